@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs with apt-get whatever a fresh Debian machine lacks for building
+# and testing kwilt. Does nothing when everything is already there.
+set -euo pipefail
+
+packages=(g++ make cmake libgtest-dev libgmock-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds kwilt and runs every test twice: a normal build, then a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, where any report fails.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+jobs=$(nproc)
+
+echo "== normal build"
+cmake -S "$root" -B "$root/build" -DKWILT_TESTS=ON
+cmake --build "$root/build" -j"$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+echo "== sanitizer build"
+cmake -S "$root" -B "$root/build-sanitize" -DKWILT_TESTS=ON -DKWILT_SANITIZE=ON \
+  -DCMAKE_BUILD_TYPE=Debug
+cmake --build "$root/build-sanitize" -j"$jobs"
+ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"

@@ -1,0 +1,34 @@
+// The command driver: options, loading of documents, the LaTeX frame, and
+// the Japanese code handling around each document's translation.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace kwilt {
+
+enum JapaneseCode : int {
+    SHIFT_JIS = 0,
+    EUC_JP = 1,
+    ASCII = 2,
+};
+
+// Classifies the NUL-terminated text and reports the verdict.
+JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer);
+std::uint16_t sjis_to_euc(std::uint16_t code);
+std::uint16_t euc_to_sjis(std::uint16_t code);
+// In-place conversions of a NUL-terminated text, up to its first NUL.
+char* buffer_sjis_to_euc(char* buffer);
+char* buffer_euc_to_sjis(char* buffer);
+
+// Reads the stream to its end into buffer (at most MAXLEN bytes). Returns
+// false when the document is too large to be accepted.
+bool load_document(std::FILE* stream, std::string& buffer);
+
+// Runs kwilt with the given arguments; returns the exit status.
+int run_kwilt(int argc, char** argv);
+
+}  // namespace kwilt

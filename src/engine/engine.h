@@ -1,0 +1,186 @@
+// The translation engine: the program-wide TranslatorState, translate() and
+// the scanning and emitting helpers every other area reads and writes with.
+// Input is always a read-only NUL-terminated text; readers stop at the NUL
+// and return counts. Output is always appended to a growable std::string.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kwilt {
+
+// Size of a document buffer: a document of MAXLEN - 2 bytes is the largest
+// accepted.
+constexpr int MAXLEN = 32767;
+// Entries in each of the macro and define tables.
+constexpr int MAXDEF = 200;
+// Collection limits of the readers: words, tokens and arguments, and lines.
+constexpr int WORD_LIMIT = 250;
+constexpr int LINE_LIMIT = 500;
+
+// Reader modes of get_arg, get_line_arg and get_quoted_line_arg.
+constexpr int RAW = 0;
+constexpr int TRANSLATED = 1;
+
+// What a piece of input does to the open list environments.
+enum ListEffect : int {
+    LIST_NONE = 0,
+    LIST_CLOSE = 1,
+    LIST_ITEMIZE = 2,
+    LIST_TPLIST = 3,
+    LIST_QUOTATION = 4,
+};
+
+// Remembered amount and unit of one spacing request.
+struct DimensionSetting {
+    std::string previous_unit;
+    float previous_value = 0.0f;
+    std::string unit;
+    float value = 0.0f;
+    std::string default_unit;
+    int bare_amount = 0;
+};
+
+struct DefineEntry {
+    std::string name;
+    std::string body;  // translated body; meaningful only when replaced
+    int replaced = 0;
+};
+
+struct MacroEntry {
+    std::string name;  // the macro name with a leading dot
+    std::string body;  // translated body; meaningful only when replaced
+    int replaced = 0;
+    int param_slots = 0;
+    int list_effect = LIST_NONE;
+};
+
+// Thrown when the run must end at once (a definition table is full). The
+// driver catches it, keeps what already reached standard output and exits
+// with the status.
+struct FatalExit {
+    int status;
+};
+
+// The one state record of a run. It is never reset between documents.
+struct TranslatorState {
+    int math_mode = 0;
+    int delim_active = 0;
+    std::string delim_string = "$";
+    int man_mode = 0;
+    int itemize_open = 0;
+    int quotation_open = 0;
+    int tplist_open = 0;
+    int macro_param_counter = 0;
+
+    std::vector<DefineEntry> define_table;
+    std::vector<MacroEntry> macro_table;
+    // The macro whose body is being read; its list_effect is recorded here
+    // until the definition is stored.
+    MacroEntry macro_in_progress;
+
+    DimensionSetting space_setting;
+    DimensionSetting indent_setting;
+    DimensionSetting line_spacing_setting;
+    DimensionSetting temp_indent_setting;
+    DimensionSetting vertical_spacing_setting;
+
+    // Where diagnostics go: standard error, or this text when set (tests).
+    std::string* diagnostics_capture = nullptr;
+
+    TranslatorState();
+
+    int define_count() const { return static_cast<int>(define_table.size()); }
+    int macro_count() const { return static_cast<int>(macro_table.size()); }
+};
+
+// The state of one call of translate, fresh in every call. Request, text and
+// equation handlers take it, append at out and move in forward.
+struct Call {
+    Call(TranslatorState& state, const char* input, std::string& output, int no_req, int fragment)
+        : st(state), in(input), out(output), out_start(output.size()), no_requests(no_req),
+          is_fragment(fragment) {}
+
+    TranslatorState& st;
+    const char* in;             // current input position, never past the NUL
+    std::string& out;           // this call's output starts at out_start
+    std::size_t out_start;
+    int no_requests;
+    int is_fragment;
+    int at_start = 1;
+    int only_blanks = 1;
+    unsigned char prev_char = 0;
+    unsigned char cur_char = 0;
+    std::string word;
+    std::string arg_buffer;
+    std::string format_buffer;
+    std::string spare_buffer;
+    int current_font = 1;
+    int previous_font = 1;
+    int rs_depth = 0;
+    int floating_keep = 0;
+    int reference_count = 0;
+    std::string eqno_text;
+    int over_after_script = 0;
+};
+
+// Writes one diagnostic, formatted as by printf, to standard error.
+void report(TranslatorState& st, const char* fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Converts a NUL-terminated troff text into LaTeX, appended to out. The
+// output written by this call starts at out.size() on entry; backward
+// rewrites never reach before it.
+void translate(TranslatorState& st, const char* in, std::string& out, int no_requests,
+               int is_fragment);
+
+// The text rules for one token in text mode: LaTeX specials, backslash
+// escapes, everything else copied.
+void text_token(Call& c);
+
+// Ends the open list environments, in the fixed order itemize, quotation,
+// TPlist.
+void close_lists(TranslatorState& st, std::string& out);
+int mark_list_open(TranslatorState& st, int list_effect);
+
+// Emitting.
+inline void emit(std::string& out, std::string_view text) { out.append(text); }
+void emitf(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// Byte classes.
+inline bool is_letter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+inline bool is_digit(unsigned char b) { return b >= '0' && b <= '9'; }
+inline bool is_upper(unsigned char b) { return b >= 'A' && b <= 'Z'; }
+inline bool is_two_byte_lead(unsigned char b) { return b >= 0xA1; }
+// Space, tab, newline, vertical tab, form feed and carriage return.
+inline bool is_white(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
+// Space, tab and newline: what skip_blanks passes.
+inline bool is_blank(unsigned char b) { return b == ' ' || b == '\t' || b == '\n'; }
+
+// The byte k places after p, or NUL when the text ends before it. Never
+// reads past the terminating NUL.
+inline unsigned char byte_at(const char* p, int k) {
+    for (int i = 0; i < k; ++i)
+        if (p[i] == '\0') return 0;
+    return static_cast<unsigned char>(p[k]);
+}
+
+// p moved forward by up to k bytes, stopping on the terminating NUL.
+inline const char* advance(const char* p, int k) {
+    for (int i = 0; i < k && *p; ++i) ++p;
+    return p;
+}
+
+// Scanning helpers. Every count they return keeps the caller on or before
+// the terminating NUL.
+int skip_blanks(const char* in);
+const char* skip_line(const char* in);
+int get_word(const char* in, std::string& dest);
+int get_token(const char* in, std::string& dest);
+int get_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
+int get_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
+int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
+
+}  // namespace kwilt

@@ -1,0 +1,8 @@
+// The math-mode step.
+#include "eqn/eqn.h"
+
+namespace kwilt {
+
+void math_step(Call& c) { emit(c.out, c.word); }
+
+}  // namespace kwilt

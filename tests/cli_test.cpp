@@ -1,0 +1,160 @@
+// The command line, the document frame, loading limits and exit statuses,
+// checked by running the built binary.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support.h"
+
+using kwilt_test::run_cli;
+
+namespace {
+
+const char* const kUsage =
+    " SYNTAX\n"
+    "        kwilt [-m] [-j] file1 file2 ...\n"
+    "or\n"
+    "        kwilt [-m] [-j] < file1 file2 ...\n"
+    "\n"
+    " Use the -m flag for manual\n"
+    " Use the -j flag for Japanese code\n";
+
+std::string comment(const std::string& name) { return "%\n% input file: " + name + "\n%\n"; }
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;
+    const char* input;  // null: no standard input
+    std::string body;
+    std::string err;
+};
+
+TEST(Cli, DocumentsAndOptions) {
+    const CliCase cases[] = {
+        {"no arguments reads stdin", {}, {}, "Hello\n", comment("stdin") + "Hello\n", "Code : ASCII\n"},
+        {"last argument an option reads stdin",
+         {"-m"}, {}, "Hi\n", comment("stdin") + "Hi\n", "Code : ASCII\n"},
+        {"stdin comes before named files",
+         {"d1", "-j"}, {{"d1", "one\n"}}, "zero\n",
+         comment("stdin") + "zero\n" + comment("d1") + "one\n", "Code : ASCII\nCode : ASCII\n"},
+        {"files only, in order",
+         {"d1", "d2"}, {{"d1", "one\n"}, {"d2", "two\n"}}, "unused\n",
+         comment("d1") + "one\n" + comment("d2") + "two\n", "Code : ASCII\nCode : ASCII\n"},
+        {"unknown flag goes on",
+         {"-x", "doc"}, {{"doc", "text\n"}}, nullptr, comment("doc") + "text\n",
+         "kwilt: unknown flag -x\nCode : ASCII\n"},
+        {"missing file skipped",
+         {"a", "nope", "b"}, {{"a", "one\n"}, {"b", "two\n"}}, nullptr,
+         comment("a") + "one\n" + comment("b") + "two\n",
+         "Code : ASCII\nkwilt: Cannot open nope\nCode : ASCII\n"},
+        {"empty file gives its comment only", {"e"}, {{"e", ""}}, nullptr, comment("e"), "Code : ASCII\n"},
+        {"lone dash is no option and no file",
+         {"d", "-"}, {{"d", "F\n"}}, "S\n", comment("stdin") + "S\n" + comment("d") + "F\n",
+         "Code : ASCII\nCode : ASCII\n"},
+        {"name written as typed", {"./d"}, {{"d", "x\n"}}, nullptr, comment("./d") + "x\n", "Code : ASCII\n"},
+        {"translation stops at a NUL byte",
+         {"n"}, {{"n", std::string("before\n\0after\n", 14)}}, nullptr, comment("n") + "before\n",
+         "Code : ASCII\n"},
+        {"a directory cannot be read",
+         {".", "d"}, {{"d", "x\n"}}, nullptr, comment("d") + "x\n",
+         "kwilt: Cannot open .\nCode : ASCII\n"},
+    };
+    for (const auto& c : cases) {
+        std::string input = c.input ? c.input : "";
+        auto r = run_cli(c.args, c.files, c.input ? &input : nullptr);
+        EXPECT_EQ(r.status, 0) << c.name;
+        ASSERT_TRUE(r.preamble_ok) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.body, c.body + "\\end{document}\n") << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+}
+
+TEST(Cli, StyleLineForEachOptionCombination) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"d"}, "\\documentstyle[tessel,11pt]{article}"},
+        {{"-m", "d"}, "\\documentstyle[quillon]{article}"},
+        {{"-j", "d"}, "\\documentstyle[tessel,11pt]{jarticle}"},
+        {{"d", "-j", "-m"}, "\\documentstyle[jquillon]{jarticle}"},
+        {{"-mj", "d"}, "\\documentstyle[jquillon]{jarticle}"},
+        {{"-jm", "d"}, "\\documentstyle[jquillon]{jarticle}"},
+    };
+    for (const auto& [args, line] : cases) {
+        std::string none;
+        auto r = run_cli(args, {{"d", "x\n"}}, &none);
+        ASSERT_TRUE(r.preamble_ok) << r.out;
+        EXPECT_EQ(r.style_line, line);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST(Cli, UsageEndsTheRunBeforeAnyOutput) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"-h", "doc"}, ""},
+        {{"doc", "-?"}, ""},
+        {{"-xh", "-y"}, "kwilt: unknown flag -x\n"},
+    };
+    for (const auto& [args, err] : cases) {
+        std::string input = "stdin text\n";
+        auto r = run_cli(args, {{"doc", ".PP\n"}}, &input);
+        EXPECT_EQ(r.out, kUsage);
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST(Cli, DocumentSizeLimit) {
+    std::string fits(32765, 'a');
+    auto ok = run_cli({"big"}, {{"big", fits}});
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.body, comment("big") + fits + "\\end{document}\n");
+
+    // Refused after the preamble and the earlier document reached stdout.
+    std::string too_big(32766, 'a');
+    auto r = run_cli({"a", "big", "c"}, {{"a", "one\n"}, {"big", too_big}, {"c", "three\n"}});
+    EXPECT_EQ(r.status, 255);
+    ASSERT_TRUE(r.preamble_ok);
+    EXPECT_EQ(r.body, comment("a") + "one\n");
+    EXPECT_EQ(r.err, "Code : ASCII\nSorry: document is too large\n");
+
+    // Standard input is held to the same limit.
+    auto s = run_cli({}, {}, &too_big);
+    EXPECT_EQ(s.status, 255);
+    EXPECT_EQ(s.body, "");
+    EXPECT_EQ(s.err, "Sorry: document is too large\n");
+}
+
+TEST(Cli, ScratchFileIsPrivateAndRemoved) {
+    namespace fs = std::filesystem;
+    char tmpl[] = "/tmp/kwilt-scratch-XXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    std::string small = "text\n";
+    std::string big(40000, 'b');
+    for (const std::string* input : {&small, &big}) {
+        auto r = run_cli({}, {}, input, {{"TMPDIR", dir}});
+        EXPECT_EQ(r.status, input == &small ? 0 : 255);
+        EXPECT_TRUE(fs::is_empty(dir)) << "scratch file left behind";
+    }
+    fs::remove_all(dir);
+
+    std::string text = "x\n";
+    auto r = run_cli({}, {}, &text, {{"TMPDIR", "/nonexistent-kwilt-dir"}});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "kwilt: Cannot open scratch file [/nonexistent-kwilt-dir/texXXXXXX]\n");
+    EXPECT_TRUE(r.preamble_ok);
+    EXPECT_EQ(r.body, "");
+}
+
+TEST(Cli, JapaneseDocumentsKeepTheirText) {
+    // Shift-JIS in, Shift-JIS out, byte for byte where text was copied.
+    std::string sjis = "\x88\x9f\x82\xa0 kana\n\x82\xa2\x82\xa4\n";
+    std::string euc = "\xb0\xa1 x\n";
+    auto r = run_cli({"s", "e", "a"}, {{"s", sjis}, {"e", euc}, {"a", "ascii\n"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, comment("s") + sjis + comment("e") + "\x88\x9f x\n" + comment("a") +
+                          "ascii\n\\end{document}\n");
+    EXPECT_EQ(r.err, "Code : SHIFT-JIS\nCode : EUC-Japan\nCode : ASCII\n");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "support.h"
+
+#include <fcntl.h>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace kwilt_test {
+
+Translation translate_with(kwilt::TranslatorState& st, const std::string& text, int no_requests,
+                           int is_fragment) {
+    Translation t;
+    st.diagnostics_capture = &t.diagnostics;
+    kwilt::translate(st, text.c_str(), t.out, no_requests, is_fragment);
+    st.diagnostics_capture = nullptr;
+    return t;
+}
+
+Translation translate_text(const std::string& text, bool man_mode) {
+    kwilt::TranslatorState st;
+    st.man_mode = man_mode ? 1 : 0;
+    return translate_with(st, text);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+namespace {
+
+void write_file(const fs::path& path, const std::string& data) {
+    std::ofstream f(path, std::ios::binary);
+    f << data;
+}
+
+// The preamble: mode line, dated line, two credit blocks, style lines.
+const std::regex& preamble_pattern() {
+    static const std::regex re(
+        "% -\\*-YaTeX-\\*-\n"
+        "% Converted automatically from troff to LaTeX by kwilt on "
+        "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+        "[ 0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] [0-9]{4}\n"
+        "(%[^\n]*\n%[^\n]*\n\n\n){2}"
+        "(\\\\documentstyle[^\n]*)\n\\\\begin\\{document\\}\n");
+    return re;
+}
+
+}  // namespace
+
+RunResult run_cli(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& files, const std::string* input,
+                  const std::map<std::string, std::string>& env) {
+    char tmpl[] = "/tmp/kwilt-cli-XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    for (const auto& [name, data] : files) write_file(dir / name, data);
+    write_file(dir / ".stdin", input ? *input : std::string());
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        int in = open(".stdin", O_RDONLY);
+        int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(KWILT_BIN));
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(KWILT_BIN, argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    RunResult r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = read_file((dir / ".stdout").string());
+    r.err = read_file((dir / ".stderr").string());
+    fs::remove_all(dir);
+
+    std::smatch m;
+    if (std::regex_search(r.out, m, preamble_pattern(), std::regex_constants::match_continuous)) {
+        r.preamble_ok = true;
+        r.style_line = m[4].str();
+        r.body = r.out.substr(static_cast<std::size_t>(m.length(0)));
+    }
+    return r;
+}
+
+}  // namespace kwilt_test

@@ -1,0 +1,43 @@
+// Shared helpers for the tests: translating a text with a fresh state, and
+// running the built kwilt binary in a scratch directory.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace kwilt_test {
+
+struct Translation {
+    std::string out;
+    std::string diagnostics;
+};
+
+// Translates text as a whole document, in a fresh TranslatorState.
+Translation translate_text(const std::string& text, bool man_mode = false);
+
+// Translates text with the given state, capturing its diagnostics.
+Translation translate_with(kwilt::TranslatorState& st, const std::string& text,
+                           int no_requests = 0, int is_fragment = 0);
+
+struct RunResult {
+    std::string out;
+    std::string err;
+    int status = -1;
+    std::string body;      // stdout after the preamble, when it had one
+    bool preamble_ok = false;
+    std::string style_line;  // the \documentstyle line, without newline
+};
+
+// Runs the kwilt binary with args in a fresh directory holding files; stdin
+// is fed from `input` (empty when null). Extra environment entries in env.
+RunResult run_cli(const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& files = {},
+                  const std::string* input = nullptr,
+                  const std::map<std::string, std::string>& env = {});
+
+std::string read_file(const std::string& path);
+
+}  // namespace kwilt_test
