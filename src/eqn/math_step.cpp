@@ -4,5 +4,6 @@
 namespace kwilt {
 
 void math_step(Call& c) { emit(c.out, c.word); }
+void eqn_begin(Call& c) { emit(c.out, c.word); }
 
 }  // namespace kwilt

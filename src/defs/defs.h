@@ -1,0 +1,30 @@
+// Definitions and tables: .de macros, eqn defines and tbl tables.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace kwilt {
+
+// eqn `define`: the statement (c.word is "define"), and the expansion of a
+// stored define tried for every equation word. `rest` is the rest of the
+// word's blank-delimited token, read ahead and not consumed. Returns whether
+// the word was a define and has been written.
+void define_statement(Call& c);
+bool expand_define(Call& c, const std::string& rest);
+
+// .de and the calls of stored macros. The call functions return whether
+// the request word named a macro (and the call has been written).
+void define_macro(Call& c);
+bool call_macro_by_word(Call& c);
+bool call_macro_by_word_and_token(Call& c);
+
+// .TS (c.in just after the request name) and a .TE met outside a table.
+void table_begin(Call& c);
+void table_end_outside(Call& c);
+// Translates a table body starting at the line after .TS; count receives
+// the number of input bytes consumed.
+void translate_table(TranslatorState& st, const char* in, std::string& out, int& count);
+
+}  // namespace kwilt

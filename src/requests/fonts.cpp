@@ -1,0 +1,71 @@
+// Font requests: a font for one argument or for the text that follows,
+// the man-page requests that alternate two fonts over their arguments, and
+// the boxed argument. None of them touches the font memory of the \f escapes.
+#include "requests/requests.h"
+
+namespace kwilt {
+
+namespace {
+
+const char* font_of_request(const std::string& name) {
+    if (name == ".B" || name == ".bf") return "bf";
+    if (name == ".I" || name == ".it") return "it";
+    if (name == ".R" || name == ".rm") return "rm";
+    return nullptr;
+}
+
+const char* font_of_letter(char letter) {
+    switch (letter) {
+    case 'B': return "\\bf";
+    case 'I': return "\\it";
+    default: return "\\rm";
+    }
+}
+
+bool is_alternating(const std::string& name) {
+    return name == ".BR" || name == ".BI" || name == ".IR" || name == ".IB" || name == ".RI" ||
+           name == ".RB";
+}
+
+}  // namespace
+
+bool single_font_request(Call& c) {
+    const char* font = font_of_request(c.word);
+    if (!font) return false;
+    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    if (c.arg_buffer.empty())
+        emitf(c.out, "\\%s", font);
+    else
+        emitf(c.out, "{\\%s %s}", font, c.arg_buffer.c_str());
+    return true;
+}
+
+void alternate_fonts(TranslatorState& st, const char* in, std::string& out,
+                     const std::string& name) {
+    const char* fonts[2] = {font_of_letter(name[1]), font_of_letter(name[2])};
+    std::string arg;
+    for (int which = 0; *in && *in != '\n'; which ^= 1) {
+        int n = get_arg(st, in, arg, TRANSLATED);
+        if (n == 0) break;
+        in += n;
+        emitf(out, "{%s %s}", fonts[which], arg.c_str());
+        while (*in == ' ' || *in == '\t') ++in;
+    }
+}
+
+bool alternating_font_request(Call& c) {
+    if (!c.st.man_mode || !is_alternating(c.word)) return false;
+    alternate_fonts(c.st, c.in, c.out, c.word);
+    c.in = skip_line(c.in);
+    emit(c.out, "\n");
+    return true;
+}
+
+bool box_request(Call& c) {
+    if (c.word != ".BX") return false;
+    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    emitf(c.out, "\\fbox{%s}", c.arg_buffer.c_str());
+    return true;
+}
+
+}  // namespace kwilt

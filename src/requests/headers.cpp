@@ -1,0 +1,43 @@
+// Page headers and titles: the man-page title line, and the ms strings that
+// set the running heads and the footer. Other strings are not stored; they
+// are reported and kept as comments.
+#include "requests/requests.h"
+
+namespace kwilt {
+
+bool title_request(Call& c) {
+    if (!c.st.man_mode || c.word != ".TH") return false;
+    emit(c.out, "\\phead");
+    for (int i = 0; i < 3; ++i) {
+        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
+        emitf(c.out, "{%s}", c.arg_buffer.c_str());
+    }
+    emit(c.out, "\n");
+    return true;
+}
+
+bool string_definition(Call& c) {
+    if (c.word != ".ds") return false;
+    c.in += get_arg(c.st, c.in, c.spare_buffer, RAW);
+    c.in += skip_blanks(c.in);
+    c.in += get_line_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    const std::string& name = c.spare_buffer;
+    const char* value = c.arg_buffer.c_str();
+    if (name == "LH") {
+        emitf(c.out, "\\lefthead{%s}", value);
+    } else if (name == "RH") {
+        emitf(c.out, "\\righthead{%s}", value);
+    } else if (name == "CF") {
+        // troff's page-number character reaches the output as "\%".
+        if (c.arg_buffer.find('%') != std::string::npos)
+            emit(c.out, "\\footer{\\rm\\thepage}");
+        else
+            emitf(c.out, "\\footer{%s}", value);
+    } else {
+        report(c.st, "I do not understand .ds %s\n", name.c_str());
+        emitf(c.out, "%%.ds %s %s", name.c_str(), value);
+    }
+    return true;
+}
+
+}  // namespace kwilt

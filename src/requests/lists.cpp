@@ -1,0 +1,116 @@
+// Lists, displays and indentation: the requests that open the itemize,
+// quotation and TPlist environments tracked in TranslatorState, keeps,
+// relative indents, the abstract and references. While a .de body is read
+// they record their list effect on the macro instead of opening a list.
+#include "requests/requests.h"
+
+namespace kwilt {
+
+namespace {
+
+void open_list(Call& c, int effect) {
+    if (c.st.macro_param_counter > 0)
+        c.st.macro_in_progress.list_effect = effect;
+    else
+        mark_list_open(c.st, effect);
+}
+
+bool is_tagged_paragraph(const Call& c) {
+    return c.st.man_mode && (c.word == ".TP" || c.word == ".HP");
+}
+
+// A reference runs until an empty line or a request other than the font
+// requests and line or page breaks.
+bool reference_line(const char* line) {
+    if (line[0] == '\n') return false;
+    std::string word;
+    get_word(line, word);
+    if (word[0] != '.') return true;
+    if (is_upper(static_cast<unsigned char>(word[1]))) return word == ".R" || word == ".I" || word == ".B";
+    return word == ".br" || word == ".bp";
+}
+
+}  // namespace
+
+bool abstract_request(Call& c) {
+    if (c.word != ".AB") return false;
+    c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
+    emit(c.out, c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
+    return true;
+}
+
+bool indented_paragraph(Call& c) {
+    if (c.word != ".IP") return false;
+    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    c.in = skip_line(c.in);
+    if (!c.st.itemize_open) emit(c.out, "\\begin{itemize}\n");
+    emitf(c.out, "\\item[{%s}]\n", c.arg_buffer.c_str());
+    open_list(c, LIST_ITEMIZE);
+    return true;
+}
+
+bool tagged_paragraph(Call& c) {
+    if (!is_tagged_paragraph(c)) return false;
+    TranslatorState& st = c.st;
+    if (st.itemize_open && st.tplist_open) {
+        emit(c.out, "\\end{itemize}%\n");
+        st.itemize_open = 0;
+    }
+    if (st.quotation_open && st.tplist_open) {
+        emit(c.out, "\\end{quotation}%\n");
+        st.quotation_open = 0;
+    }
+    c.in = skip_line(c.in);
+    c.in += get_line_arg(st, c.in, c.arg_buffer, TRANSLATED);
+    if (!st.tplist_open) emitf(c.out, "\\begin{TPlist}{%s}\n", c.arg_buffer.c_str());
+    emitf(c.out, "\\item[{%s}]", c.arg_buffer.c_str());
+    open_list(c, LIST_TPLIST);
+    return true;
+}
+
+bool quoted_paragraph(Call& c) {
+    if (c.word != ".QP") return false;
+    open_list(c, LIST_QUOTATION);
+    emit(c.out, "\\begin{quotation}");
+    return true;
+}
+
+bool relative_indent(Call& c) {
+    if (c.word == ".RS") {
+        ++c.rs_depth;
+    } else if (c.word == ".RE") {
+        if (--c.rs_depth < 0) report(c.st, ".RS with no matching .RE\n");
+    } else {
+        return false;
+    }
+    emitf(c.out, "\\ind{%d\\parindent}", c.rs_depth);
+    return true;
+}
+
+bool keep_request(Call& c) {
+    if (c.word == ".KE") {
+        emit(c.out, c.floating_keep ? "\\end{figure}" : "}");
+        c.floating_keep = 0;
+    } else if (c.word == ".KF") {
+        c.floating_keep = 1;
+        emit(c.out, "\\begin{figure}");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* take_reference(TranslatorState& st, const char* request_rest, std::string& dest) {
+    return collect_lines(st, request_rest, MAXLEN, " ", reference_line, dest);
+}
+
+bool reference_request(Call& c) {
+    if (c.word != ".Re") return false;
+    if (c.reference_count == 0) emit(c.out, "\\REF\n");
+    ++c.reference_count;
+    c.in = take_reference(c.st, c.in, c.spare_buffer);
+    emitf(c.out, "\\reference{%s}", c.spare_buffer.c_str());
+    return true;
+}
+
+}  // namespace kwilt

@@ -1,0 +1,107 @@
+// Spacing requests: vertical space, indents, line and vertical spacing, each
+// remembering its current and previous amount across the whole run, and .so
+// as an \input line.
+#include <cstdlib>
+
+#include "requests/requests.h"
+
+namespace kwilt {
+
+namespace {
+
+// The LaTeX unit for a unit letter, or null when the letter is unknown.
+const char* latex_unit(int letter) {
+    switch (letter) {
+    case 'p': return "pt";
+    case 'i': return "in";
+    case 'c': return "cm";
+    case 'm': case 'n': return "em";
+    case 'v': return "ex";
+    default: return nullptr;
+    }
+}
+
+struct SpacingRequest {
+    const char* name;
+    DimensionSetting TranslatorState::*setting;
+    const char* format;
+};
+
+constexpr SpacingRequest spacing_requests[] = {
+    {".sp", &TranslatorState::space_setting, "\\par\\vspace{%3.1f%s}"},
+    {".in", &TranslatorState::indent_setting, "\\ind{%3.1f%s}"},
+    {".ls", &TranslatorState::line_spacing_setting, "\\baselineskip=%3.1f%s"},
+    {".ti", &TranslatorState::temp_indent_setting, "\\tmpind{%3.1f%s}"},
+    {".vs", &TranslatorState::vertical_spacing_setting, "\\par\\vspace{%3.1f%s}"},
+};
+
+}  // namespace
+
+void parse_amount(const std::string& text, int& sign, float& number, int& unit_letter,
+                  TranslatorState& st) {
+    const char* p = text.c_str();
+    if (*p == '-' || *p == '+') sign = *p++ == '-' ? -1 : 1;
+    std::string digits;
+    while ((is_digit(static_cast<unsigned char>(*p)) || *p == '.') &&
+           static_cast<int>(digits.size()) < WORD_LIMIT)
+        digits.push_back(*p++);
+    // No digits at all (".sp |1i", ".in +") count as an amount of nothing.
+    number = digits.empty() ? 0.0f : std::strtof(digits.c_str(), nullptr);
+    if (*p == '\0') return;
+    unit_letter = static_cast<unsigned char>(*p);
+    if (p[1] != '\0')
+        report(st, "Suspect problem in parsing %s, unit used is %c\n", text.c_str(), unit_letter);
+}
+
+void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting& d) {
+    if (arg.empty()) {
+        if (d.bare_amount != 0) {
+            d.value = static_cast<float>(d.bare_amount);
+            d.unit = d.default_unit;
+        } else {
+            d.value = d.previous_value;
+            d.unit = d.previous_unit.empty() ? d.default_unit : d.previous_unit;
+        }
+        return;
+    }
+    d.previous_value = d.value;
+    d.previous_unit = d.unit;
+    int sign = 0;
+    float number = 0.0f;
+    int letter = 0;
+    parse_amount(arg, sign, number, letter, st);
+    if (const char* unit = latex_unit(letter)) {
+        if (letter == 'n') number *= 0.5f;
+        d.unit = unit;
+    } else if (letter == 0) {
+        d.unit = sign != 0 && !d.previous_unit.empty() ? d.previous_unit : d.default_unit;
+    } else {
+        report(st, "unknown units %c, using default units\n", letter);
+        d.unit = d.default_unit;
+    }
+    d.value = sign == 0 ? number : static_cast<float>(sign) * number + d.previous_value;
+}
+
+bool spacing_request(Call& c) {
+    if (c.word == ".so") {
+        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
+        emitf(c.out, "\\input %s", c.arg_buffer.c_str());
+        return true;
+    }
+    for (const SpacingRequest& r : spacing_requests) {
+        if (c.word != r.name) continue;
+        DimensionSetting& d = c.st.*r.setting;
+        if (r.setting == &TranslatorState::temp_indent_setting) {
+            // A relative temporary indent counts from the current indent.
+            d.value = c.st.indent_setting.value;
+            d.unit = c.st.indent_setting.unit;
+        }
+        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
+        set_dimension(c.st, c.arg_buffer, d);
+        emitf(c.out, r.format, static_cast<double>(d.value), d.unit.c_str());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace kwilt
