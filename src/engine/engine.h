@@ -183,4 +183,25 @@ int get_line_arg(TranslatorState& st, const char* in, std::string& dest, int mod
 int get_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
 int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
 
+// Rewriting the tail of this call's output. Postfix and infix equation
+// constructs (accents, over, scripts, define) rearrange text the current
+// call already wrote: find a start by scanning back, cut, emit again. No
+// scan looks below `floor`, the start of the call's output (c.out_start);
+// a scan that reaches it without meeting its stop takes the floor as start.
+
+// End of out once the blanks (space, tab, newline) that end it are set
+// aside; never below floor.
+std::size_t end_without_blanks(const std::string& out, std::size_t floor);
+// Start of the text before `end` that holds no byte of `stops`: just after
+// the nearest such byte, or floor when there is none.
+std::size_t scan_back_to(const std::string& out, std::size_t floor, std::size_t end,
+                         std::string_view stops);
+// Start of the operand that ends at `end`: a brace group closed before end
+// is taken back to its balancing "{"; otherwise the text back to a blank,
+// "$" or "{".
+std::size_t scan_back_operand(const std::string& out, std::size_t floor, std::size_t end);
+// Removes this call's output from `from` (never below c.out_start) to its
+// end and returns what was removed.
+std::string cut_tail(Call& c, std::size_t from);
+
 }  // namespace kwilt
