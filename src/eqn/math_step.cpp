@@ -1,9 +1,170 @@
-// The math-mode step.
+// Equation mode: .EQ and .EN, the delim statement and its closing
+// delimiter, and math_step, which tries each equation word in a fixed order:
+// defines first, then the words handled here, the constructs, the tables.
 #include "eqn/eqn.h"
+
+#include "defs/defs.h"
 
 namespace kwilt {
 
-void math_step(Call& c) { emit(c.out, c.word); }
-void eqn_begin(Call& c) { emit(c.out, c.word); }
+namespace {
+
+bool is_lineup(const std::string& arg) { return arg == "I" || arg == "L"; }
+
+// "delim": the first byte after the blanks becomes the in-line delimiter and
+// the rest of its line goes.
+void delim_statement(Call& c) {
+    c.st.delim_active = 1;
+    c.in += skip_blanks(c.in);
+    unsigned char d = byte_at(c.in, 0);
+    c.st.delim_string = d ? std::string(1, static_cast<char>(d)) : std::string();
+    c.in = skip_line(c.in);
+}
+
+void eqn_end(Call& c) {
+    c.st.math_mode = 0;
+    if (!c.eqno_text.empty()) emitf(c.out, "\\eqno %s", c.eqno_text.c_str());
+    c.eqno_text.clear();
+    // A display that produced nothing loses the "$$\n" that .EQ opened it with.
+    std::size_t written = c.out.size() - c.out_start;
+    if (written >= 3 && c.out.compare(c.out.size() - 2, 2, "$\n") == 0) {
+        cut_tail(c, c.out.size() - 3);
+        return;
+    }
+    emit(c.out, "$$");
+}
+
+void escaped_special(Call& c) {
+    emit(c.out, "\\");
+    emit(c.out, c.word);
+}
+
+// "=", "<", ">", "-" and "+", alone or paired with the byte after them.
+void relation_pair(Call& c) {
+    unsigned char next = byte_at(c.in, 0);
+    const char* pair = nullptr;
+    switch (c.word[0]) {
+    case '=': pair = next == '=' ? "\\equiv" : nullptr; break;
+    case '<': pair = next == '=' ? "\\le" : nullptr; break;
+    case '>': pair = next == '=' ? "\\ge" : nullptr; break;
+    case '-': pair = next == '>' ? "\\to" : next == '+' ? "\\mp" : nullptr; break;
+    case '+': pair = next == '-' ? "\\pm" : nullptr; break;
+    default: break;
+    }
+    if (!pair) {
+        emit(c.out, c.word);
+        return;
+    }
+    emit(c.out, pair);
+    c.in = advance(c.in, 1);
+}
+
+void quoted_text(Call& c) {
+    int n = read_eqn_quote(c.in, c.arg_buffer);
+    c.in = advance(c.in, n + 1);  // the closing quote, unless the input ended
+    if (n > 1)
+        emitf(c.out, "\\ \\it\\hbox{%s}", c.arg_buffer.c_str());
+    else if (n == 1)
+        emit(c.out, c.arg_buffer);
+}
+
+struct WordHandler {
+    const char* word;
+    void (*handle)(Call&);
+};
+
+// The fixed words, in the order they are tried after the define lookups.
+constexpr WordHandler word_handlers[] = {
+    {"#", escaped_special},  {"&", escaped_special},   {"%", escaped_special},
+    {"_", escaped_special},  {"=", relation_pair},     {"<", relation_pair},
+    {">", relation_pair},    {"-", relation_pair},     {"+", relation_pair},
+    {"\"", quoted_text},     {".EN", eqn_end},         {"bold", eqn_font},
+    {"roman", eqn_font},     {"italic", eqn_font},     {"define", define_statement},
+    {"gsize", eqn_skip_line}, {"gfont", eqn_skip_line}, {"left", eqn_left_right},
+    {"right", eqn_left_right}, {"over", eqn_over},     {"size", eqn_size},
+    {"sup", eqn_script},     {"to", eqn_script},       {"sub", eqn_script},
+    {"from", eqn_script},    {"up", eqn_motion},       {"down", eqn_motion},
+    {"fwd", eqn_motion},     {"back", eqn_motion},
+};
+
+const WordHandler* find_handler(const std::string& word) {
+    for (const WordHandler& h : word_handlers)
+        if (word == h.word) return &h;
+    return nullptr;
+}
+
+// The tables, tried after every fixed word.
+void table_word(Call& c) {
+    const std::string& w = c.word;
+    if (is_cap_greek(w)) {
+        cap_greek_command(w, c.format_buffer);
+        emit(c.out, c.format_buffer);
+    } else if (find_accent(w) >= 0) {
+        eqn_accent(c);
+    } else if (find_eqn_pair(w, c.format_buffer) >= 0) {
+        emit(c.out, c.format_buffer);
+    } else if (is_math_word(w)) {
+        emit(c.out, "\\");
+        emit(c.out, w);
+    } else {
+        emit(c.out, w);
+    }
+}
+
+}  // namespace
+
+void eqn_begin(Call& c) {
+    c.st.math_mode = 1;
+    c.over_after_script = 0;
+    emit(c.out, "$$");
+    int n = get_arg(c.st, c.in, c.eqno_text, RAW);
+    if (is_lineup(c.eqno_text)) {
+        report(c.st, "lineups are ignored\n");
+        c.in = advance(c.in, n);
+        n = get_arg(c.st, c.in, c.eqno_text, RAW);
+    }
+    if (!c.eqno_text.empty()) c.in = advance(c.in, n);
+    n = get_arg(c.st, c.in, c.spare_buffer, RAW);
+    if (is_lineup(c.spare_buffer)) {
+        report(c.st, "lineups are ignored\n");
+        c.in = advance(c.in, n);
+    }
+    c.spare_buffer.clear();
+}
+
+void math_step(Call& c) {
+    // The whole blank-delimited token serves only the define lookups.
+    std::string rest;
+    get_token(c.in, rest);
+    if (c.word == "delim") {
+        delim_statement(c);
+        return;
+    }
+    if (c.st.delim_active && c.word == c.st.delim_string) {
+        c.st.math_mode = 0;
+        emit(c.out, "$");
+        return;
+    }
+    if (expand_define(c, rest)) return;
+    if (const WordHandler* h = find_handler(c.word)) {
+        h->handle(c);
+        return;
+    }
+    table_word(c);
+}
+
+int read_eqn_quote(const char* in, std::string& dest) {
+    dest.clear();
+    const char* p = in;
+    while (dest.size() < static_cast<std::size_t>(WORD_LIMIT)) {
+        unsigned char b = static_cast<unsigned char>(*p);
+        if (b == 0 || b == '"') break;
+        if (b == '{' || b == '}') dest.push_back('\\');
+        dest.push_back(*p++);
+        // A two-byte character is never split at the cut.
+        if (is_two_byte_lead(b) && *p) dest.push_back(*p++);
+    }
+    return static_cast<int>(p - in);
+}
 
 }  // namespace kwilt

@@ -1,0 +1,88 @@
+// Accents are postfix in eqn ("x bar") and prefix in TeX ("\bar x"): the
+// operand is found at the end of this call's output, cut away and written
+// again behind the accent command.
+#include "eqn/eqn.h"
+
+namespace kwilt {
+
+namespace {
+
+struct Operand {
+    std::size_t start;
+    std::string text;
+};
+
+// The operand ending the output: a control word, a brace group or a word.
+// Whatever follows it in the same blank-free run is kept with it, the whole
+// run then braced, so no translated text is dropped.
+Operand find_operand(const Call& c) {
+    std::size_t end = end_without_blanks(c.out, c.out_start);
+    std::size_t start = scan_back_operand(c.out, c.out_start, end);
+    std::string run = c.out.substr(start, end - start);
+    std::string text;
+    if (!run.empty() && run[0] == '\\') {
+        get_word(run.c_str() + 1, text);
+        text.insert(0, "\\");
+    } else if (!run.empty() && run[0] == '{') {
+        copy_group(run, text);
+    } else {
+        get_word(run.c_str(), text);
+    }
+    if (text.size() < run.size()) text = "{" + run + "}";
+    return {start, text};
+}
+
+}  // namespace
+
+void copy_group(std::string_view text, std::string& dest) {
+    dest.clear();
+    int depth = 0;
+    for (char ch : text) {
+        dest.push_back(ch);
+        if (ch == '{')
+            ++depth;
+        else if (ch == '}' && --depth == 0)
+            break;
+    }
+}
+
+void put_accent(Call& c, std::string_view accent) {
+    Operand op = find_operand(c);
+    cut_tail(c, op.start);
+    emit(c.out, "\\");
+    emit(c.out, accent);
+    emit(c.out, " ");
+    emit(c.out, op.text);
+}
+
+void put_double_accent(Call& c, std::string_view first, std::string_view second) {
+    Operand op = find_operand(c);
+    cut_tail(c, op.start);
+    emit(c.out, "\\");
+    emit(c.out, first);
+    emit(c.out, "{\\");
+    emit(c.out, second);
+    emit(c.out, " ");
+    emit(c.out, op.text);
+    emit(c.out, "}");
+}
+
+void eqn_accent(Call& c) {
+    // Nothing before it in this call to put the accent on.
+    if (c.at_start) {
+        emit(c.out, "\\");
+        emit(c.out, c.word);
+        return;
+    }
+    int blanks = skip_blanks(c.in);
+    std::string next;
+    int n = get_word(c.in + blanks, next);
+    if (find_accent(next) >= 0) {
+        c.in += blanks + n;
+        put_double_accent(c, c.word, next);
+    } else {
+        put_accent(c, c.word);
+    }
+}
+
+}  // namespace kwilt
