@@ -1,12 +1,116 @@
-// .de macros and eqn defines.
+// .de macros: the body is translated once, when it is read, and written as
+// a \def whose parameters are the argument references met in it; a call is
+// written as the control word with its translated arguments. A name that
+// cannot be a control word keeps its translated body, written at each call.
+#include <utility>
+
 #include "defs/defs.h"
 
 namespace kwilt {
 
-void define_statement(Call& c) { emit(c.out, c.word); }
-bool expand_define(Call&, const std::string&) { return false; }
-void define_macro(Call& c) { emit(c.out, c.word); }
-bool call_macro_by_word(Call&) { return false; }
-bool call_macro_by_word_and_token(Call&) { return false; }
+int find_macro(const TranslatorState& st, const std::string& name) {
+    for (int i = 0; i < st.macro_count(); ++i)
+        if (st.macro_table[static_cast<std::size_t>(i)].name == name) return i;
+    return -1;
+}
+
+const char* collect_macro_body(TranslatorState& st, const char* in, std::string& dest) {
+    const char* p = in;
+    std::string piece;
+    while (*p && !(p[0] == '.' && p[1] == '.')) {
+        // A line longer than a line argument is translated in pieces, so no
+        // part of it is lost.
+        do {
+            p += get_line_arg(st, p, piece, TRANSLATED);
+            emit(dest, piece);
+        } while (*p && *p != '\n');
+        if (*p) ++p;
+    }
+    return *p ? p + 1 : p;
+}
+
+void define_macro(Call& c) {
+    TranslatorState& st = c.st;
+    st.macro_param_counter = 1;
+    if (st.macro_count() >= MAXDEF) {
+        report(st, "Too many .de's. MAXDEF=%d\n", MAXDEF);
+        throw FatalExit{255};
+    }
+    // A .de met inside another body gets an entry of its own.
+    MacroEntry outer = std::exchange(st.macro_in_progress, MacroEntry{});
+    std::string name;
+    int illegal = 0;
+    c.in += skip_blanks(c.in);
+    c.in += read_definition_name(c.in, name, illegal);
+    c.in += skip_blanks(c.in);
+    std::string body;
+    c.in = collect_macro_body(st, c.in, body);
+
+    MacroEntry entry = std::exchange(st.macro_in_progress, std::move(outer));
+    entry.param_slots = st.macro_param_counter;
+    entry.replaced = illegal;
+    if (illegal) {
+        report(st, "illegal TeX macro, %s, replacing it\n", name.c_str());
+        entry.body = std::move(body);
+    } else {
+        emitf(c.out, "\\def\\%s", name.c_str());
+        for (int i = 1; i < entry.param_slots; ++i) emitf(c.out, "#%d", i);
+        emit(c.out, "{");
+        emit(c.out, body);
+        emit(c.out, "}\n");
+    }
+    entry.name = "." + name;
+    st.macro_table.push_back(std::move(entry));
+    c.in = skip_line(c.in);
+    st.macro_param_counter = 0;
+}
+
+namespace {
+
+void write_call(Call& c, int index) {
+    TranslatorState& st = c.st;
+    const MacroEntry& entry = st.macro_table[static_cast<std::size_t>(index)];
+    int effect = entry.list_effect;
+    int slots = entry.param_slots;
+    if (effect > 0) {
+        if (st.macro_param_counter > 0) {
+            st.macro_in_progress.list_effect = effect;
+        } else {
+            close_lists(st, c.out);
+            emit(c.out, "\n");
+        }
+    }
+    if (entry.replaced) {
+        emit(c.out, entry.body);
+    } else {
+        emit(c.out, "\\");
+        emit(c.out, std::string_view(entry.name).substr(1));
+    }
+    for (int i = 1; i < slots; ++i) {
+        c.in += get_arg(st, c.in, c.arg_buffer, TRANSLATED);
+        emitf(c.out, "{%s}", c.arg_buffer.c_str());
+    }
+    if (st.macro_param_counter == 0) mark_list_open(st, effect);
+}
+
+}  // namespace
+
+bool call_macro_by_word(Call& c) {
+    if (c.st.macro_count() == 0) return false;
+    int index = find_macro(c.st, c.word);
+    if (index < 0) return false;
+    write_call(c, index);
+    return true;
+}
+
+bool call_macro_by_word_and_token(Call& c) {
+    if (c.st.macro_count() == 0) return false;
+    int n = get_token(c.in, c.spare_buffer);
+    int index = find_macro(c.st, c.word + c.spare_buffer);
+    if (index < 0) return false;
+    c.in += n;
+    write_call(c, index);
+    return true;
+}
 
 }  // namespace kwilt
