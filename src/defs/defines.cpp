@@ -2,8 +2,6 @@
 // \def written just before the display it stands in, and each later use of
 // the name becomes the control word. An illegal name keeps its translated
 // body, written at every use.
-#include <algorithm>
-
 #include "defs/defs.h"
 
 namespace kwilt {
@@ -46,19 +44,12 @@ namespace {
 // write back after it. Stays within this call's output: without a "$" there
 // nothing moves, and a "$" that is the call's first byte is moved alone.
 std::string lift_display_opening(Call& c) {
-    std::size_t floor = c.out_start;
-    std::size_t pos = c.out.size();
-    std::size_t walked = 0;
-    while (pos > floor && c.out[pos - 1] != '$' && walked < static_cast<std::size_t>(MAXLEN)) {
-        --pos;
-        ++walked;
-    }
-    if (pos == floor || c.out[pos - 1] != '$') return std::string();
-    std::size_t dollar = pos - 1;
-    std::size_t cut = dollar > floor ? dollar - 1 : dollar;
-    std::string held = (dollar > floor ? "$$" : "$") + c.out.substr(pos);
-    c.out.resize(cut);
-    return held;
+    std::size_t after = scan_back_to(c.out, c.out_start, c.out.size(), "$");
+    if (after == c.out_start) return std::string();
+    std::size_t dollar = after - 1;
+    bool pair = dollar > c.out_start;
+    std::string tail = cut_tail(c, pair ? dollar - 1 : dollar);
+    return (pair ? "$$" : "$") + tail.substr(pair ? 2 : 1);
 }
 
 }  // namespace
