@@ -1,10 +1,219 @@
-// tbl tables.
+// tbl tables: the body between .TS and .TE becomes a tabular environment
+// in one forward pass (an options line, one format line, rows of cells), or
+// LaTeX comment lines when no usable format line follows .TS. Cells and
+// commented lines are translated as fragments, so they may hold requests.
 #include "defs/defs.h"
 
 namespace kwilt {
 
-void table_begin(Call& c) { emit(c.out, c.word); }
-void table_end_outside(Call& c) { emit(c.out, c.word); }
-void translate_table(TranslatorState&, const char*, std::string&, int& count) { count = 0; }
+namespace {
+
+// A raw cell is cut at this many bytes; the byte after the cut is stepped
+// over as if it were the separator.
+constexpr int CELL_LIMIT = 250;
+
+constexpr const char* TABLE_WARNING =
+    "I am not very good at tables\n"
+    "I can only do very simple ones. You may need to check what I've done\n";
+constexpr const char* END_OUTSIDE_TABLE =
+    "Oops! I goofed. I told you I am not very good at tables.\n"
+    "I have encountered a table end but I am not in table mode\n";
+constexpr const char* NO_FORMAT_LINE =
+    "Sorry, I cannot do tables without a format line\n"
+    "Doing plain translation of table, lines will be commented\n"
+    "You need to fix it yourself\n";
+constexpr const char* UNEXPECTED_END =
+    "Oops! I goofed. I told I you I am not very good at tables\n"
+    "I've encountered an unexpected end for the table\n"
+    "You need to fix it yourself\n";
+constexpr const char* UNFINISHED_TABLE =
+    "Oops! I goofed. I told I you I am not very good at tables\n"
+    "File ended and I haven't finished the table!\n"
+    "You need to fix it yourself\n";
+
+constexpr const char* ROW_END = "\\\\\n";
+constexpr const char* TABLE_CLOSE = "\\end{tabular}\n\\par\n";
+
+// The state of one table; nothing survives from one table to the next.
+struct Table {
+    Table(TranslatorState& state, const char* input, std::string& output)
+        : st(state), in(input), out(output), out_start(output.size()) {}
+
+    TranslatorState& st;
+    const char* in;
+    std::string& out;
+    std::size_t out_start;
+    unsigned char tab_char = '\t';
+    int column_count = 0;
+    std::string column_spec;
+    bool row_written = false;
+};
+
+// Copies bytes up to the NUL, the separator or CELL_LIMIT bytes; the
+// stopping byte is neither copied nor counted.
+int read_table_cell(const char* in, std::string& dest, unsigned char separator) {
+    dest.clear();
+    int n = 0;
+    while (n < CELL_LIMIT) {
+        unsigned char b = static_cast<unsigned char>(in[n]);
+        if (b == 0 || b == separator) break;
+        dest.push_back(static_cast<char>(b));
+        ++n;
+    }
+    return n;
+}
+
+// The whole line at in, without its newline. The options and format lines
+// are judged by their real last byte, however long they are.
+std::string whole_line(const char* in) {
+    const char* end = in;
+    while (*end && *end != '\n') ++end;
+    return std::string(in, end);
+}
+
+bool word_at_is(const char* in, const char* wanted) {
+    std::string word;
+    get_word(in, word);
+    return word == wanted;
+}
+
+// A first line ending in ";" holds the options; only "tab" is used, and
+// the separator is its fifth byte, as in tab(:).
+void read_options(Table& t) {
+    std::string line = whole_line(t.in);
+    if (line.empty() || line.back() != ';') return;
+    // "tab;" has no fifth byte: the separator stays the tab.
+    if (line.compare(0, 3, "tab") == 0 && line.size() >= 5)
+        t.tab_char = static_cast<unsigned char>(line[4]);
+    t.in = skip_line(t.in);
+}
+
+// A line ending in "." is the format: every byte before the dot that is not
+// white space is a column of its own. The input stays on its newline.
+void read_format(Table& t) {
+    if (!*t.in) return;
+    std::string line = whole_line(t.in);
+    if (line.empty() || line.back() != '.') return;
+    t.in += line.size();
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(line[i]);
+        if (is_white(b)) continue;
+        ++t.column_count;
+        t.column_spec.push_back(b == 'l' || b == 'r' ? static_cast<char>(b) : 'c');
+    }
+}
+
+// Reads one cell up to the separator, steps over both and writes the
+// cell's translation.
+void emit_cell(Table& t, unsigned char separator) {
+    std::string raw;
+    int n = read_table_cell(t.in, raw, separator);
+    t.in = advance(t.in, n + 1);
+    translate(t.st, raw.c_str(), t.out, 0, 1);
+}
+
+// .TE where a cell of a non-last column was expected: the table ends. The
+// row end of the last row is taken back, so the table closes on a newline.
+void end_at_table_end(Table& t, int column) {
+    t.in = advance(t.in, 4);
+    std::size_t row_end = std::char_traits<char>::length(ROW_END);
+    if (column == 0 && t.row_written && t.out.size() >= t.out_start + row_end)
+        t.out.resize(t.out.size() - row_end);
+    emit(t.out, "\n");
+    emit(t.out, TABLE_CLOSE);
+}
+
+// One row of cells; returns whether the table is finished.
+bool translate_row(Table& t) {
+    int column = 0;
+    std::string word;
+    while (column < t.column_count - 1) {
+        get_word(t.in, word);
+        // Blank lines and rules between rows go one byte at a time.
+        if (column == 0 && (word == "\n" || word == "_")) {
+            t.in = advance(t.in, 1);
+            continue;
+        }
+        if (word == ".TE") {
+            end_at_table_end(t, column);
+            return true;
+        }
+        emit_cell(t, t.tab_char);
+        emit(t.out, " & ");
+        ++column;
+    }
+    if (word_at_is(t.in, ".TE")) {
+        report(t.st, "%s", UNEXPECTED_END);
+        t.in = advance(t.in, 4);
+        emit(t.out, TABLE_CLOSE);
+        return true;
+    }
+    emit_cell(t, '\n');
+    emit(t.out, ROW_END);
+    t.row_written = true;
+    if (!*t.in) {
+        report(t.st, "%s", UNFINISHED_TABLE);
+        emit(t.out, TABLE_CLOSE);
+        return true;
+    }
+    return false;
+}
+
+// Without a format line each line up to .TE is translated and kept behind
+// "%". A line longer than a line argument goes on as a comment line of its
+// own rather than losing the byte at the cut.
+void translate_commented(Table& t) {
+    report(t.st, "%s", NO_FORMAT_LINE);
+    std::string text;
+    bool continuation = false;
+    while (*t.in) {
+        if (!continuation && word_at_is(t.in, ".TE")) {
+            t.in = advance(t.in, 4);
+            return;
+        }
+        int n = get_line_arg(t.st, t.in, text, TRANSLATED);
+        emit(t.out, "%");
+        emit(t.out, text);
+        emit(t.out, "\n");
+        t.in += n;
+        continuation = *t.in && *t.in != '\n';
+        if (*t.in == '\n') ++t.in;
+    }
+}
+
+void translate_body(Table& t) {
+    read_options(t);
+    read_format(t);
+    if (t.column_count == 0) {
+        translate_commented(t);
+        return;
+    }
+    emitf(t.out, "\\par\n\\begin{tabular}{%s}\n", t.column_spec.c_str());
+    if (!*t.in) {
+        report(t.st, "%s", UNFINISHED_TABLE);
+        emit(t.out, TABLE_CLOSE);
+        return;
+    }
+    while (!translate_row(t)) {
+    }
+}
+
+}  // namespace
+
+void table_begin(Call& c) {
+    report(c.st, "%s", TABLE_WARNING);
+    c.in = skip_line(c.in);
+    int count = 0;
+    translate_table(c.st, c.in, c.out, count);
+    c.in = advance(c.in, count);
+}
+
+void table_end_outside(Call& c) { report(c.st, "%s", END_OUTSIDE_TABLE); }
+
+void translate_table(TranslatorState& st, const char* in, std::string& out, int& count) {
+    Table t(st, in, out);
+    translate_body(t);
+    count = static_cast<int>(t.in - in);
+}
 
 }  // namespace kwilt
