@@ -75,16 +75,22 @@ struct WordHandler {
 
 // The fixed words, in the order they are tried after the define lookups.
 constexpr WordHandler word_handlers[] = {
-    {"#", escaped_special},  {"&", escaped_special},   {"%", escaped_special},
-    {"_", escaped_special},  {"=", relation_pair},     {"<", relation_pair},
-    {">", relation_pair},    {"-", relation_pair},     {"+", relation_pair},
-    {"\"", quoted_text},     {".EN", eqn_end},         {"bold", eqn_font},
-    {"roman", eqn_font},     {"italic", eqn_font},     {"define", define_statement},
-    {"gsize", eqn_skip_line}, {"gfont", eqn_skip_line}, {"left", eqn_left_right},
-    {"right", eqn_left_right}, {"over", eqn_over},     {"size", eqn_size},
-    {"sup", eqn_script},     {"to", eqn_script},       {"sub", eqn_script},
-    {"from", eqn_script},    {"up", eqn_motion},       {"down", eqn_motion},
-    {"fwd", eqn_motion},     {"back", eqn_motion},
+    {"#", escaped_special},   {"&", escaped_special},   {"%", escaped_special},
+    {"_", escaped_special},
+    {"=", relation_pair},     {"<", relation_pair},     {">", relation_pair},
+    {"-", relation_pair},     {"+", relation_pair},
+    {"\"", quoted_text},
+    {".EN", eqn_end},
+    {"bold", eqn_font},       {"roman", eqn_font},      {"italic", eqn_font},
+    {"define", define_statement},
+    {"gsize", eqn_skip_line}, {"gfont", eqn_skip_line},
+    {"left", eqn_left_right}, {"right", eqn_left_right},
+    {"over", eqn_over},
+    {"size", eqn_size},
+    {"sup", eqn_script},      {"to", eqn_script},       {"sub", eqn_script},
+    {"from", eqn_script},
+    {"up", eqn_motion},       {"down", eqn_motion},     {"fwd", eqn_motion},
+    {"back", eqn_motion},
 };
 
 const WordHandler* find_handler(const std::string& word) {

@@ -1,0 +1,437 @@
+// The equation translator: each construct as a table of eqn text and the
+// TeX it becomes, the rewrites of earlier output and their bounds, the
+// limits on collected text, and whole documents with displays and in-line
+// equations.
+#include <gtest/gtest.h>
+
+#include "eqn/eqn.h"
+#include "support.h"
+
+using kwilt::TranslatorState;
+using kwilt_test::Translation;
+using kwilt_test::translate_text;
+using kwilt_test::translate_with;
+
+namespace {
+
+struct EqnCase {
+    std::string input;
+    std::string output;
+    std::string diagnostics = "";
+};
+
+// Translates text as a fragment already in equation mode.
+Translation in_math(const std::string& text) {
+    TranslatorState st;
+    st.math_mode = 1;
+    return translate_with(st, text, 0, 1);
+}
+
+void check_math(const std::vector<EqnCase>& cases) {
+    for (const auto& c : cases) {
+        Translation t = in_math(c.input);
+        EXPECT_EQ(t.out, c.output) << "input: " << c.input;
+        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: " << c.input;
+    }
+}
+
+void check_documents(const std::vector<EqnCase>& cases) {
+    for (const auto& c : cases) {
+        Translation t = translate_text(c.input);
+        EXPECT_EQ(t.out, c.output) << "input: " << c.input;
+        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: " << c.input;
+    }
+}
+
+TEST(EqnSymbols, SpecialCharactersAndPairs) {
+    check_math({
+        {"# & % _", "\\# \\& \\% \\_"},
+        {"a == b", "a \\equiv b"},
+        {"a <= b >= c", "a \\le b \\ge c"},
+        {"a < b > c = d", "a < b > c = d"},
+        {"a -> b +- c -+ d", "a \\to b \\pm c \\mp d"},
+        {"a - b + c", "a - b + c"},
+        // Only the listed pairs exist.
+        {"a != b <- c", "a != b <- c"},
+        // A pair character at the very end of the input.
+        {"a -", "a -"},
+    });
+}
+
+TEST(EqnSymbols, WordTables) {
+    check_math({
+        {"sin x + cos y", "\\sin x + \\cos y"},
+        {"alpha beta zeta", "\\alpha \\beta \\zeta"},
+        {"DELTA Delta", "\\Delta Delta"},
+        {"LAMDA LAMBDA EPSILON", "\\Lamda LAMBDA \\Epsilon"},
+        {"x inf half", "x \\infty {1\\over 2}"},
+        {"fat x", " x"},
+        {"grad f union g inter h", "\\nabla f \\cup g \\cap h"},
+        {"a ~ b ^ c", "a \\  b \\, c"},
+        {"mark lineup nothing", "  "},
+        // Case matters; unknown words and TeX commands pass through.
+        {"Sin \\cdots 2.5", "Sin \\cdots 2.5"},
+        {"a\nb\n", "a\nb\n"},
+    });
+}
+
+TEST(EqnSymbols, MatricesAndPiles) {
+    check_math({
+        {"matrix { ccol { a above b } rcol { c above d } }",
+         "\\matrix { \\matrix { a \\cr b } \\matrix { c \\cr d } }"},
+        {"pile { x above y } lpile cpile rpile lcol",
+         "\\matrix { x \\cr y } \\matrix \\matrix \\matrix \\matrix"},
+    });
+}
+
+TEST(EqnSymbols, TableLookups) {
+    std::string dest = "junk";
+    EXPECT_EQ(kwilt::find_eqn_pair("~", dest), 0);
+    EXPECT_EQ(dest, "\\ ");
+    EXPECT_EQ(kwilt::find_eqn_pair("union", dest), 18);
+    EXPECT_EQ(dest, "\\cup");
+    dest = "kept";
+    EXPECT_EQ(kwilt::find_eqn_pair("unions", dest), -1);
+    EXPECT_EQ(dest, "kept");
+    EXPECT_EQ(kwilt::find_accent("bar"), 0);
+    EXPECT_EQ(kwilt::find_accent("vec"), 6);
+    EXPECT_EQ(kwilt::find_accent("Bar"), -1);
+    EXPECT_TRUE(kwilt::is_math_word("zeta"));
+    EXPECT_FALSE(kwilt::is_math_word("ZETA"));
+    EXPECT_TRUE(kwilt::is_cap_greek("ZETA"));
+    EXPECT_FALSE(kwilt::is_cap_greek("LAMBDA"));
+    kwilt::cap_greek_command("EPSILON", dest);
+    EXPECT_EQ(dest, "\\Epsilon");
+}
+
+TEST(EqnQuotedText, BoxesBracesAndCounts) {
+    check_math({
+        {"\"fixed text\"", "\\ \\it\\hbox{fixed text}"},
+        {"\"x\"", "x"},
+        {"a \"\" b", "a  b"},
+        {"\"{a}\"", "\\ \\it\\hbox{\\{a\\}}"},
+        {"\"{\"", "\\{"},
+        // Without a closing quote the text runs to the end.
+        {"\"open end", "\\ \\it\\hbox{open end}"},
+        {"\"", ""},
+    });
+}
+
+TEST(EqnQuotedText, CutAt250BytesSkipsTheNextCharacter) {
+    std::string text(300, 'a');
+    Translation t = in_math("\"" + text + "\"");
+    // Byte 251 is taken for the closing quote; the rest is eqn text again,
+    // and the real closing quote opens an unterminated quote of nothing.
+    EXPECT_EQ(t.out, "\\ \\it\\hbox{" + std::string(250, 'a') + "}" + std::string(49, 'a'));
+
+    // A brace counts two bytes of the 250: 125 fit, the 126th is skipped.
+    std::string escaped;
+    for (int i = 0; i < 125; ++i) escaped += "\\{";
+    Translation braces = in_math("\"" + std::string(130, '{') + "\"");
+    EXPECT_EQ(braces.out, "\\ \\it\\hbox{" + escaped + "}{{{{");
+}
+
+TEST(EqnQuotedText, ReaderNeverSplitsATwoByteCharacter) {
+    std::string dest;
+    std::string text = std::string(249, 'a') + "\xb0\xa1" + "b\"";
+    EXPECT_EQ(kwilt::read_eqn_quote(text.c_str(), dest), 251);
+    EXPECT_EQ(dest.size(), 251u);
+    EXPECT_EQ(kwilt::read_eqn_quote("ab", dest), 2);
+    EXPECT_EQ(kwilt::read_eqn_quote("", dest), 0);
+}
+
+TEST(EqnAccents, OperandBeforeTheAccent) {
+    check_math({
+        {"x bar", "\\bar x"},
+        {"x  bar y", "\\bar x y"},
+        {"{a+b} bar", "\\bar {a+b}"},
+        {"alpha hat", "\\hat \\alpha"},
+        {"a {x vec}", "a {\\vec x}"},
+        {"$ x tilde", "$ \\tilde x"},
+        {"a {b {c}} under", "a \\under {b {c}}"},
+        // An accent as the first token of a call has nothing to apply to.
+        {"bar x", "\\bar x"},
+        {"\n bar", "\n \\bar"},
+        {"x dot dot", "\\dot{\\dot x}"},
+        {"x dot under", "\\dot{\\under x}"},
+        {"x dot\n  hat y", "\\dot{\\hat x} y"},
+        {"x dotdot", "\\dotdot x"},
+    });
+}
+
+TEST(EqnAccents, TrailingTextOfTheRunStaysWithTheOperand) {
+    check_math({
+        {"x sub 1 bar", "\\bar {x_1}"},
+        // A closed group is the operand, back to its own "{".
+        {"x sup 12 bar", "x^\\bar {12}"},
+        {"alpha sub i hat", "\\hat {\\alpha_i}"},
+        {"{a}b bar", "\\bar {{a}b}"},
+        {"(a+b) bar", "\\bar {(a+b)}"},
+    });
+}
+
+TEST(EqnAccents, FontArgumentIsItsOwnCall) {
+    // Inside the nested call the accent's operand is the call's own output.
+    check_math({
+        {"y bold {x bar}", "y {\\bf \\bar x}"},
+        {"y bold {bar}", "y {\\bf \\bar}"},
+    });
+}
+
+TEST(EqnFonts, FontsAndDroppedSizes) {
+    check_math({
+        {"bold x", "{\\bf x}"},
+        {"roman {sin x}", "{\\rm \\sin x}"},
+        {"italic \"a b\" c", "{\\it a\\ b} c"},
+        {"bold", "{\\bf }"},
+        {"size 12 x", " x"},
+        {"size {+2} y", " y"},
+        {"gsize 12\nx", "x"},
+        {"a gfont R\nb", "a b"},
+        {"gsize 12", ""},
+    });
+}
+
+TEST(EqnDelimiters, LeftAndRight) {
+    check_math({
+        {"left ( a right )", "\\left( a \\right)"},
+        {"left { x right }", "\\left\\{ x \\right\\}"},
+        {"left floor x right floor", "\\left\\lfloor x \\right\\rfloor"},
+        {"left nothing x", "\\left. x"},
+        {"x right \"\"", "x \\right."},
+        {"left [ a right |", "\\left[ a \\right|"},
+        {"left\n  ceiling", "\\leftceiling"},
+        {"right", "\\right"},
+        {"right \"", "\\right."},
+    });
+}
+
+TEST(EqnOver, Fractions) {
+    check_math({
+        {"a over b", "{a \\over b }"},
+        {"a+b over c", "{a+b \\over c }"},
+        {"{a+b} over {c+d}", "{a+b  \\over c+d}"},
+        {"x sup 12 over y", "{x^{12} \\over y }"},
+        {"x sup 2 over y sub 1", "{x^2 \\over y_1 }"},
+        {"1 over x sup 2 sub i z", "{1 \\over x^2_i }z"},
+        {"a over (b+c)", "{a \\over ( }b+c)"},
+        {"$x over y", "${x \\over y }"},
+        {"p\n over q", "{p\n \\over q }"},
+        {"a over", "{a \\over  }"},
+        // The script's braced argument ends in "}" and is reused as the group.
+        {"x sup {a+b} over c", "x^{{a+b}  \\over c }"},
+    });
+}
+
+TEST(EqnOver, FirstTokenOfACallWritesNoUnmatchedBrace) {
+    check_math({
+        {"over b", "\\over b "},
+        {"over b c", "\\over b c"},
+        {"over {c+d} e", "\\over {c+d} e"},
+        {"  over b", "  \\over b "},
+    });
+}
+
+TEST(EqnOver, DenominatorTextIsBounded) {
+    // Each sub pair adds 8 bytes; the text stops before passing 250 bytes
+    // and the rest is translated after the fraction, nothing dropped.
+    std::string chain;
+    for (int i = 0; i < 40; ++i) chain += " sub abc";
+    Translation t = in_math("a over x" + chain);
+    std::string inside;
+    for (int i = 0; i < 31; ++i) inside += "_{abc}";
+    std::string after;
+    for (int i = 0; i < 9; ++i) after += "_{abc}";
+    EXPECT_EQ(t.out, "{a \\over x" + inside + " }" + after);
+}
+
+TEST(EqnScripts, SupSubFromTo) {
+    check_math({
+        {"x sup 2", "x^2"},
+        {"x sup 12", "x^{12}"},
+        {"x sub i sup 2", "x_i^2"},
+        {"sum from i=0 to n", "\\sum_{i=0}^n"},
+        {"x sup alpha", "x^{\\alpha}"},
+        {"x \n sup\n 2", "x^2"},
+        {"x sup {a+b}", "x^{{a+b}}"},
+        {"e sup {i pi}", "e^{{i} \\pi}"},
+        {"x sup a~b", "x^a\\ b"},
+        {"x sup", "x^"},
+        {"sup 2", "^2"},
+    });
+}
+
+TEST(EqnScripts, FontWordsInsideScripts) {
+    check_math({
+        {"x sup roman abc", "x^{{\\rm abc}}"},
+        {"x sup italic abc", "x^{{\\it abc}}"},
+        {"x sup roman {ab} c", "x^{{\\rm ab}} c"},
+        {"x sub bold {ab} c", "x_{{\\bf ab}} c"},
+        {"x sup roman", "x^{{\\rm }}"},
+    });
+}
+
+TEST(EqnScripts, ArgumentIsCutAt250Bytes) {
+    std::string arg(300, 'y');
+    Translation t = in_math("x sup " + arg);
+    EXPECT_EQ(t.out, "x^{" + std::string(250, 'y') + "}" + std::string(50, 'y'));
+}
+
+TEST(EqnMotions, AmountsInHundredths) {
+    check_math({
+        {"up 50", "\\raise0.50ex"},
+        {"down 250", "\\lower2.50ex"},
+        {"fwd 5", "\\kern0.05em"},
+        {"back 100 x", "\\kern-1.00em x"},
+        {"up 1.5", "\\raise0.01ex"},
+        {"up x", "\\raise0.00ex"},
+        {"up", "\\raise0.00ex"},
+        {"down 32767", "\\lower327.67ex"},
+    });
+}
+
+TEST(EqnMotions, AmountsBeyond16BitsAreHeldAtTheTop) {
+    EXPECT_EQ(kwilt::motion_amount("32768"), 32767);
+    EXPECT_EQ(kwilt::motion_amount(std::string(300, '9')), 32767);
+    EXPECT_EQ(kwilt::motion_amount("0099x"), 99);
+    EXPECT_EQ(kwilt::motion_amount(""), 0);
+    check_math({{"up 99999999999999999999", "\\raise327.67ex"}});
+}
+
+// Earlier text in the same output buffer belongs to the caller: rewrites
+// stop at the start of this call's output.
+TEST(EqnRewrite, ScansStopAtTheStartOfTheCall) {
+    struct Case {
+        std::string before;
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"ab", "c over d", "ab{c \\over d }"},
+        {"ab", "c bar", "ab\\bar c"},
+        {"{ab} ", "x sup 2", "{ab} x^2"},
+        {"ab ", "fat sup 2", "ab ^2"},
+        {"ab}", "fat over d", "ab}{ \\over d }"},
+        // The "{" that would balance lies before the call: the run from the
+        // call's start is the operand.
+        {"a{b", "c} bar", "a{b\\bar {c}}"},
+    };
+    for (const auto& c : cases) {
+        TranslatorState st;
+        st.math_mode = 1;
+        std::string out = c.before;
+        kwilt::translate(st, c.input.c_str(), out, 0, 1);
+        EXPECT_EQ(out, c.output) << c.before << " | " << c.input;
+    }
+}
+
+TEST(EqnRewrite, BackwardScans) {
+    const std::string out = "ab {c d}  ";
+    EXPECT_EQ(kwilt::end_without_blanks(out, 0), 8u);
+    EXPECT_EQ(kwilt::end_without_blanks(out, 9), 9u);
+    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 8), 3u);
+    EXPECT_EQ(kwilt::scan_back_operand(out, 5, 8), 5u);
+    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 6), 6u);
+    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 5), 4u);
+    EXPECT_EQ(kwilt::scan_back_to(out, 0, 8, " $"), 6u);
+    EXPECT_EQ(kwilt::scan_back_to(out, 0, 2, " $"), 0u);
+    EXPECT_EQ(kwilt::scan_back_to("x$yz", 0, 4, "$"), 2u);
+
+    std::string dest;
+    kwilt::copy_group("{a{b}c}d", dest);
+    EXPECT_EQ(dest, "{a{b}c}");
+    kwilt::copy_group("{a{b", dest);
+    EXPECT_EQ(dest, "{a{b");
+}
+
+TEST(EqnDisplays, EqAndEn) {
+    check_documents({
+        {".EQ\nx sup 2\n.EN\n", "$$\nx^2\n$$\n"},
+        {".EQ (2)\nx\n.EN\n", "$$\nx\n\\eqno (2)$$\n"},
+        {".EQ\n.EN\nafter\n", "\nafter\n"},
+        {".EQ I (3.1)\na\n.EN\n", "$$\na\n\\eqno (3.1)$$\n", "lineups are ignored\n"},
+        {".EQ (1.3) L\na\n.EN\n", "$$\na\n\\eqno (1.3)$$\n", "lineups are ignored\n"},
+        {".EQ L (4) I\na\n.EN\n", "$$\na\n\\eqno (4)$$\n",
+         "lineups are ignored\nlineups are ignored\n"},
+        {".EQ I\na\n.EN\n", "$$\na\n$$\n", "lineups are ignored\n"},
+        {".EQ C\na\n.EN\n", "$$\na\n\\eqno C$$\n"},
+        {".EQ {(1) x}\na\n.EN\n", "$$\na\n\\eqno (1) x$$\n"},
+        // A second .EQ inside an equation is eqn text.
+        {".EQ\n.EQ\n.EN\n", "$$\n.EQ\n$$\n"},
+        // The denominator takes the blanks after it, the newline included.
+        {"text\n.EQ\na over b\n.EN\nmore\n", "text\n$$\n{a \\over b }$$\nmore\n"},
+        // Requests are not recognised inside a display.
+        {".EQ\n.PP\n.EN\n", "$$\n.PP\n$$\n"},
+    });
+}
+
+TEST(EqnDisplays, DelimiterStatementAndInLineEquations) {
+    check_documents({
+        {".EQ\ndelim $$\n.EN\n$x sup 2$ and $y$\n", "\n$x^2$ and $y$\n"},
+        {".EQ\ndelim ##\n.EN\na #x bar# $\n", "\na $\\bar x$ \\$\n"},
+        // The delimiter closes a display as well.
+        {".EQ\ndelim $$\nx $ text\n", "$$\nx $ text\n"},
+        {"$x$\n", "\\$x\\$\n"},
+    });
+}
+
+TEST(EqnDisplays, DelimiterSettings) {
+    TranslatorState st;
+    st.math_mode = 1;
+    translate_with(st, "delim off and more\n", 0, 1);
+    EXPECT_EQ(st.delim_active, 1);
+    EXPECT_EQ(st.delim_string, "o");
+
+    translate_with(st, "delim\n\n  !rest\nx", 0, 1);
+    EXPECT_EQ(st.delim_string, "!");
+    EXPECT_EQ(st.math_mode, 1);
+
+    // At the end of the input the delimiter is empty and matches nothing.
+    Translation t = translate_with(st, "delim   ", 0, 1);
+    EXPECT_EQ(t.out, "");
+    EXPECT_EQ(st.delim_active, 1);
+    EXPECT_EQ(st.delim_string, "");
+}
+
+TEST(EqnDisplays, StateCarriesAcrossDocuments) {
+    TranslatorState st;
+    Translation first = translate_with(st, ".EQ\ndelim $$\n.EN\n.EQ\nx\n");
+    EXPECT_EQ(first.out, "\n$$\nx\n");
+    EXPECT_EQ(st.math_mode, 1);
+    // The second document starts in the open display and keeps the delimiter.
+    Translation second = translate_with(st, "y\n.EN\n$a$\n");
+    EXPECT_EQ(second.out, "y\n$$\n$a$\n");
+    EXPECT_EQ(st.math_mode, 0);
+}
+
+TEST(EqnDisplays, EmptyDisplayTestNeedsThreeCharactersOfThisCall) {
+    TranslatorState st;
+    st.math_mode = 1;
+    std::string out = "$$\n";
+    kwilt::translate(st, ".EN", out, 0, 1);
+    EXPECT_EQ(out, "$$\n$$");
+}
+
+// Constructs cut short by the end of the input, and brace runs that never
+// balance: each ends with a defined result.
+TEST(EqnRobustness, TruncatedConstructsAndUnbalancedBraces) {
+    check_math({
+        {"over", "\\over  "},
+        {"sup", "^"},
+        {"bar", "\\bar"},
+        {"left", "\\left"},
+        {"left \"", "\\left."},
+        {"up", "\\raise0.00ex"},
+        {"size", ""},
+        {"gsize", ""},
+        {"a over {", "{a \\over "},
+        {"{ { { over", "{ { {{ \\over  }"},
+        {"} } } bar", "\\bar {} } }}"},
+        {"x sup \xb0", "x^\xb0"},
+        {"\"\xb0", "\xb0"},
+        {std::string(2000, '{') + " bar", std::string(2000, '{') + "\\bar "},
+        {std::string(2000, '}') + " over x", std::string(1999, '}') + "  \\over x }"},
+    });
+}
+
+}  // namespace
