@@ -1,0 +1,210 @@
+// Text-mode translation: LaTeX specials, backslash escapes and the font
+// memory, plus what the token loop itself shows in the output (line starts,
+// dollar signs, lists closed at the end, state kept between calls).
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+using kwilt::TranslatorState;
+using kwilt_test::translate_text;
+using kwilt_test::translate_with;
+
+namespace {
+
+struct Case {
+    std::string input;
+    std::string out;
+    std::string diagnostics;
+};
+
+void expect_translations(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        auto t = translate_text(c.input);
+        EXPECT_EQ(t.out, c.out) << "input: «" << c.input << "»";
+        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: «" << c.input << "»";
+    }
+}
+
+TEST(Text, LatexSpecialsAndPlainText) {
+    expect_translations({
+        {"#&{}%_", "\\#\\&\\{\\}\\%\\_", ""},
+        {"a~b^c", "a\\~{}b\\^{}c", ""},
+        {"x<y>z|w", "x$<$y$>$z$|$w", ""},
+        {"cost $5", "cost \\$5", ""},
+        {"``quoted'' it's, (ok)!\n", "``quoted'' it's, (ok)!\n", ""},
+        {"\xb0\xa1\xb0\xa2 kana2.5\n", "\xb0\xa1\xb0\xa2 kana2.5\n", ""},
+    });
+}
+
+TEST(Text, SimpleEscapes) {
+    expect_translations({
+        {"a\\-b", "a--b", ""},
+        {"\\~x\\^", "\\/x\\/", ""},
+        {"\\0x", "\\ x", ""},
+        {"\\e and \\\\", "\\bs  and \\bs ", ""},
+        {"a\\|b\\&c", "a\\,bc", ""},
+        {"a\\ b\\\tc\\\nd", "a\\ b\\\tc\\\nd", ""},
+        // The accent stays in the input and is copied as the next token.
+        {"\\'e\\`a", "'e`a", ""},
+        {"50\\(de and \\(em", "50$^\\circ$ and ---", ""},
+        {"\\(bux", "x", "I am not prepared to handle \\(bu\n"},
+        {"\\s-2word \\s0x", "word ", ""},
+        {"\\qx", "x", "I am not prepared to handle \\q\n"},
+        // One backslash before "$" is no parameter reference.
+        {"\\$1", "1", "I am not prepared to handle \\$\n"},
+        {"\\\\$1", "\\bs \\$1", ""},
+    });
+}
+
+TEST(Text, CommentEscapeKeepsTheLineEnd) {
+    std::string long_rest(500, 'c');
+    expect_translations({
+        {"x\\\" comment\ny", "x% comment\ny", ""},
+        {"x\\\"", "x%", ""},
+        // The comment holds at most 500 bytes; the rest is ordinary text.
+        {"\\\"" + long_rest + "_tail\n", "%" + long_rest + "\\_tail\n", ""},
+    });
+}
+
+TEST(Text, AccentStrings) {
+    expect_translations({
+        {"\\*'e", "\\'{e}", ""},
+        {"\\*`a", "\\`{a}", ""},
+        {"\\*:u", "\\\"{u}", ""},
+        {"\\*Cc", "\\v{c}", ""},
+        {"\\*,c", "\\c{c}", ""},
+        {"\\*^o\\*~n", "\\^{o}\\~{n}", ""},
+        {"\\*(Tmx", "x", "I am not prepared to handle \\*( cases\n"},
+    });
+}
+
+TEST(Text, FontEscapes) {
+    expect_translations({
+        {"a \\fBbold\\fR text", "a %\n\\bf bold %\n\\rm text", ""},
+        {"\\fIword\\fP next", "%\n\\it word \\rm%\nnext", ""},
+        {"\\fPx", "\\rm%\nx", ""},
+        // The previous font stays bold after the first \fP.
+        {"\\fB\\fI\\fP\\fP", "%\n\\bf %\n\\it \\bf%\n\\bf%\n", ""},
+        {"\\f1a\\f2b\\f3c", "%\n\\rm a%\n\\it b%\n\\bf c", ""},
+        // The blank after the font name is replaced by one space.
+        {"\\fB\tx\\fR\ny\\fI\fz", " %\n\\bf x %\n\\rm y %\n\\it z", ""},
+        {"\\fB\rx", "%\n\\bf \rx", ""},
+        {"\\fXy", "y", "I do not understand \\fX yet\n"},
+        {"\\f(CWx", "CWx", "I do not understand \\f( yet\n"},
+        // An unknown font leaves the memory alone: \fP still goes to roman.
+        {"\\fB\\f4\\fP", "%\n\\bf \\rm%\n", "I do not understand \\f4 yet\n"},
+    });
+}
+
+TEST(Text, FontMemoryBelongsToOneCall) {
+    // The argument of .B starts in roman; the document's \fP returns to
+    // italic, which the argument's escape did not disturb.
+    expect_translations({
+        {"\\fI\\fB\n.B \\fPy\n\\fP", "%\n\\it  %\n\\bf {\\bf \\rm%\ny}\n\\it%\n", ""},
+    });
+    TranslatorState st;
+    translate_with(st, "\\fB");
+    EXPECT_EQ(translate_with(st, "\\fPx").out, "\\rm%\nx");
+}
+
+TEST(Text, EscapeCutShortByTheEndOfTheInput) {
+    const Case cases[] = {
+        {"a\\", "a", ""},
+        {"a\\(", "a", ""},
+        {"a\\(e", "a", "I am not prepared to handle \\(e\n"},
+        {"a\\*", "a", ""},
+        {"a\\*'", "a\\'", ""},
+        {"a\\*(", "a", "I am not prepared to handle \\*( cases\n"},
+        {"a\\*(T", "a", "I am not prepared to handle \\*( cases\n"},
+        {"a\\f", "a", ""},
+        {"a\\s", "a", ""},
+        {"a\\s-", "a", ""},
+    };
+    for (const Case& c : cases) {
+        // Bytes after the terminating NUL would show in the output if an
+        // escape read past it.
+        std::string buffer = c.input + std::string("\0XY", 3);
+        TranslatorState st;
+        auto t = translate_with(st, buffer);
+        EXPECT_EQ(t.out, c.out) << "input: «" << c.input << "»";
+        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: «" << c.input << "»";
+    }
+}
+
+TEST(TokenLoop, RequestsOnlyAtTheStartOfALine) {
+    expect_translations({
+        {"", "", ""},
+        // Only white space so far: still the start of a line.
+        {"\n\n  .PP\nx", "\n\n  \\par\nx", ""},
+        {"\t.PP\nx", "\t\\par\nx", ""},
+        {"text .PP b\n", "text .PP b\n", ""},
+        {"a\n  .PP\n", "a\n  .PP\n", ""},
+        {"a\n.PP\n", "a\n\\par\n", ""},
+        {"  '''x\n", "  %x\n", ""},
+    });
+    TranslatorState st;
+    EXPECT_EQ(translate_with(st, ".5i", 1, 1).out, ".5i");
+    EXPECT_EQ(translate_with(st, "'''x", 1, 1).out, "'''x");
+    auto t = translate_with(st, ".5i", 0, 1);
+    EXPECT_EQ(t.out, "%.5i\n");
+    EXPECT_EQ(t.diagnostics, "I cannot translate troff macro .5i\n");
+}
+
+TEST(TokenLoop, DollarSigns) {
+    TranslatorState st;
+    EXPECT_EQ(translate_with(st, "$x$").out, "\\$x\\$");
+
+    // Inside a macro body a bare "$" and the doubled backslash form are
+    // parameter references; the digit is copied as text.
+    st.macro_param_counter = 1;
+    auto t = translate_with(st, "$1 \\\\$2 \\$3", 0, 1);
+    EXPECT_EQ(t.out, "#1 #2 3");
+    EXPECT_EQ(t.diagnostics, "I am not prepared to handle \\$\n");
+    EXPECT_EQ(st.macro_param_counter, 3);
+
+    // The parameter reference comes before the in-line delimiter.
+    st.delim_active = 1;
+    EXPECT_EQ(translate_with(st, "$", 0, 1).out, "#");
+    EXPECT_EQ(st.math_mode, 0);
+
+    st.macro_param_counter = 0;
+    EXPECT_EQ(translate_with(st, "a $", 0, 1).out, "a $");
+    EXPECT_EQ(st.math_mode, 1);
+}
+
+TEST(TokenLoop, OpenListsClosedAtTheEndInFixedOrder) {
+    TranslatorState st;
+    st.man_mode = 1;
+    // The TPlist opened first is still closed last.
+    auto t = translate_with(st, ".TP\nt\nb\n.QP\n.IP a\n");
+    EXPECT_EQ(t.out,
+              "\\begin{TPlist}{t}\n\\item[{t}]\nb\n\\begin{quotation}\n"
+              "\\begin{itemize}\n\\item[{a}]\n"
+              "\\end{itemize}\n\\end{quotation}\n\\end{TPlist}\n");
+    EXPECT_EQ(st.itemize_open + st.quotation_open + st.tplist_open, 0);
+
+    // A fragment leaves them open; an empty document still closes them.
+    st.itemize_open = st.tplist_open = 1;
+    EXPECT_EQ(translate_with(st, "", 0, 1).out, "");
+    EXPECT_EQ(translate_with(st, ".IP b\n", 0, 1).out, "\\item[{b}]\n");
+    EXPECT_EQ(st.itemize_open, 1);
+    EXPECT_EQ(translate_with(st, "").out, "\\end{itemize}\n\\end{TPlist}\n");
+}
+
+TEST(TokenLoop, StateCarriesFromOneDocumentToTheNext) {
+    TranslatorState st;
+    EXPECT_EQ(translate_with(st, ".IP a\n").out,
+              "\\begin{itemize}\n\\item[{a}]\n\\end{itemize}\n");
+    // The list was closed with the first document: the next opens anew.
+    EXPECT_EQ(translate_with(st, ".IP b\n").out,
+              "\\begin{itemize}\n\\item[{b}]\n\\end{itemize}\n");
+
+    // Equation mode left open stays on: the next document's first line is
+    // equation text, not a request.
+    st.delim_active = 1;
+    translate_with(st, "open $");
+    ASSERT_EQ(st.math_mode, 1);
+    EXPECT_EQ(translate_with(st, ".PP\n").out.find("\\par"), std::string::npos);
+}
+
+}  // namespace
