@@ -158,3 +158,28 @@ TEST(Cli, JapaneseDocumentsKeepTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cli, HostileDocumentsGiveACleanRun) {
+    // Deterministic garbage: every byte value, requests, escapes, equation
+    // and table openers, two-byte lead bytes at the very end.
+    std::string garbage;
+    unsigned state = 12345;
+    while (garbage.size() < 32000) {
+        state = state * 1103515245u + 12345u;
+        garbage.push_back(static_cast<char>((state >> 16) & 0xFF));
+        if (state % 97 == 0) garbage += "\n.TS\n.EQ\n.de X\n\\f";
+    }
+    garbage.push_back('\xb0');
+    std::string long_line(32000, 'w');
+    std::string lead_end = "abc\xe0";
+    auto r = run_cli({"l", "e", "g"}, {{"g", garbage}, {"l", long_line}, {"e", lead_end}});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    ASSERT_TRUE(r.preamble_ok);
+    EXPECT_TRUE(r.body.starts_with(comment("l") + long_line + comment("e") + "abc\xe0" +
+                                   comment("g")));
+    EXPECT_TRUE(r.body.ends_with("\\end{document}\n"));
+}
+
+}  // namespace
