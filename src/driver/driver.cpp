@@ -93,8 +93,7 @@ void translate_stdin(Driver& d) {
         }
         no_scratch(fd >= 0 ? scratch_name : template_name);
     }
-    int ch;
-    while ((ch = std::getc(stdin)) != EOF) std::putc(ch, scratch);
+    copy_stream(stdin, scratch);
     bool written = std::fflush(scratch) == 0 && !std::ferror(scratch);
     // Read back through the same descriptor rather than opening the name again.
     std::rewind(scratch);
@@ -125,6 +124,11 @@ void translate_file(Driver& d, const char* name) {
 }
 
 }  // namespace
+
+void copy_stream(std::FILE* from, std::FILE* to) {
+    int ch;
+    while ((ch = std::getc(from)) != EOF) std::putc(ch, to);
+}
 
 bool load_document(std::FILE* stream, std::string& buffer) {
     buffer.clear();

@@ -28,6 +28,9 @@ char* buffer_euc_to_sjis(char* buffer);
 // false when the document is too large to be accepted.
 bool load_document(std::FILE* stream, std::string& buffer);
 
+// Copies the first stream to the second, byte by byte, to its end.
+void copy_stream(std::FILE* from, std::FILE* to);
+
 // Runs kwilt with the given arguments; returns the exit status.
 int run_kwilt(int argc, char** argv);
 
