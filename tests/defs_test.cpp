@@ -95,6 +95,13 @@ TEST(Defines, StatementsAndUses) {
          "\\def\\sq{x^2}\n\nText\n$$\n\\sq + \\sq+1\n$$\n", ""},
         {"text before the define stays in the display",
          ".EQ\na\ndefine b 'c'\nb\n.EN\n", "\\def\\b{c}\n$$\na\n\\b\n$$\n", ""},
+        // An in-line equation opens with a single "$": only it moves, and
+        // the text before it is kept.
+        {"in-line equation keeps the text before it",
+         ".EQ\ndelim $$\n.EN\nSee $define q 'r' q+1$ now\n",
+         "\nSee \\def\\q{r}\n$\\q+1$ now\n", ""},
+        {"in-line equation right after a word",
+         ".EQ\ndelim ##\n.EN\nw#define q 'r' q#\n", "\nw\\def\\q{r}\n$\\q$\n", ""},
         {"illegal names are replaced at every use",
          ".EQ\ndefine x2 'a+b'\nx2 + 1\n.EN\n", "$$\na+b + 1\n$$\n",
          "illegal TeX macro, x2, replacing it\n"},

@@ -42,12 +42,13 @@ namespace {
 // Takes the display opening and what follows it out of this call's output,
 // so that the \def line can stand before the display; returns the text to
 // write back after it. Stays within this call's output: without a "$" there
-// nothing moves, and a "$" that is the call's first byte is moved alone.
+// nothing moves. A "$" not preceded by another (an in-line equation, or the
+// call's first byte) is moved alone, so the text before it stays.
 std::string lift_display_opening(Call& c) {
     std::size_t after = scan_back_to(c.out, c.out_start, c.out.size(), "$");
     if (after == c.out_start) return std::string();
     std::size_t dollar = after - 1;
-    bool pair = dollar > c.out_start;
+    bool pair = dollar > c.out_start && c.out[dollar - 1] == '$';
     std::string tail = cut_tail(c, pair ? dollar - 1 : dollar);
     return (pair ? "$$" : "$") + tail.substr(pair ? 2 : 1);
 }
