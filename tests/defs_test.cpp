@@ -173,6 +173,28 @@ TEST(DefinitionTables, FullTableEndsTheRun) {
     EXPECT_EQ(messages, "Too many .de's. MAXDEF=200\nToo many defines. MAXDEF=200\n");
 }
 
+// A definition nested in another one's body takes the last free entry while
+// the outer one is being read; the outer one then finds the table full.
+TEST(DefinitionTables, NestedDefinitionTakesTheLastEntry) {
+    TranslatorState st;
+    std::string messages;
+    st.diagnostics_capture = &messages;
+    std::string macros, defines = ".EQ\n";
+    for (int i = 0; i < kwilt::MAXDEF - 1; ++i) {
+        macros += ".de A\nx\n..\n";
+        defines += "define a 'x'\n";
+    }
+    std::string out;
+    kwilt::translate(st, macros.c_str(), out, 0, 0);
+    kwilt::translate(st, (defines + ".EN\n").c_str(), out, 0, 0);
+    EXPECT_THROW(kwilt::translate(st, ".de B\n.de C y\n..\n", out, 0, 0), kwilt::FatalExit);
+    EXPECT_THROW(kwilt::translate(st, ".EQ\ndefine b 'define c \"y\" z'\n", out, 0, 0),
+                 kwilt::FatalExit);
+    EXPECT_EQ(st.macro_count(), kwilt::MAXDEF);
+    EXPECT_EQ(st.define_count(), kwilt::MAXDEF);
+    EXPECT_EQ(messages, "Too many .de's. MAXDEF=200\nToo many defines. MAXDEF=200\n");
+}
+
 TEST(DefinitionTables, FullTableFromTheCommandLine) {
     std::string first, second = "before\n.de B\ny\n..\n";
     for (int i = 0; i < kwilt::MAXDEF; ++i) first += ".de A\nx\n..\n";

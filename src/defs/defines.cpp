@@ -53,14 +53,18 @@ std::string lift_display_opening(Call& c) {
     return (pair ? "$$" : "$") + tail.substr(pair ? 2 : 1);
 }
 
+// The run ends when the table has no room for one more define.
+void ensure_define_room(TranslatorState& st) {
+    if (st.define_count() < MAXDEF) return;
+    report(st, "Too many defines. MAXDEF=%d\n", MAXDEF);
+    throw FatalExit{255};
+}
+
 }  // namespace
 
 void define_statement(Call& c) {
     TranslatorState& st = c.st;
-    if (st.define_count() >= MAXDEF) {
-        report(st, "Too many defines. MAXDEF=%d\n", MAXDEF);
-        throw FatalExit{255};
-    }
+    ensure_define_room(st);
     std::string held = lift_display_opening(c);
     DefineEntry entry;
     int illegal = 0;
@@ -69,6 +73,8 @@ void define_statement(Call& c) {
     c.in += skip_blanks(c.in);
     std::string body;
     c.in += read_define_body(st, c.in, body);
+    // A define in the body may have taken the last entry.
+    ensure_define_room(st);
     entry.replaced = illegal;
     if (illegal) {
         report(st, "illegal TeX macro, %s, replacing it\n", entry.name.c_str());

@@ -29,13 +29,21 @@ const char* collect_macro_body(TranslatorState& st, const char* in, std::string&
     return *p ? p + 1 : p;
 }
 
+namespace {
+
+// The run ends when the table has no room for one more macro.
+void ensure_macro_room(TranslatorState& st) {
+    if (st.macro_count() < MAXDEF) return;
+    report(st, "Too many .de's. MAXDEF=%d\n", MAXDEF);
+    throw FatalExit{255};
+}
+
+}  // namespace
+
 void define_macro(Call& c) {
     TranslatorState& st = c.st;
     st.macro_param_counter = 1;
-    if (st.macro_count() >= MAXDEF) {
-        report(st, "Too many .de's. MAXDEF=%d\n", MAXDEF);
-        throw FatalExit{255};
-    }
+    ensure_macro_room(st);
     // A .de met inside another body gets an entry of its own.
     MacroEntry outer = std::exchange(st.macro_in_progress, MacroEntry{});
     std::string name;
@@ -45,6 +53,8 @@ void define_macro(Call& c) {
     c.in += skip_blanks(c.in);
     std::string body;
     c.in = collect_macro_body(st, c.in, body);
+    // A .de in the body may have taken the last entry.
+    ensure_macro_room(st);
 
     MacroEntry entry = std::exchange(st.macro_in_progress, std::move(outer));
     entry.param_slots = st.macro_param_counter;
