@@ -183,3 +183,36 @@ TEST(Cli, HostileDocumentsGiveACleanRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver gives every document the one translator state of the run and
+// its -m setting: lists left open end with their document, spacing settings
+// carry on, and each document's messages follow its code line.
+TEST(Cli, RequestsAcrossDocuments) {
+    const std::map<std::string, std::string> files = {
+        {"a", ".TH X 1\n.TP\n.B \\-v\nverbose\n.in 5\n"},
+        {"b", ".TP\nt\n.in +2\n.XY\n"},
+    };
+    const CliCase cases[] = {
+        {"man mode", {"-m", "a", "b"}, files, nullptr,
+         comment("a") + "\\phead{X}{1}{}\n\n\\begin{TPlist}{{\\bf --v}}\n\\item[{{\\bf --v}}]\n"
+             "verbose\n\\ind{5.0em}\n\\end{TPlist}\n" +
+             comment("b") + "\\begin{TPlist}{t}\n\\item[{t}]\n\\ind{7.0em}\n%.XY\n\\end{TPlist}\n",
+         "Code : ASCII\nCode : ASCII\nI cannot translate troff macro .XY\n"},
+        {"without -m", {"a", "b"}, files, nullptr,
+         comment("a") + "\\phead{X 1}\n%.TP\n{\\bf --v}\nverbose\n\\ind{5.0em}\n" +
+             comment("b") + "%.TP\nt\n\\ind{7.0em}\n%.XY\n",
+         "Code : ASCII\nI cannot translate troff macro .TP\nCode : ASCII\n"
+         "I cannot translate troff macro .TP\nI cannot translate troff macro .XY\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = run_cli(c.args, c.files);
+        EXPECT_EQ(r.status, 0) << c.name;
+        ASSERT_TRUE(r.preamble_ok) << c.name << "\n" << r.out;
+        EXPECT_EQ(r.body, c.body + "\\end{document}\n") << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+}
+
+}  // namespace
