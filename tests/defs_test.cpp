@@ -51,6 +51,9 @@ TEST(Macros, DefinitionsAndCalls) {
         {"unterminated body takes the rest", ".de MC\nx\ny\n", "\\def\\MC{xy}\n", ""},
         {"end word on the .de line is a body line", ".de MC EN\na\n..\n",
          "\\def\\MC{ENa}\n", ""},
+        {"a .de inside a body keeps the outer references counted",
+         ".de AA\nx $1\n.de BB\ny $1\n..\n.AA p\n",
+         "\\def\\AA#1#2{x #1\\def\\BB{}\ny #1}\n\\AA{p}{}\n", ""},
     };
     check_cases(std::begin(cases), std::end(cases));
 }

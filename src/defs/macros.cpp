@@ -42,6 +42,9 @@ void ensure_macro_room(TranslatorState& st) {
 
 void define_macro(Call& c) {
     TranslatorState& st = c.st;
+    // Nonzero when this .de stands in another macro's body, whose count of
+    // references goes on after it.
+    int outer_counter = st.macro_param_counter;
     st.macro_param_counter = 1;
     ensure_macro_room(st);
     // A .de met inside another body gets an entry of its own.
@@ -72,7 +75,7 @@ void define_macro(Call& c) {
     entry.name = "." + name;
     st.macro_table.push_back(std::move(entry));
     c.in = skip_line(c.in);
-    st.macro_param_counter = 0;
+    st.macro_param_counter = outer_counter;
 }
 
 namespace {
