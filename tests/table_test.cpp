@@ -98,6 +98,11 @@ TEST(TranslateTable, EndOfInputInsideTable) {
          ""},
         {"ends inside the last cell", "l l.\na\tb", header("ll") + "a & b\\\\\n" + CLOSE,
          UNFINISHED, ""},
+        // Dropped lines at the end leave no empty row behind.
+        {"ends after an empty line", "l l.\na\tb\n\n", header("ll") + "a & b\\\\\n" + CLOSE,
+         UNFINISHED, ""},
+        {"ends on a rule", "l l.\na\tb\n__", header("ll") + "a & b\\\\\n" + CLOSE,
+         UNFINISHED, ""},
         {"ends inside a middle cell", "l l l.\na", header("lll") + "a &  & \\\\\n" + CLOSE,
          UNFINISHED, ""},
         {".TE is the last text", "l l.\na\tb\n.TE", header("ll") + "a & b\n" + CLOSE, "", ""},

@@ -123,15 +123,26 @@ void end_at_table_end(Table& t, int column) {
     emit(t.out, TABLE_CLOSE);
 }
 
+// The input ended inside the table body.
+void end_unfinished(Table& t) {
+    report(t.st, "%s", UNFINISHED_TABLE);
+    emit(t.out, TABLE_CLOSE);
+}
+
 // One row of cells; returns whether the table is finished.
 bool translate_row(Table& t) {
     int column = 0;
     std::string word;
     while (column < t.column_count - 1) {
         get_word(t.in, word);
-        // Blank lines and rules between rows go one byte at a time.
+        // Blank lines and rules between rows go one byte at a time; when
+        // they end the input, no empty row follows them.
         if (column == 0 && (word == "\n" || word == "_")) {
             t.in = advance(t.in, 1);
+            if (!*t.in) {
+                end_unfinished(t);
+                return true;
+            }
             continue;
         }
         if (word == ".TE") {
@@ -152,8 +163,7 @@ bool translate_row(Table& t) {
     emit(t.out, ROW_END);
     t.row_written = true;
     if (!*t.in) {
-        report(t.st, "%s", UNFINISHED_TABLE);
-        emit(t.out, TABLE_CLOSE);
+        end_unfinished(t);
         return true;
     }
     return false;
@@ -190,8 +200,7 @@ void translate_body(Table& t) {
     }
     emitf(t.out, "\\par\n\\begin{tabular}{%s}\n", t.column_spec.c_str());
     if (!*t.in) {
-        report(t.st, "%s", UNFINISHED_TABLE);
-        emit(t.out, TABLE_CLOSE);
+        end_unfinished(t);
         return;
     }
     while (!translate_row(t)) {
