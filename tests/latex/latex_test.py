@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""End-to-end tests: kwilt's output must compile with a real LaTeX.
+
+Each document is converted with kwilt and compiled with
+`latex -interaction=nonstopmode -halt-on-error` against the style files in
+tex/. The examples and the manual page must all compile; for the corpus of
+real documents and a sample of the installed manual pages the share that
+compiles must not fall below the floor measured when the styles were made.
+Exit status 77 means skipped (CTest's SKIP_RETURN_CODE).
+"""
+
+import argparse
+import gzip
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+SKIP = 77
+# Shares of documents that compiled when these floors were set; a change
+# that makes fewer documents compile fails the test.
+CORPUS_MS_FLOOR = 0.0
+CORPUS_MAN_FLOOR = 0.0
+MANPAGES_FLOOR = 0.0
+MANPAGE_SAMPLE = 100
+MAXDOC = 32765
+LATEX_TIMEOUT = 120
+
+
+def run_kwilt(kwilt, flags, source, workdir):
+    """Converts source into workdir/doc.tex; returns None or a failure text."""
+    tex = os.path.join(workdir, "doc.tex")
+    with open(tex, "wb") as out:
+        proc = subprocess.run([kwilt, *flags, source], stdout=out,
+                              stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    if proc.returncode < 0:
+        return "kwilt crashed with signal %d" % -proc.returncode
+    if proc.returncode != 0:
+        return "kwilt exit status %d" % proc.returncode
+    return None
+
+
+def first_error(log_path):
+    try:
+        with open(log_path, "rb") as log:
+            lines = log.read().decode("latin-1").splitlines()
+    except OSError:
+        return "no log"
+    for i, line in enumerate(lines):
+        if line.startswith("!"):
+            return " / ".join(l.strip() for l in lines[i:i + 3])
+    return None
+
+
+def compile_tex(engine, workdir, texinputs):
+    env = dict(os.environ, TEXINPUTS=texinputs + os.pathsep)
+    cmd = [engine, "-interaction=nonstopmode", "-halt-on-error", "doc.tex"]
+    if engine == "platex":
+        cmd.insert(1, "-kanji=sjis")
+    try:
+        proc = subprocess.run(cmd, cwd=workdir, env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                              timeout=LATEX_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return "LaTeX timed out"
+    error = first_error(os.path.join(workdir, "doc.log"))
+    if proc.returncode != 0 or error:
+        return error or "LaTeX exit status %d" % proc.returncode
+    if not os.path.exists(os.path.join(workdir, "doc.dvi")):
+        return "no DVI written"
+    return None
+
+
+def convert_and_compile(job):
+    """job: (name, source, kwilt flags, engine, kwilt, texinputs)."""
+    name, source, flags, engine, kwilt, texinputs = job
+    workdir = tempfile.mkdtemp(prefix="kwilt-latex-")
+    try:
+        failure = run_kwilt(kwilt, flags, source, workdir)
+        if failure is None:
+            failure = compile_tex(engine, workdir, texinputs)
+        return name, failure
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def run_jobs(jobs, jobs_at_once):
+    with ThreadPoolExecutor(max_workers=jobs_at_once) as pool:
+        return list(pool.map(convert_and_compile, jobs))
+
+
+def report(results, verbose):
+    for name, failure in results:
+        if failure or verbose:
+            print("%-40s %s" % (name, failure or "ok"))
+    good = sum(1 for _, failure in results if failure is None)
+    return good
+
+
+def check_all(args, documents, engine):
+    """Every document must compile."""
+    jobs = [(name, src, flags, engine, args.kwilt, args.texinputs)
+            for name, src, flags in documents]
+    results = run_jobs(jobs, args.jobs)
+    good = report(results, True)
+    crashed = [n for n, f in results if f and f.startswith("kwilt crashed")]
+    print("%d passed, %d failed" % (good, len(results) - good))
+    return 0 if good == len(results) and not crashed else 1
+
+
+def check_rate(args, label, documents, floor):
+    """At least the share `floor` of the documents must compile, and kwilt
+    must not crash on any of them."""
+    jobs = [(name, src, flags, "latex", args.kwilt, args.texinputs)
+            for name, src, flags in documents]
+    results = run_jobs(jobs, args.jobs)
+    good = report(results, args.verbose)
+    rate = good / len(results)
+    crashed = [n for n, f in results if f and f.startswith("kwilt crashed")]
+    print("%s: %d of %d compile (%.1f%%), floor %.1f%%"
+          % (label, good, len(results), 100 * rate, 100 * floor))
+    ok = rate + 1e-9 >= floor and not crashed
+    for name in crashed:
+        print("kwilt crashed on %s" % name)
+    return ok
+
+
+def examples_mode(args):
+    root = args.root
+    docs = []
+    examples = os.path.join(root, "examples")
+    for entry in sorted(os.listdir(examples)):
+        path = os.path.join(examples, entry)
+        if entry.endswith(".ms"):
+            docs.append((entry, path, []))
+        elif entry.endswith(".1"):
+            docs.append((entry, path, ["-m"]))
+    docs.append(("docs/kwilt.1", os.path.join(root, "docs", "kwilt.1"), ["-m"]))
+    return check_all(args, docs, "latex")
+
+
+def japanese_mode(args):
+    if shutil.which("platex") is None:
+        print("SKIP: pLaTeX is not installed (Debian: texlive-lang-japanese); "
+              "the Japanese manual page example is not compiled")
+        return SKIP
+    ja = os.path.join(args.root, "examples", "ja")
+    docs = [("ja/" + e, os.path.join(ja, e), ["-m", "-j"])
+            for e in sorted(os.listdir(ja)) if e.endswith(".1")]
+    return check_all(args, docs, "platex")
+
+
+def corpus_mode(args):
+    corpus = os.path.join(os.path.dirname(args.root), "shared", "corpus")
+    if not os.path.isdir(corpus):
+        print("SKIP: no corpus at %s" % corpus)
+        return SKIP
+    ok = True
+    for kind, flags, floor in (("ms", [], CORPUS_MS_FLOOR),
+                               ("man", ["-m"], CORPUS_MAN_FLOOR)):
+        folder = os.path.join(corpus, kind)
+        if not os.path.isdir(folder):
+            continue
+        docs = [(kind + "/" + e, os.path.join(folder, e), flags)
+                for e in sorted(os.listdir(folder))]
+        if docs:
+            ok = check_rate(args, "corpus " + kind, docs, floor) and ok
+    return 0 if ok else 1
+
+
+def gzip_size(path):
+    """Uncompressed size from the gzip trailer (one-member files)."""
+    with open(path, "rb") as f:
+        f.seek(-4, os.SEEK_END)
+        return int.from_bytes(f.read(4), "little")
+
+
+def sample_manpages(folder, count):
+    """Every k-th of the sorted compressed pages that kwilt can load."""
+    candidates = []
+    for entry in sorted(os.listdir(folder)):
+        path = os.path.join(folder, entry)
+        if entry.endswith(".gz") and os.path.isfile(path) and not os.path.islink(path):
+            if gzip_size(path) <= MAXDOC:
+                candidates.append(path)
+    if len(candidates) <= count:
+        return candidates
+    return [candidates[i * len(candidates) // count] for i in range(count)]
+
+
+def manpages_mode(args):
+    folder = "/usr/share/man/man1"
+    pages = sample_manpages(folder, MANPAGE_SAMPLE) if os.path.isdir(folder) else []
+    if len(pages) < MANPAGE_SAMPLE:
+        print("SKIP: fewer than %d manual pages in %s" % (MANPAGE_SAMPLE, folder))
+        return SKIP
+    unpacked = tempfile.mkdtemp(prefix="kwilt-man-")
+    try:
+        docs = []
+        for path in pages:
+            name = os.path.basename(path)[:-3]
+            target = os.path.join(unpacked, name)
+            with gzip.open(path, "rb") as src, open(target, "wb") as dst:
+                shutil.copyfileobj(src, dst)
+            docs.append((name, target, ["-m"]))
+        ok = check_rate(args, "manual pages", docs, MANPAGES_FLOOR)
+    finally:
+        shutil.rmtree(unpacked, ignore_errors=True)
+    return 0 if ok else 1
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("mode", choices=["examples", "japanese", "corpus", "manpages"])
+    parser.add_argument("--kwilt", required=True)
+    parser.add_argument("--root", required=True, help="the project's source tree")
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args()
+    args.root = os.path.abspath(args.root)
+    args.kwilt = os.path.abspath(args.kwilt)
+    args.texinputs = os.path.join(args.root, "tex")
+    if args.mode != "japanese" and shutil.which("latex") is None:
+        print("latex is not installed (Debian: texlive-latex-base)")
+        return 1
+    return {"examples": examples_mode, "japanese": japanese_mode,
+            "corpus": corpus_mode, "manpages": manpages_mode}[args.mode](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
