@@ -158,8 +158,9 @@ TEST(RequestTable, BlocksOfLines) {
         {".TL\n.AU\nMe\n", "\\title{}\n\\author{Me}\n", ""},
         {".TL", "\\title{}", ""},
         {".TL ignored\nlast", "\\title{last}", ""},
-        // Each line is one line argument: past 500 bytes the line is cut.
-        {".TL\n" + long_line + "cut\nnext\n", "\\title{" + long_line + " \\\\\nnext}\n", ""},
+        // A line is cut at 500 bytes and the rest translated after it.
+        {".TL\n" + long_line + "\\fBcut\nnext\n",
+         "\\title{" + long_line + "%\n\\bf cut \\\\\nnext}\n", ""},
     });
 }
 

@@ -87,11 +87,12 @@ const char* collect_lines(TranslatorState& st, const char* request_rest, int max
     int taken = 0;
     while (*p && taken < max_lines && keep_going(p)) {
         if (taken > 0) emit(dest, separator);
-        // A line is one line argument: past its limit the rest of the line
-        // is dropped.
-        p += get_line_arg(st, p, piece, TRANSLATED);
-        emit(dest, piece);
-        while (*p && *p != '\n') ++p;
+        // A line longer than a line argument is cut there and the rest is
+        // translated as a further piece, so none of its text is lost.
+        do {
+            p += get_line_arg(st, p, piece, TRANSLATED);
+            emit(dest, piece);
+        } while (*p && *p != '\n');
         rest = p;
         ++taken;
         if (*p) ++p;
