@@ -216,3 +216,24 @@ TEST(Cli, RequestsAcrossDocuments) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cli, DefinitionsMadeInOneFileServeTheNext) {
+    std::string first =
+        ".de Qt\n.IP \"$1\"\n$2\n..\n"
+        ".EQ\ndelim $$\ndefine sq 'x sup 2'\ndefine c2 'c sub 2'\n.EN\n";
+    std::string second = ".Qt (a) said\nthen $sq + c2$ and\n.Qt (b) more\n.PP\n";
+    auto r = run_cli({"one", "two"}, {{"one", first}, {"two", second}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.body, comment("one") +
+                          "\\def\\Qt#1#2{\\begin{itemize}\n\\item[{#1}]\n#2}\n"
+                          "\\def\\sq{x^2}\n\n" +
+                          comment("two") +
+                          "\n\\Qt{(a)}{said}\nthen $\\sq + c_2$ and\n"
+                          "\\end{itemize}\n\\Qt{(b)}{more}\n\\end{itemize}\\par\n"
+                          "\\end{document}\n");
+    EXPECT_EQ(r.err, "Code : ASCII\nillegal TeX macro, c2, replacing it\nCode : ASCII\n");
+}
+
+}  // namespace
