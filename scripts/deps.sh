@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs with apt-get whatever a fresh Debian machine lacks for building
-# and testing kwilt. Does nothing when everything is already there.
+# and testing kwilt (LaTeX for the end-to-end tests of its output). Does
+# nothing when everything is already there.
 set -euo pipefail
 
-packages=(g++ make cmake libgtest-dev libgmock-dev)
+packages=(g++ make cmake libgtest-dev libgmock-dev python3 texlive-latex-base)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

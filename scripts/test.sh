@@ -7,13 +7,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 echo "== normal build"
-cmake -S "$root" -B "$root/build" -DKWILT_TESTS=ON
+cmake -S "$root" -B "$root/build" -DKWILT_TESTS=ON -DKWILT_LATEX_CORPUS=ON
 cmake --build "$root/build" -j"$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 echo "== sanitizer build"
+# The corpus compile with LaTeX ran in the normal build; here it would only
+# repeat the same LaTeX work.
 cmake -S "$root" -B "$root/build-sanitize" -DKWILT_TESTS=ON -DKWILT_SANITIZE=ON \
-  -DCMAKE_BUILD_TYPE=Debug
+  -DCMAKE_BUILD_TYPE=Debug -DKWILT_LATEX_CORPUS=OFF
 cmake --build "$root/build-sanitize" -j"$jobs"
 ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
