@@ -21,7 +21,7 @@ from concurrent.futures import ThreadPoolExecutor
 SKIP = 77
 # Shares of documents that compiled when these floors were set; a change
 # that makes fewer documents compile fails the test.
-CORPUS_MS_FLOOR = 0.74   # 26 of 35
+CORPUS_MS_FLOOR = 0.77   # 27 of 35
 CORPUS_MAN_FLOOR = 0.86  # 13 of 15
 MANPAGES_FLOOR = 0.99    # 100 of 100
 MANPAGE_SAMPLE = 100
