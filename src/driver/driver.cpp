@@ -56,12 +56,8 @@ void write_preamble(Driver& d) {
 
 // Classifies, translates and writes the document now in the input buffer.
 void translate_document(Driver& d, const char* name) {
-    JapaneseCode code = detect_japanese_code(d.st, d.input_buffer.c_str());
-    if (code == SHIFT_JIS) buffer_sjis_to_euc(d.input_buffer.data());
-    d.output_buffer.clear();
-    translate(d.st, d.input_buffer.c_str(), d.output_buffer, 0, 0);
+    convert_document(d.st, d.input_buffer, d.output_buffer);
     std::fprintf(d.output_stream, "%%\n%% input file: %s\n%%\n", name);
-    if (code != ASCII) buffer_euc_to_sjis(d.output_buffer.data());
     write_text(d.output_stream, d.output_buffer);
 }
 
@@ -128,6 +124,15 @@ void translate_file(Driver& d, const char* name) {
 void copy_stream(std::FILE* from, std::FILE* to) {
     int ch;
     while ((ch = std::getc(from)) != EOF) std::putc(ch, to);
+}
+
+JapaneseCode convert_document(TranslatorState& st, std::string& input, std::string& output) {
+    JapaneseCode code = detect_japanese_code(st, input.c_str());
+    if (code == SHIFT_JIS) buffer_sjis_to_euc(input.data());
+    output.clear();
+    translate(st, input.c_str(), output, 0, 0);
+    if (code != ASCII) buffer_euc_to_sjis(output.data());
+    return code;
 }
 
 bool load_document(std::FILE* stream, std::string& buffer) {

@@ -24,6 +24,11 @@ std::uint16_t euc_to_sjis(std::uint16_t code);
 char* buffer_sjis_to_euc(char* buffer);
 char* buffer_euc_to_sjis(char* buffer);
 
+// The per-document path between loading and writing: classifies the
+// loaded document, converts Shift-JIS to EUC-JP, translates it into output
+// and converts the output back when the document held Japanese text.
+JapaneseCode convert_document(TranslatorState& st, std::string& input, std::string& output);
+
 // Reads the stream to its end into buffer (at most MAXLEN bytes). Returns
 // false when the document is too large to be accepted.
 bool load_document(std::FILE* stream, std::string& buffer);

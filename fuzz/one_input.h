@@ -1,0 +1,66 @@
+// What the fuzz targets do with one input, shared with the test that
+// replays every input a fuzzer once found. Each input gets a fresh
+// TranslatorState; a full definition table ends the run as in the program.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "driver/driver.h"
+#include "engine/engine.h"
+
+namespace kwilt_fuzz {
+
+// The first byte picks the mode (text, man pages or equation) and the
+// flags of the call; the rest is the troff text, up to its first NUL.
+inline void translate_input(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    const unsigned mode = data[0];
+    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (text.size() > static_cast<std::size_t>(kwilt::MAXLEN - 2)) return;
+    kwilt::TranslatorState st;
+    std::string diagnostics;
+    st.diagnostics_capture = &diagnostics;
+    st.man_mode = mode % 3 == 1;
+    st.math_mode = mode % 3 == 2;
+    int no_requests = (mode >> 2) & 1;
+    int is_fragment = (mode >> 3) & 1;
+    std::string out;
+    try {
+        kwilt::translate(st, text.c_str(), out, no_requests, is_fragment);
+    } catch (const kwilt::FatalExit&) {
+        // A full definition table ends the run: a normal outcome.
+    }
+}
+
+// A run over several documents: the first byte's low bit is the -m
+// option, and NUL bytes separate the documents, which share one state as
+// they do in a run of the program.
+inline void document_input(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    kwilt::TranslatorState st;
+    std::string diagnostics;
+    st.diagnostics_capture = &diagnostics;
+    st.man_mode = data[0] & 1;
+    const char* p = reinterpret_cast<const char*>(data + 1);
+    const char* end = reinterpret_cast<const char*>(data + size);
+    std::string input;
+    std::string output;
+    try {
+        while (p < end) {
+            const char* stop = p;
+            while (stop < end && *stop) ++stop;
+            input.assign(p, stop);
+            // The program refuses a larger document and ends the run.
+            if (input.size() > static_cast<std::size_t>(kwilt::MAXLEN - 2)) return;
+            kwilt::convert_document(st, input, output);
+            diagnostics.clear();
+            if (stop == end) break;
+            p = stop + 1;
+        }
+    } catch (const kwilt::FatalExit&) {
+    }
+}
+
+}  // namespace kwilt_fuzz

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time
+# (seconds, default 60). Any crash, sanitizer report, leak or slow input
+# fails the run; the input that caused it is left in build-fuzz/findings.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+build="$root/build-fuzz"
+
+cmake -S "$root" -B "$build" -DKWILT_FUZZ=ON -DKWILT_TESTS=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+mkdir -p "$build/findings"
+for target in translate_fuzzer document_fuzzer; do
+  corpus="$build/corpus/$target"
+  log="$build/$target.log"
+  mkdir -p "$corpus"
+  echo "== fuzzing $target for ${seconds}s"
+  # The corpus directory grows from run to run; the seeds are read only.
+  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=32765 -timeout=20 \
+      -rss_limit_mb=2048 -dict="$root/fuzz/kwilt.dict" -print_final_stats=1 \
+      -artifact_prefix="$build/findings/$target-" \
+      "$corpus" "$build/fuzz/seeds/$target" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "$target found a fault: see $build/findings; add the input under" \
+      "tests/fixtures/fuzz/ and fix it" >&2
+    exit 1
+  fi
+  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
+done
