@@ -198,8 +198,10 @@ std::size_t scan_back_to(const std::string& out, std::size_t floor, std::size_t 
                          std::string_view stops);
 // Start of the operand that ends at `end`: a brace group closed before end
 // is taken back to its balancing "{"; otherwise the text back to a blank,
-// "$" or "{".
-std::size_t scan_back_operand(const std::string& out, std::size_t floor, std::size_t end);
+// "$" or "{". The scan looks at most `limit` bytes back (and the byte before
+// them); an operand that would start further back gives std::string::npos.
+std::size_t scan_back_operand(const std::string& out, std::size_t floor, std::size_t end,
+                              std::size_t limit = std::string::npos);
 // Removes this call's output from `from` (never below c.out_start) to its
 // end and returns what was removed.
 std::string cut_tail(Call& c, std::size_t from);

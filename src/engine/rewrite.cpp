@@ -18,11 +18,15 @@ std::size_t scan_back_to(const std::string& out, std::size_t floor, std::size_t 
     return end;
 }
 
-std::size_t scan_back_operand(const std::string& out, std::size_t floor, std::size_t end) {
+std::size_t scan_back_operand(const std::string& out, std::size_t floor, std::size_t end,
+                              std::size_t limit) {
     if (end > out.size()) end = out.size();
+    // Beyond the limit the floor no longer counts as the operand's start.
+    bool bounded = end > floor && limit < end - floor;
+    std::size_t lowest = bounded ? end - limit - 1 : floor;
     int closes = 0;
     int opens = 0;
-    for (std::size_t p = end; p > floor; --p) {
+    for (std::size_t p = end; p > lowest; --p) {
         unsigned char b = static_cast<unsigned char>(out[p - 1]);
         if (b == '}') {
             ++closes;
@@ -33,7 +37,7 @@ std::size_t scan_back_operand(const std::string& out, std::size_t floor, std::si
             return p;
         }
     }
-    return floor;
+    return bounded ? std::string::npos : floor;
 }
 
 std::string cut_tail(Call& c, std::size_t from) {

@@ -1,6 +1,8 @@
 // Accents are postfix in eqn ("x bar") and prefix in TeX ("\bar x"): the
 // operand is found at the end of this call's output, cut away and written
-// again behind the accent command.
+// again behind the accent command. An operand is at most WORD_LIMIT bytes;
+// a longer one stays where it is and the accent is written after it, so
+// each accent costs a bounded scan however long the text before it.
 #include "eqn/eqn.h"
 
 namespace kwilt {
@@ -8,7 +10,7 @@ namespace kwilt {
 namespace {
 
 struct Operand {
-    std::size_t start;
+    std::size_t start;  // npos when the operand is too long to move
     std::string text;
 };
 
@@ -17,7 +19,9 @@ struct Operand {
 // run then braced, so no translated text is dropped.
 Operand find_operand(const Call& c) {
     std::size_t end = end_without_blanks(c.out, c.out_start);
-    std::size_t start = scan_back_operand(c.out, c.out_start, end);
+    std::size_t start = scan_back_operand(c.out, c.out_start, end, WORD_LIMIT);
+    if (start == std::string::npos || end - start > static_cast<std::size_t>(WORD_LIMIT))
+        return {std::string::npos, std::string()};
     std::string run = c.out.substr(start, end - start);
     std::string text;
     if (!run.empty() && run[0] == '\\') {
@@ -48,22 +52,25 @@ void copy_group(std::string_view text, std::string& dest) {
 
 void put_accent(Call& c, std::string_view accent) {
     Operand op = find_operand(c);
-    cut_tail(c, op.start);
+    if (op.start != std::string::npos) cut_tail(c, op.start);
     emit(c.out, "\\");
     emit(c.out, accent);
+    if (op.start == std::string::npos) return;
     emit(c.out, " ");
     emit(c.out, op.text);
 }
 
 void put_double_accent(Call& c, std::string_view first, std::string_view second) {
     Operand op = find_operand(c);
-    cut_tail(c, op.start);
+    if (op.start != std::string::npos) cut_tail(c, op.start);
     emit(c.out, "\\");
     emit(c.out, first);
     emit(c.out, "{\\");
     emit(c.out, second);
-    emit(c.out, " ");
-    emit(c.out, op.text);
+    if (op.start != std::string::npos) {
+        emit(c.out, " ");
+        emit(c.out, op.text);
+    }
     emit(c.out, "}");
 }
 

@@ -1,0 +1,168 @@
+// Depth and size limits: the deepest nestings of translate that an input of
+// at most MAXLEN bytes can build use a small, bounded part of the stack, and
+// an accent operand longer than WORD_LIMIT is left where it stands.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <cstring>
+
+#include "engine/engine.h"
+#include "support.h"
+
+using kwilt::TranslatorState;
+
+namespace {
+
+std::string repeat(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// The stack a process gets by default; the deepest run must stay well
+// inside it, sanitizer frames included.
+constexpr std::size_t kDefaultStack = 8u << 20;
+constexpr std::size_t kStackBudget = kDefaultStack / 8;
+constexpr unsigned char kPaint = 0xA5;
+
+struct Job {
+    std::string input;
+    bool man_mode;
+    std::string out;
+};
+
+void* run_job(void* arg) {
+    Job& job = *static_cast<Job*>(arg);
+    TranslatorState st;
+    std::string diagnostics;
+    st.diagnostics_capture = &diagnostics;
+    st.man_mode = job.man_mode;
+    kwilt::translate(st, job.input.c_str(), job.out, 0, 0);
+    return nullptr;
+}
+
+// Runs the translation on a thread with a painted stack of the default
+// size and returns how many bytes of it the deepest point used.
+std::size_t translate_on_measured_stack(Job& job) {
+    void* stack = mmap(nullptr, kDefaultStack, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED) return kDefaultStack;
+    std::memset(stack, kPaint, kDefaultStack);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstack(&attr, stack, kDefaultStack);
+    pthread_t thread;
+    std::size_t used = kDefaultStack;
+    if (pthread_create(&thread, &attr, run_job, &job) == 0) {
+        pthread_join(thread, nullptr);
+        // The stack grows down: the lowest overwritten byte marks the depth.
+        const unsigned char* bytes = static_cast<const unsigned char*>(stack);
+        std::size_t untouched = 0;
+        while (untouched < kDefaultStack && bytes[untouched] == kPaint) ++untouched;
+        used = kDefaultStack - untouched;
+    }
+    pthread_attr_destroy(&attr);
+    munmap(stack, kDefaultStack);
+    return used;
+}
+
+struct DeepCase {
+    const char* name;
+    std::string input;
+    bool man_mode;
+    std::string level;  // what each nested call writes around the next one
+    int depth;
+};
+
+// Each input nests as deeply as the collection limits let it: a line
+// argument holds 500 bytes and every level needs a few of them.
+TEST(NestingDepth, DeepestInputsUseABoundedStack) {
+    const std::string delim = ".EQ\ndelim $$\n.EN\n";
+    const DeepCase cases[] = {
+        // 4 bytes a level: the document's .SH and 124 more in its argument.
+        {"request lines in line arguments", repeat(".SH ", 126) + "x\n", false, "\\shead{", 126},
+        {"the same as a tagged paragraph's tag", ".TP\n" + repeat(".NH ", 126) + "\n", true,
+         "\\section{", 125},
+        // 6 bytes a level: each body's first line defines the next macro.
+        {"definitions in macro bodies", repeat(".de a ", 84) + "x\n..\n", false, "\\def\\a{", 84},
+        {"request lines in a macro body", ".de M\n" + repeat(".UL ", 125) + "\n..\n", false,
+         "\\undertext{", 125},
+        // In-line equations inside the nested request lines.
+        {"equation fonts inside request lines",
+         delim + repeat(".SH ", 60) + "$" + repeat("bold{", 50) + "x$\n", false, "{\\bf ", 50},
+        // A script argument takes a font word and its argument along.
+        {"equation fonts in script arguments",
+         ".EQ\n" + repeat("x sup bold {", 40) + "\n.EN\n", false, "^{{\\bf x}", 21},
+        {"equation fonts in equation fonts", ".EQ\n" + repeat("bold{", 60) + "\n.EN\n", false,
+         "{\\bf ", 51},
+        {"tables in table cells", repeat(".TS\nl l.\n", 30) + "x\ty\n.TE\n", false,
+         "\\par\n\\begin{tabular}{ll}\n", 28},
+    };
+    for (const DeepCase& c : cases) {
+        ASSERT_LE(c.input.size(), static_cast<std::size_t>(kwilt::MAXLEN - 2)) << c.name;
+        Job job{c.input, c.man_mode, {}};
+        std::size_t used = translate_on_measured_stack(job);
+        EXPECT_NE(job.out.find(repeat(c.level, c.depth)), std::string::npos)
+            << c.name << ": not nested " << c.depth << " deep\n" << job.out.substr(0, 400);
+        EXPECT_LT(used, kStackBudget) << c.name;
+        RecordProperty(c.name, std::to_string(used));
+    }
+}
+
+// Whole documents of the deepest lines: every line nests as deeply again,
+// and the stack is reused, not accumulated.
+TEST(NestingDepth, FullSizeDocumentOfDeepLines) {
+    std::string line = repeat(".SH ", 125) + "\n";
+    Job job{repeat(line, (kwilt::MAXLEN - 2) / static_cast<int>(line.size())), false, {}};
+    std::size_t used = translate_on_measured_stack(job);
+    EXPECT_LT(used, kStackBudget);
+    std::size_t nested = 0;
+    for (std::size_t p = 0; (p = job.out.find(repeat("\\shead{", 125), p)) != std::string::npos; ++p)
+        ++nested;
+    EXPECT_EQ(nested, job.input.size() / line.size());
+}
+
+struct OperandCase {
+    const char* name;
+    std::string input;
+    std::string output;
+};
+
+// An operand longer than WORD_LIMIT is not moved: the accent is written
+// where it stands and no text is lost. Up to the limit the operand moves.
+TEST(AccentOperandLimit, LongOperandsStayWhereTheyStand) {
+    const std::string g248 = "{" + std::string(248, 'a') + "}";
+    const std::string g249 = "{" + std::string(249, 'a') + "}";
+    const std::string run = std::string(150, 'a') + "+" + std::string(150, 'b');
+    const OperandCase cases[] = {
+        {"a group of 250 bytes moves", g248 + " bar", "\\bar " + g248},
+        {"a group of 251 bytes stays", g249 + " bar", g249 + " \\bar"},
+        {"a double accent", g249 + " dot under", g249 + " \\dot{\\under}"},
+        {"a long blank-free run", run + " bar y", run + " \\bar y"},
+        {"a word after a long group", g249 + "x tilde", g249 + "x \\tilde"},
+        {"short operands after a long group", g249 + " x bar", g249 + " \\bar x"},
+    };
+    for (const OperandCase& c : cases) {
+        TranslatorState st;
+        st.math_mode = 1;
+        auto t = kwilt_test::translate_with(st, c.input, 0, 1);
+        EXPECT_EQ(t.out, c.output) << c.name;
+        EXPECT_EQ(t.diagnostics, "") << c.name;
+    }
+}
+
+TEST(AccentOperandLimit, BoundedBackwardScan) {
+    const std::string out = "x {" + std::string(10, 'a') + "} " + std::string(10, 'b');
+    const std::size_t end = out.size();
+    // The word of 10 bytes is found with a limit of 10, not with 9.
+    EXPECT_EQ(kwilt::scan_back_operand(out, 0, end, 10), end - 10);
+    EXPECT_EQ(kwilt::scan_back_operand(out, 0, end, 9), std::string::npos);
+    // A group is found back to its "{"; the floor ends an unbounded scan.
+    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 14, 11), 2u);
+    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 14, 10), std::string::npos);
+    EXPECT_EQ(kwilt::scan_back_operand(out, end - 5, end, 5), end - 5);
+    EXPECT_EQ(kwilt::scan_back_operand(out, end - 5, end, 4), std::string::npos);
+}
+
+}  // namespace
