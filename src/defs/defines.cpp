@@ -8,7 +8,7 @@ namespace kwilt {
 
 int find_define(const TranslatorState& st, const std::string& name) {
     for (int i = 0; i < st.define_count(); ++i)
-        if (st.define_table[static_cast<std::size_t>(i)].name == name) return i;
+        if (same_word(st.define_table[static_cast<std::size_t>(i)].name, name)) return i;
     return -1;
 }
 

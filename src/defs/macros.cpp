@@ -10,7 +10,7 @@ namespace kwilt {
 
 int find_macro(const TranslatorState& st, const std::string& name) {
     for (int i = 0; i < st.macro_count(); ++i)
-        if (st.macro_table[static_cast<std::size_t>(i)].name == name) return i;
+        if (same_word(st.macro_table[static_cast<std::size_t>(i)].name, name)) return i;
     return -1;
 }
 

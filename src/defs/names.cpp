@@ -25,7 +25,7 @@ static_assert(tex_primitive_count == 90);
 
 int find_tex_primitive(const std::string& name) {
     for (int i = 0; i < tex_primitive_count; ++i)
-        if (name == tex_primitives[i]) return i;
+        if (same_word(name, tex_primitives[i])) return i;
     return -1;
 }
 

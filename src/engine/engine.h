@@ -150,14 +150,24 @@ inline void emit(std::string& out, std::string_view text) { out.append(text); }
 void emitf(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Byte classes.
-inline bool is_letter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
-inline bool is_digit(unsigned char b) { return b >= '0' && b <= '9'; }
-inline bool is_upper(unsigned char b) { return b >= 'A' && b <= 'Z'; }
-inline bool is_two_byte_lead(unsigned char b) { return b >= 0xA1; }
+constexpr bool is_letter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
+constexpr bool is_digit(unsigned char b) { return b >= '0' && b <= '9'; }
+constexpr bool is_upper(unsigned char b) { return b >= 'A' && b <= 'Z'; }
+constexpr bool is_two_byte_lead(unsigned char b) { return b >= 0xA1; }
 // Space, tab, newline, vertical tab, form feed and carriage return.
-inline bool is_white(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
+constexpr bool is_white(unsigned char b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
 // Space, tab and newline: what skip_blanks passes.
-inline bool is_blank(unsigned char b) { return b == ' ' || b == '\t' || b == '\n'; }
+constexpr bool is_blank(unsigned char b) { return b == ' ' || b == '\t' || b == '\n'; }
+
+// Exact equality of two words. The keyword tables compare each request and
+// equation word with many short names of the same length; a byte loop
+// beats a library call there.
+inline bool same_word(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // The byte k places after p, or NUL when the text ends before it. Never
 // reads past the terminating NUL.

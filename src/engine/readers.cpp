@@ -11,30 +11,80 @@ namespace {
 
 unsigned char at(const char* in, int n) { return static_cast<unsigned char>(in[n]); }
 
-bool is_word_byte(unsigned char b) { return is_letter(b) || is_digit(b) || b == '.'; }
+constexpr bool is_word_byte(unsigned char b) { return is_letter(b) || is_digit(b) || b == '.'; }
 
-// Delivers the collected text into dest, raw or translated as a fragment.
-void deliver(TranslatorState& st, const std::string& text, std::string& dest, int mode,
+// What each byte is to the word reader, looked up once per byte.
+enum WordByte : unsigned char { NOT_WORD, WORD_BYTE, LEAD_BYTE };
+
+struct WordClasses {
+    WordByte of[256];
+    constexpr WordClasses() : of() {
+        for (int b = 0; b < 256; ++b) {
+            auto u = static_cast<unsigned char>(b);
+            of[b] = is_two_byte_lead(u) ? LEAD_BYTE : is_word_byte(u) ? WORD_BYTE : NOT_WORD;
+        }
+    }
+};
+constexpr WordClasses word_classes;
+
+// Delivers the collected text into dest, copied raw or translated as a
+// fragment.
+void deliver(TranslatorState& st, std::string_view text, std::string& dest, int mode,
              int no_requests) {
-    dest.clear();
-    if (mode == TRANSLATED)
-        translate(st, text.c_str(), dest, no_requests, 1);
-    else
-        dest = text;
+    if (mode == TRANSLATED) {
+        // translate takes a NUL-terminated text of its own.
+        std::string fragment(text);
+        dest.clear();
+        translate(st, fragment.c_str(), dest, no_requests, 1);
+    } else {
+        dest.assign(text.data(), text.size());
+    }
 }
 
-// Copies bytes up to the NUL, a newline or `stop`, at most LINE_LIMIT of
-// them; returns the count.
-int collect_line(const char* in, std::string& text, unsigned char stop) {
-    text.clear();
+// The number of bytes before the NUL, a newline or `stop`, at most
+// LINE_LIMIT.
+int line_length(const char* in, unsigned char stop) {
     int n = 0;
     while (n < LINE_LIMIT) {
         unsigned char b = at(in, n);
         if (b == 0 || b == '\n' || b == stop) break;
-        text.push_back(static_cast<char>(b));
         ++n;
     }
     return n;
+}
+
+// A delimited argument after its opening delimiter: the text up to the
+// closing delimiter (consumed), the NUL, or WORD_LIMIT collected bytes (the
+// byte read then is consumed and dropped). Returns the bytes consumed.
+int delimited_arg(const char* in, unsigned char close, std::string& text) {
+    int n = 0;
+    for (;;) {
+        unsigned char b = at(in, n);
+        if (b == 0) return n;
+        if (b == close || static_cast<int>(text.size()) >= WORD_LIMIT) return n + 1;
+        // A quoted blank becomes a LaTeX control space.
+        if (close == '"' && b == ' ') text.push_back('\\');
+        text.push_back(static_cast<char>(b));
+        ++n;
+        if (is_two_byte_lead(b) && at(in, n) != 0) {
+            text.push_back(in[n]);
+            ++n;
+        }
+    }
+}
+
+// A plain argument: the run up to a blank, "$", "}" (and "~" in equation
+// mode), at most WORD_LIMIT bytes and a two-byte character whole. Returns
+// its length.
+int plain_arg_length(const TranslatorState& st, const char* in) {
+    int n = 0;
+    for (;;) {
+        unsigned char b = at(in, n);
+        if (b == 0 || b == ' ' || b == '\t' || b == '\n' || b == '$' || b == '}') return n;
+        if ((st.math_mode && b == '~') || n >= WORD_LIMIT) return n;
+        ++n;
+        if (is_two_byte_lead(b) && at(in, n) != 0) ++n;
+    }
 }
 
 }  // namespace
@@ -51,31 +101,18 @@ const char* skip_line(const char* in) {
 }
 
 int get_word(const char* in, std::string& dest) {
-    dest.clear();
+    // Measure the word first and copy it once: this runs for every token.
     int n = 0;
     for (;;) {
-        unsigned char b = at(in, n);
-        if (is_two_byte_lead(b)) {
-            if (n >= WORD_LIMIT) break;
-            dest.push_back(static_cast<char>(b));
-            ++n;
-            // The second byte comes along without a new limit test.
-            if (at(in, n) != 0) {
-                dest.push_back(in[n]);
-                ++n;
-            }
-        } else if (is_word_byte(b)) {
-            if (n >= WORD_LIMIT) break;
-            dest.push_back(static_cast<char>(b));
-            ++n;
-        } else {
-            break;
-        }
+        WordByte kind = word_classes.of[at(in, n)];
+        if (kind == NOT_WORD || n >= WORD_LIMIT) break;
+        ++n;
+        // The second byte comes along without a new limit test.
+        if (kind == LEAD_BYTE && at(in, n) != 0) ++n;
     }
-    if (n == 0 && at(in, 0) != 0) {
-        dest.push_back(in[0]);
-        n = 1;
-    }
+    if (n == 0 && at(in, 0) != 0) n = 1;
+    dest.clear();
+    dest.append(in, static_cast<std::size_t>(n));
     return n;
 }
 
@@ -92,62 +129,31 @@ int get_token(const char* in, std::string& dest) {
 }
 
 int get_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode) {
-    std::string text;
-    int n = collect_line(in, text, '\n');
-    deliver(st, text, dest, mode, 0);
+    int n = line_length(in, '\n');
+    deliver(st, std::string_view(in, static_cast<std::size_t>(n)), dest, mode, 0);
     return n;
 }
 
 int get_arg(TranslatorState& st, const char* in, std::string& dest, int mode) {
-    std::string text;
     int n = 0;
     while (at(in, n) == ' ' || at(in, n) == '\t') ++n;
     unsigned char open = at(in, n);
     if (open == '{' || open == '"') {
-        unsigned char close = open == '{' ? '}' : '"';
-        ++n;
-        for (;;) {
-            unsigned char b = at(in, n);
-            if (b == 0) break;
-            if (b == close) {
-                ++n;
-                break;
-            }
-            if (static_cast<int>(text.size()) >= WORD_LIMIT) {
-                ++n;  // the byte read at the limit is dropped
-                break;
-            }
-            // A quoted blank becomes a LaTeX control space.
-            if (close == '"' && b == ' ') text.push_back('\\');
-            text.push_back(static_cast<char>(b));
-            ++n;
-            if (is_two_byte_lead(b) && at(in, n) != 0) {
-                text.push_back(in[n]);
-                ++n;
-            }
-        }
-    } else {
-        for (;;) {
-            unsigned char b = at(in, n);
-            if (b == 0 || b == ' ' || b == '\t' || b == '\n' || b == '$' || b == '}') break;
-            if (st.math_mode && b == '~') break;
-            if (static_cast<int>(text.size()) >= WORD_LIMIT) break;
-            text.push_back(static_cast<char>(b));
-            ++n;
-            if (is_two_byte_lead(b) && at(in, n) != 0) {
-                text.push_back(in[n]);
-                ++n;
-            }
-        }
+        std::string text;
+        n += 1 + delimited_arg(in + n + 1, open == '{' ? '}' : '"', text);
+        deliver(st, text, dest, mode, 1);
+        return n;
     }
-    deliver(st, text, dest, mode, 1);
-    return n;
+    int length = plain_arg_length(st, in + n);
+    deliver(st, std::string_view(in + n, static_cast<std::size_t>(length)), dest, mode, 1);
+    return n + length;
 }
 
 int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode) {
     if (at(in, 0) != '"') return get_line_arg(st, in, dest, mode);
-    std::string text;
-    int n = 1 + collect_line(in + 1, text, '"');
+    int length = line_length(in + 1, '"');
+    std::string_view text(in + 1, static_cast<std::size_t>(length));
+    int n = 1 + length;
     // Whatever follows the closing quote on its line is dropped.
     while (at(in, n) != 0 && at(in, n) != '\n') ++n;
     deliver(st, text, dest, mode, 0);

@@ -3,6 +3,7 @@
 // request, text). Recursive calls share TranslatorState but get a fresh Call.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "eqn/eqn.h"
@@ -47,6 +48,59 @@ void text_mode_step(Call& c) {
     text_token(c);
 }
 
+// Whether every conversion of fmt is a bare %s, %c, %d or %%: most of the
+// formats the handlers write are, and those are formatted without printf.
+bool is_plain_format(const char* fmt) {
+    for (const char* p = std::strchr(fmt, '%'); p; p = std::strchr(p + 2, '%'))
+        if (!p[1] || !std::strchr("scd%", p[1])) return false;
+    return true;
+}
+
+void append_plain(std::string& out, const char* fmt, va_list ap) {
+    for (const char* p = fmt; *p;) {
+        const char* conversion = std::strchr(p, '%');
+        if (!conversion) {
+            out.append(p);
+            return;
+        }
+        out.append(p, static_cast<std::size_t>(conversion - p));
+        switch (conversion[1]) {
+        case 's': {
+            const char* text = va_arg(ap, const char*);
+            out.append(text ? text : "(null)");
+            break;
+        }
+        case 'c': out.push_back(static_cast<char>(va_arg(ap, int))); break;
+        case 'd': out.append(std::to_string(va_arg(ap, int))); break;
+        default: out.push_back('%'); break;
+        }
+        p = conversion + 2;
+    }
+}
+
+// Appends the formatted text to out. It is formatted straight into room
+// made at the end of out; only a text longer than that room is formatted a
+// second time, into room of its exact size.
+void append_formatted(std::string& out, const char* fmt, va_list ap) {
+    if (is_plain_format(fmt)) {
+        append_plain(out, fmt, ap);
+        return;
+    }
+    constexpr std::size_t ROOM = 256;
+    std::size_t old = out.size();
+    out.resize(old + ROOM);
+    va_list copy;
+    va_copy(copy, ap);
+    int n = std::vsnprintf(out.data() + old, ROOM, fmt, copy);
+    va_end(copy);
+    std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (length >= ROOM) {
+        out.resize(old + length + 1);
+        std::vsnprintf(out.data() + old, length + 1, fmt, ap);
+    }
+    out.resize(old + length);
+}
+
 }  // namespace
 
 TranslatorState::TranslatorState()
@@ -59,37 +113,17 @@ TranslatorState::TranslatorState()
 void report(TranslatorState& st, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    if (st.diagnostics_capture) {
-        std::string text;
-        va_list copy;
-        va_copy(copy, ap);
-        int n = std::vsnprintf(nullptr, 0, fmt, copy);
-        va_end(copy);
-        if (n > 0) {
-            text.resize(static_cast<std::size_t>(n) + 1);
-            std::vsnprintf(text.data(), text.size(), fmt, ap);
-            text.resize(static_cast<std::size_t>(n));
-            st.diagnostics_capture->append(text);
-        }
-    } else {
+    if (st.diagnostics_capture)
+        append_formatted(*st.diagnostics_capture, fmt, ap);
+    else
         std::vfprintf(stderr, fmt, ap);
-    }
     va_end(ap);
 }
 
 void emitf(std::string& out, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    va_list copy;
-    va_copy(copy, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (n > 0) {
-        std::size_t old = out.size();
-        out.resize(old + static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(out.data() + old, static_cast<std::size_t>(n) + 1, fmt, ap);
-        out.resize(old + static_cast<std::size_t>(n));
-    }
+    append_formatted(out, fmt, ap);
     va_end(ap);
 }
 

@@ -69,7 +69,7 @@ void quoted_text(Call& c) {
 }
 
 struct WordHandler {
-    const char* word;
+    std::string_view word;
     void (*handle)(Call&);
 };
 
@@ -95,7 +95,7 @@ constexpr WordHandler word_handlers[] = {
 
 const WordHandler* find_handler(const std::string& word) {
     for (const WordHandler& h : word_handlers)
-        if (word == h.word) return &h;
+        if (same_word(word, h.word)) return &h;
     return nullptr;
 }
 
@@ -141,7 +141,7 @@ void eqn_begin(Call& c) {
 void math_step(Call& c) {
     // The whole blank-delimited token serves only the define lookups.
     std::string rest;
-    get_token(c.in, rest);
+    if (c.st.define_count() > 0) get_token(c.in, rest);
     if (c.word == "delim") {
         delim_statement(c);
         return;

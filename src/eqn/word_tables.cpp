@@ -9,7 +9,7 @@ namespace kwilt {
 
 namespace {
 
-constexpr const char* math_words[] = {
+constexpr std::string_view math_words[] = {
     "alpha", "approx", "beta",  "cdot",    "chi",   "cos",   "cosh",  "cot",   "coth",
     "delta", "epsilon", "eta",  "exp",     "gamma", "int",   "kappa", "lambda", "lim",
     "log",   "matrix", "mu",    "nu",      "omega", "partial", "phi", "pi",    "prime",
@@ -20,7 +20,7 @@ constexpr int MATH_WORD_COUNT = static_cast<int>(std::size(math_words));
 static_assert(MATH_WORD_COUNT == 42);
 
 // "LAMDA" is eqn's spelling; "LAMBDA" is not a word of the table.
-constexpr const char* cap_greek_words[] = {
+constexpr std::string_view cap_greek_words[] = {
     "ALPHA", "BETA", "CHI", "DELTA", "EPSILON", "ETA",   "GAMMA",
     "KAPPA", "LAMDA", "MU", "NU",    "OMEGA",   "PHI",   "PI",
     "PSI",   "RHO",  "SIGMA", "TAU", "THETA",   "XI",    "ZETA",
@@ -28,12 +28,12 @@ constexpr const char* cap_greek_words[] = {
 constexpr int CAP_GREEK_COUNT = static_cast<int>(std::size(cap_greek_words));
 static_assert(CAP_GREEK_COUNT == 21);
 
-constexpr const char* accent_words[] = {"bar", "dot", "dotdot", "hat", "tilde", "under", "vec"};
+constexpr std::string_view accent_words[] = {"bar", "dot", "dotdot", "hat", "tilde", "under", "vec"};
 constexpr int ACCENT_COUNT = static_cast<int>(std::size(accent_words));
 static_assert(ACCENT_COUNT == 7);
 
 struct EqnPair {
-    const char* word;
+    std::string_view word;
     const char* replacement;
 };
 
@@ -47,9 +47,9 @@ constexpr EqnPair eqn_pairs[] = {
 constexpr int EQN_PAIR_COUNT = static_cast<int>(std::size(eqn_pairs));
 static_assert(EQN_PAIR_COUNT == 19);
 
-int find_in(const char* const* table, int count, std::string_view word) {
+int find_in(const std::string_view* table, int count, std::string_view word) {
     for (int i = 0; i < count; ++i)
-        if (word == table[i]) return i;
+        if (same_word(word, table[i])) return i;
     return -1;
 }
 
@@ -76,7 +76,7 @@ int find_accent(std::string_view word) { return find_in(accent_words, ACCENT_COU
 
 int find_eqn_pair(std::string_view word, std::string& dest) {
     for (int i = 0; i < EQN_PAIR_COUNT; ++i) {
-        if (word == eqn_pairs[i].word) {
+        if (same_word(word, eqn_pairs[i].word)) {
             dest = eqn_pairs[i].replacement;
             return i;
         }

@@ -66,7 +66,7 @@ int leading_integer(const std::string& text) {
 int find_request(const std::string& name, std::string& tex_text, int& arg_kind,
                  int& closes_lists) {
     for (int i = 0; i < request_count; ++i) {
-        if (name == request_table[i].troff_name) {
+        if (same_word(name, request_table[i].troff_name)) {
             tex_text = request_table[i].tex_text;
             arg_kind = request_table[i].arg_kind;
             closes_lists = request_table[i].closes_lists;

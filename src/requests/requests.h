@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 
@@ -19,7 +20,7 @@ bool line_start_apostrophe(Call& c);
 
 // The request table.
 struct RequestEntry {
-    const char* troff_name;
+    std::string_view troff_name;
     const char* tex_text;
     int arg_kind;
     int closes_lists;
