@@ -137,7 +137,7 @@ bool translate_row(Table& t) {
         get_word(t.in, word);
         // Blank lines and rules between rows go one byte at a time; when
         // they end the input, no empty row follows them.
-        if (column == 0 && (word == "\n" || word == "_")) {
+        if (column == 0 && (same_word(word, "\n") || same_word(word, "_"))) {
             t.in = advance(t.in, 1);
             if (!*t.in) {
                 end_unfinished(t);
@@ -145,7 +145,7 @@ bool translate_row(Table& t) {
             }
             continue;
         }
-        if (word == ".TE") {
+        if (same_word(word, ".TE")) {
             end_at_table_end(t, column);
             return true;
         }

@@ -169,6 +169,34 @@ inline bool same_word(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The first bytes and the lengths of the words of a keyword table. A word
+// whose first byte or length no entry has matches no entry, so the linear
+// search can be skipped without changing what it would find.
+class WordShape {
+  public:
+    template <typename Entry, std::size_t N, typename Word>
+    constexpr WordShape(const Entry (&entries)[N], Word word_of) {
+        for (const Entry& e : entries) add(word_of(e));
+    }
+    constexpr bool may_match(std::string_view word) const {
+        if (word.empty() || !first_[static_cast<unsigned char>(word[0])]) return false;
+        return word.size() >= 64 ? any_long_ : (lengths_ >> word.size() & 1) != 0;
+    }
+
+  private:
+    constexpr void add(std::string_view word) {
+        if (word.empty()) return;
+        first_[static_cast<unsigned char>(word[0])] = true;
+        if (word.size() >= 64)
+            any_long_ = true;
+        else
+            lengths_ |= 1ull << word.size();
+    }
+    bool first_[256] = {};
+    unsigned long long lengths_ = 0;
+    bool any_long_ = false;
+};
+
 // The byte k places after p, or NUL when the text ends before it. Never
 // reads past the terminating NUL.
 inline unsigned char byte_at(const char* p, int k) {

@@ -3,7 +3,6 @@
 // request, text). Recursive calls share TranslatorState but get a fresh Call.
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/engine.h"
 #include "eqn/eqn.h"
@@ -25,7 +24,7 @@ DimensionSetting make_setting(const char* default_unit, float value, int bare_am
 
 void text_mode_step(Call& c) {
     TranslatorState& st = c.st;
-    if (c.word == "$" && st.macro_param_counter > 0) {
+    if (same_word(c.word, "$") && st.macro_param_counter > 0) {
         ++st.macro_param_counter;
         emit(c.out, "#");
         return;
@@ -35,7 +34,7 @@ void text_mode_step(Call& c) {
         emit(c.out, "$");
         return;
     }
-    if (c.word == "$") {
+    if (same_word(c.word, "$")) {
         emit(c.out, "\\$");
         return;
     }
@@ -51,20 +50,22 @@ void text_mode_step(Call& c) {
 // Whether every conversion of fmt is a bare %s, %c, %d or %%: most of the
 // formats the handlers write are, and those are formatted without printf.
 bool is_plain_format(const char* fmt) {
-    for (const char* p = std::strchr(fmt, '%'); p; p = std::strchr(p + 2, '%'))
-        if (!p[1] || !std::strchr("scd%", p[1])) return false;
+    for (const char* p = fmt; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p != 's' && *p != 'c' && *p != 'd' && *p != '%') return false;
+    }
     return true;
 }
 
 void append_plain(std::string& out, const char* fmt, va_list ap) {
-    for (const char* p = fmt; *p;) {
-        const char* conversion = std::strchr(p, '%');
-        if (!conversion) {
-            out.append(p);
-            return;
-        }
-        out.append(p, static_cast<std::size_t>(conversion - p));
-        switch (conversion[1]) {
+    const char* run = fmt;
+    const char* p = fmt;
+    for (; *p; ++p) {
+        if (*p != '%') continue;
+        out.append(run, static_cast<std::size_t>(p - run));
+        ++p;
+        switch (*p) {
         case 's': {
             const char* text = va_arg(ap, const char*);
             out.append(text ? text : "(null)");
@@ -74,8 +75,9 @@ void append_plain(std::string& out, const char* fmt, va_list ap) {
         case 'd': out.append(std::to_string(va_arg(ap, int))); break;
         default: out.push_back('%'); break;
         }
-        p = conversion + 2;
+        run = p + 1;
     }
+    out.append(run, static_cast<std::size_t>(p - run));
 }
 
 // Appends the formatted text to out. It is formatted straight into room

@@ -93,7 +93,10 @@ constexpr WordHandler word_handlers[] = {
     {"back", eqn_motion},
 };
 
+constexpr WordShape handler_shape(word_handlers, [](const WordHandler& h) { return h.word; });
+
 const WordHandler* find_handler(const std::string& word) {
+    if (!handler_shape.may_match(word)) return nullptr;
     for (const WordHandler& h : word_handlers)
         if (same_word(word, h.word)) return &h;
     return nullptr;
@@ -139,10 +142,16 @@ void eqn_begin(Call& c) {
 }
 
 void math_step(Call& c) {
+    // A blank is no statement, delimiter, define name or table word, so it
+    // is copied at once: every blank between eqn words is a token.
+    if (c.word.size() == 1 && is_blank(static_cast<unsigned char>(c.word[0]))) {
+        emit(c.out, c.word);
+        return;
+    }
     // The whole blank-delimited token serves only the define lookups.
     std::string rest;
     if (c.st.define_count() > 0) get_token(c.in, rest);
-    if (c.word == "delim") {
+    if (same_word(c.word, "delim")) {
         delim_statement(c);
         return;
     }

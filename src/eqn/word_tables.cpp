@@ -47,6 +47,12 @@ constexpr EqnPair eqn_pairs[] = {
 constexpr int EQN_PAIR_COUNT = static_cast<int>(std::size(eqn_pairs));
 static_assert(EQN_PAIR_COUNT == 19);
 
+constexpr auto itself = [](std::string_view w) { return w; };
+constexpr WordShape math_word_shape(math_words, itself);
+constexpr WordShape cap_greek_shape(cap_greek_words, itself);
+constexpr WordShape accent_shape(accent_words, itself);
+constexpr WordShape eqn_pair_shape(eqn_pairs, [](const EqnPair& p) { return p.word; });
+
 int find_in(const std::string_view* table, int count, std::string_view word) {
     for (int i = 0; i < count; ++i)
         if (same_word(word, table[i])) return i;
@@ -56,11 +62,12 @@ int find_in(const std::string_view* table, int count, std::string_view word) {
 }  // namespace
 
 bool is_math_word(std::string_view word) {
-    return find_in(math_words, MATH_WORD_COUNT, word) >= 0;
+    return math_word_shape.may_match(word) && find_in(math_words, MATH_WORD_COUNT, word) >= 0;
 }
 
 bool is_cap_greek(std::string_view word) {
-    return find_in(cap_greek_words, CAP_GREEK_COUNT, word) >= 0;
+    return cap_greek_shape.may_match(word) &&
+           find_in(cap_greek_words, CAP_GREEK_COUNT, word) >= 0;
 }
 
 void cap_greek_command(std::string_view word, std::string& dest) {
@@ -72,9 +79,12 @@ void cap_greek_command(std::string_view word, std::string& dest) {
     }
 }
 
-int find_accent(std::string_view word) { return find_in(accent_words, ACCENT_COUNT, word); }
+int find_accent(std::string_view word) {
+    return accent_shape.may_match(word) ? find_in(accent_words, ACCENT_COUNT, word) : -1;
+}
 
 int find_eqn_pair(std::string_view word, std::string& dest) {
+    if (!eqn_pair_shape.may_match(word)) return -1;
     for (int i = 0; i < EQN_PAIR_COUNT; ++i) {
         if (same_word(word, eqn_pairs[i].word)) {
             dest = eqn_pairs[i].replacement;

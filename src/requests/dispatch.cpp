@@ -12,7 +12,7 @@ namespace {
 
 // A lone dot: the troff comment, or a control line nothing understands.
 bool lone_dot(Call& c) {
-    if (c.word != ".") return false;
+    if (!same_word(c.word, ".")) return false;
     unsigned char x = byte_at(c.in, 0);
     unsigned char y = byte_at(c.in, 1);
     if (x == '\\' && y == '"') {
@@ -44,17 +44,17 @@ bool lone_dot(Call& c) {
 }
 
 bool equation_request(Call& c) {
-    if (c.word != ".EQ") return false;
+    if (!same_word(c.word, ".EQ")) return false;
     eqn_begin(c);
     return true;
 }
 
 bool table_requests(Call& c) {
-    if (c.word == ".TS") {
+    if (same_word(c.word, ".TS")) {
         table_begin(c);
         return true;
     }
-    if (c.word == ".TE") {
+    if (same_word(c.word, ".TE")) {
         table_end_outside(c);
         return true;
     }
@@ -62,7 +62,7 @@ bool table_requests(Call& c) {
 }
 
 bool macro_definition(Call& c) {
-    if (c.word != ".de") return false;
+    if (!same_word(c.word, ".de")) return false;
     define_macro(c);
     return true;
 }
@@ -114,7 +114,7 @@ void dispatch_request(Call& c) {
 }
 
 bool line_start_apostrophe(Call& c) {
-    if (c.word != "'") return false;
+    if (!same_word(c.word, "'")) return false;
     if (byte_at(c.in, 0) == '\'' && byte_at(c.in, 1) == '\'') {
         c.in += 2;
         emit(c.out, "%");

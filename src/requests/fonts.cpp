@@ -8,9 +8,9 @@ namespace kwilt {
 namespace {
 
 const char* font_of_request(const std::string& name) {
-    if (name == ".B" || name == ".bf") return "bf";
-    if (name == ".I" || name == ".it") return "it";
-    if (name == ".R" || name == ".rm") return "rm";
+    if (same_word(name, ".B") || same_word(name, ".bf")) return "bf";
+    if (same_word(name, ".I") || same_word(name, ".it")) return "it";
+    if (same_word(name, ".R") || same_word(name, ".rm")) return "rm";
     return nullptr;
 }
 
@@ -23,8 +23,8 @@ const char* font_of_letter(char letter) {
 }
 
 bool is_alternating(const std::string& name) {
-    return name == ".BR" || name == ".BI" || name == ".IR" || name == ".IB" || name == ".RI" ||
-           name == ".RB";
+    return same_word(name, ".BR") || same_word(name, ".BI") || same_word(name, ".IR") ||
+           same_word(name, ".IB") || same_word(name, ".RI") || same_word(name, ".RB");
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ bool alternating_font_request(Call& c) {
 }
 
 bool box_request(Call& c) {
-    if (c.word != ".BX") return false;
+    if (!same_word(c.word, ".BX")) return false;
     c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
     emitf(c.out, "\\fbox{%s}", c.arg_buffer.c_str());
     return true;

@@ -6,7 +6,7 @@
 namespace kwilt {
 
 bool title_request(Call& c) {
-    if (!c.st.man_mode || c.word != ".TH") return false;
+    if (!c.st.man_mode || !same_word(c.word, ".TH")) return false;
     emit(c.out, "\\phead");
     for (int i = 0; i < 3; ++i) {
         c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
@@ -17,7 +17,7 @@ bool title_request(Call& c) {
 }
 
 bool string_definition(Call& c) {
-    if (c.word != ".ds") return false;
+    if (!same_word(c.word, ".ds")) return false;
     c.in += get_arg(c.st, c.in, c.spare_buffer, RAW);
     c.in += skip_blanks(c.in);
     c.in += get_line_arg(c.st, c.in, c.arg_buffer, TRANSLATED);

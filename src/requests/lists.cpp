@@ -16,7 +16,7 @@ void open_list(Call& c, int effect) {
 }
 
 bool is_tagged_paragraph(const Call& c) {
-    return c.st.man_mode && (c.word == ".TP" || c.word == ".HP");
+    return c.st.man_mode && (same_word(c.word, ".TP") || same_word(c.word, ".HP"));
 }
 
 // A reference runs until an empty line or a request other than the font
@@ -26,21 +26,22 @@ bool reference_line(const char* line) {
     std::string word;
     get_word(line, word);
     if (word[0] != '.') return true;
-    if (is_upper(static_cast<unsigned char>(word[1]))) return word == ".R" || word == ".I" || word == ".B";
-    return word == ".br" || word == ".bp";
+    if (is_upper(static_cast<unsigned char>(word[1])))
+        return same_word(word, ".R") || same_word(word, ".I") || same_word(word, ".B");
+    return same_word(word, ".br") || same_word(word, ".bp");
 }
 
 }  // namespace
 
 bool abstract_request(Call& c) {
-    if (c.word != ".AB") return false;
+    if (!same_word(c.word, ".AB")) return false;
     c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
     emit(c.out, c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
     return true;
 }
 
 bool indented_paragraph(Call& c) {
-    if (c.word != ".IP") return false;
+    if (!same_word(c.word, ".IP")) return false;
     c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
     c.in = skip_line(c.in);
     if (!c.st.itemize_open) emit(c.out, "\\begin{itemize}\n");
@@ -69,16 +70,16 @@ bool tagged_paragraph(Call& c) {
 }
 
 bool quoted_paragraph(Call& c) {
-    if (c.word != ".QP") return false;
+    if (!same_word(c.word, ".QP")) return false;
     open_list(c, LIST_QUOTATION);
     emit(c.out, "\\begin{quotation}");
     return true;
 }
 
 bool relative_indent(Call& c) {
-    if (c.word == ".RS") {
+    if (same_word(c.word, ".RS")) {
         ++c.rs_depth;
-    } else if (c.word == ".RE") {
+    } else if (same_word(c.word, ".RE")) {
         if (--c.rs_depth < 0) report(c.st, ".RS with no matching .RE\n");
     } else {
         return false;
@@ -88,10 +89,10 @@ bool relative_indent(Call& c) {
 }
 
 bool keep_request(Call& c) {
-    if (c.word == ".KE") {
+    if (same_word(c.word, ".KE")) {
         emit(c.out, c.floating_keep ? "\\end{figure}" : "}");
         c.floating_keep = 0;
-    } else if (c.word == ".KF") {
+    } else if (same_word(c.word, ".KF")) {
         c.floating_keep = 1;
         emit(c.out, "\\begin{figure}");
     } else {
@@ -105,7 +106,7 @@ const char* take_reference(TranslatorState& st, const char* request_rest, std::s
 }
 
 bool reference_request(Call& c) {
-    if (c.word != ".Re") return false;
+    if (!same_word(c.word, ".Re")) return false;
     if (c.reference_count == 0) emit(c.out, "\\REF\n");
     ++c.reference_count;
     c.in = take_reference(c.st, c.in, c.spare_buffer);

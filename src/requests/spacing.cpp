@@ -83,13 +83,13 @@ void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting
 }
 
 bool spacing_request(Call& c) {
-    if (c.word == ".so") {
+    if (same_word(c.word, ".so")) {
         c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
         emitf(c.out, "\\input %s", c.arg_buffer.c_str());
         return true;
     }
     for (const SpacingRequest& r : spacing_requests) {
-        if (c.word != r.name) continue;
+        if (!same_word(c.word, r.name)) continue;
         DimensionSetting& d = c.st.*r.setting;
         if (r.setting == &TranslatorState::temp_indent_setting) {
             // A relative temporary indent counts from the current indent.
