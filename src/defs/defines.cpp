@@ -2,6 +2,8 @@
 // \def written just before the display it stands in, and each later use of
 // the name becomes the control word. An illegal name keeps its translated
 // body, written at every use.
+#include <cstring>
+
 #include "defs/defs.h"
 
 namespace kwilt {
@@ -39,18 +41,19 @@ int read_define_body(TranslatorState& st, const char* in, std::string& dest) {
 
 namespace {
 
-// Takes the display opening and what follows it out of this call's output,
-// so that the \def line can stand before the display; returns the text to
-// write back after it. Stays within this call's output: without a "$" there
-// nothing moves. A "$" not preceded by another (an in-line equation, or the
-// call's first byte) is moved alone, so the text before it stays.
-std::string lift_display_opening(Call& c) {
-    std::size_t after = scan_back_to(c.out, c.out_start, c.out.size(), "$");
-    if (after == c.out_start) return std::string();
-    std::size_t dollar = after - 1;
-    bool pair = dollar > c.out_start && c.out[dollar - 1] == '$';
-    std::string tail = cut_tail(c, pair ? dollar - 1 : dollar);
-    return (pair ? "$$" : "$") + tail.substr(pair ? 2 : 1);
+// Where the \def line goes: just before the display opening, outside the
+// display. Stays within this call's output: without a "$" the line goes at
+// the end; a "$" not preceded by another (an in-line equation, or the
+// call's first byte) is the opening alone. Inserting the line moves the
+// display text once, where cutting and writing it again copied it twice
+// for every define.
+std::size_t definition_position(const Call& c) {
+    std::size_t floor = c.out_start;
+    const void* hit = memrchr(c.out.data() + floor, '$', c.out.size() - floor);
+    if (!hit) return c.out.size();
+    std::size_t dollar = static_cast<std::size_t>(static_cast<const char*>(hit) - c.out.data());
+    bool pair = dollar > floor && c.out[dollar - 1] == '$';
+    return pair ? dollar - 1 : dollar;
 }
 
 // The run ends when the table has no room for one more define.
@@ -60,12 +63,18 @@ void ensure_define_room(TranslatorState& st) {
     throw FatalExit{255};
 }
 
+// Folds the names defined since the last lookup into the shape of names.
+void count_define_names(TranslatorState& st) {
+    for (; st.define_names_counted < st.define_count(); ++st.define_names_counted)
+        st.define_names.add(st.define_table[static_cast<std::size_t>(st.define_names_counted)].name);
+}
+
 }  // namespace
 
 void define_statement(Call& c) {
     TranslatorState& st = c.st;
     ensure_define_room(st);
-    std::string held = lift_display_opening(c);
+    std::size_t position = definition_position(c);
     DefineEntry entry;
     int illegal = 0;
     c.in += skip_blanks(c.in);
@@ -80,19 +89,22 @@ void define_statement(Call& c) {
         report(st, "illegal TeX macro, %s, replacing it\n", entry.name.c_str());
         entry.body = std::move(body);
     } else {
-        emitf(c.out, "\\def\\%s{", entry.name.c_str());
-        emit(c.out, body);
-        emit(c.out, "}\n");
+        std::string line;
+        emitf(line, "\\def\\%s{", entry.name.c_str());
+        emit(line, body);
+        emit(line, "}\n");
+        c.out.insert(position, line);
     }
     st.define_table.push_back(std::move(entry));
     c.in += skip_blanks(c.in);
-    emit(c.out, held);
 }
 
 bool expand_define(Call& c, const std::string& rest) {
     TranslatorState& st = c.st;
     if (st.define_count() == 0) return false;
-    if (!rest.empty()) {
+    count_define_names(st);
+    auto first = static_cast<unsigned char>(c.word[0]);
+    if (!rest.empty() && st.define_names.may_match(first, c.word.size() + rest.size())) {
         int index = find_define(st, c.word + rest);
         if (index >= 0) {
             c.in += rest.size();
@@ -101,7 +113,7 @@ bool expand_define(Call& c, const std::string& rest) {
             return true;
         }
     }
-    int index = find_define(st, c.word);
+    int index = st.define_names.may_match(c.word) ? find_define(st, c.word) : -1;
     if (index < 0) return false;
     const DefineEntry& entry = st.define_table[static_cast<std::size_t>(index)];
     if (entry.replaced)

@@ -43,6 +43,38 @@ struct DimensionSetting {
     int bare_amount = 0;
 };
 
+// The first bytes and the lengths of the words of a keyword table. A word
+// whose first byte or length no entry has matches no entry, so the linear
+// search can be skipped without changing what it would find.
+class WordShape {
+  public:
+    constexpr WordShape() = default;
+    template <typename Entry, std::size_t N, typename Word>
+    constexpr WordShape(const Entry (&entries)[N], Word word_of) {
+        for (const Entry& e : entries) add(word_of(e));
+    }
+    constexpr bool may_match(std::string_view word) const {
+        return !word.empty() && may_match(static_cast<unsigned char>(word[0]), word.size());
+    }
+    constexpr bool may_match(unsigned char first, std::size_t length) const {
+        if (!first_[first]) return false;
+        return length >= 64 ? any_long_ : (lengths_ >> length & 1) != 0;
+    }
+    constexpr void add(std::string_view word) {
+        if (word.empty()) return;
+        first_[static_cast<unsigned char>(word[0])] = true;
+        if (word.size() >= 64)
+            any_long_ = true;
+        else
+            lengths_ |= 1ull << word.size();
+    }
+
+  private:
+    bool first_[256] = {};
+    unsigned long long lengths_ = 0;
+    bool any_long_ = false;
+};
+
 struct DefineEntry {
     std::string name;
     std::string body;  // translated body; meaningful only when replaced
@@ -76,6 +108,10 @@ struct TranslatorState {
     int macro_param_counter = 0;
 
     std::vector<DefineEntry> define_table;
+    // The shape of the define names, brought up to date with the table by
+    // the define lookups, which it lets skip most equation words at once.
+    WordShape define_names;
+    int define_names_counted = 0;
     std::vector<MacroEntry> macro_table;
     // The macro whose body is being read; its list_effect is recorded here
     // until the definition is stored.
@@ -168,34 +204,6 @@ inline bool same_word(std::string_view a, std::string_view b) {
         if (a[i] != b[i]) return false;
     return true;
 }
-
-// The first bytes and the lengths of the words of a keyword table. A word
-// whose first byte or length no entry has matches no entry, so the linear
-// search can be skipped without changing what it would find.
-class WordShape {
-  public:
-    template <typename Entry, std::size_t N, typename Word>
-    constexpr WordShape(const Entry (&entries)[N], Word word_of) {
-        for (const Entry& e : entries) add(word_of(e));
-    }
-    constexpr bool may_match(std::string_view word) const {
-        if (word.empty() || !first_[static_cast<unsigned char>(word[0])]) return false;
-        return word.size() >= 64 ? any_long_ : (lengths_ >> word.size() & 1) != 0;
-    }
-
-  private:
-    constexpr void add(std::string_view word) {
-        if (word.empty()) return;
-        first_[static_cast<unsigned char>(word[0])] = true;
-        if (word.size() >= 64)
-            any_long_ = true;
-        else
-            lengths_ |= 1ull << word.size();
-    }
-    bool first_[256] = {};
-    unsigned long long lengths_ = 0;
-    bool any_long_ = false;
-};
 
 // The byte k places after p, or NUL when the text ends before it. Never
 // reads past the terminating NUL.
