@@ -1,6 +1,8 @@
 // Japanese code handling: each document is classified as Shift-JIS, EUC-JP
 // or ASCII; the translator always sees EUC-JP, and the output of a Japanese
 // document is written back in Shift-JIS.
+#include <cstring>
+
 #include "driver/driver.h"
 
 namespace kwilt {
@@ -11,11 +13,26 @@ unsigned char byte(const char* p) { return static_cast<unsigned char>(*p); }
 
 bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// Steps over the blocks of 64 bytes below 0x80 that start the text, which
+// the classification passes without a look (most documents are all ASCII).
+// A block holding the NUL is not stepped over.
+const char* skip_ascii_blocks(const char* p) {
+    constexpr std::size_t BLOCK = 64;
+    std::size_t length = std::strlen(p);
+    std::size_t i = 0;
+    for (; i + BLOCK <= length; i += BLOCK) {
+        unsigned char any = 0;
+        for (std::size_t j = 0; j < BLOCK; ++j) any |= static_cast<unsigned char>(p[i + j]);
+        if (any & 0x80) break;
+    }
+    return p + i;
+}
+
 }  // namespace
 
 JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer) {
     bool high_seen = false;
-    const char* p = buffer;
+    const char* p = skip_ascii_blocks(buffer);
     while (*p) {
         unsigned char b = byte(p);
         if (b <= 0x80) {

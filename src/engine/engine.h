@@ -182,7 +182,13 @@ void close_lists(TranslatorState& st, std::string& out);
 int mark_list_open(TranslatorState& st, int list_effect);
 
 // Emitting.
-inline void emit(std::string& out, std::string_view text) { out.append(text); }
+inline void emit(std::string& out, std::string_view text) {
+    // Most of what is written is single bytes: blanks, newlines, punctuation.
+    if (text.size() == 1)
+        out.push_back(text[0]);
+    else
+        out.append(text);
+}
 void emitf(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Byte classes.

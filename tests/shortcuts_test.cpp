@@ -1,8 +1,10 @@
-// The shortcuts of the keyword lookups: a word is turned away by the first
-// bytes and lengths of a table's words only when no entry could match it,
-// and the define names record follows names defined in the middle of a run.
+// The shortcuts of the fast paths give what the plain rules give: a word is
+// turned away by a table's first bytes and lengths only when no entry could
+// match it, the define names follow names defined in the middle of a run,
+// and the code classification skips ASCII blocks without missing a byte.
 #include <gtest/gtest.h>
 
+#include "driver/driver.h"
 #include "engine/engine.h"
 #include "support.h"
 
@@ -39,6 +41,31 @@ TEST(DefineLookups, NamesDefinedLaterInTheSameDisplayAreFound) {
     EXPECT_EQ(t.out, "\\def\\a{x}\n\\def\\bb{y}\n\\def\\" + q + "{z}\n$$\n\\a bb " + q +
                          "\n\\bb \\a\n\\" + q + " <- \nL\n$$\n");
     EXPECT_EQ(t.diagnostics, "illegal TeX macro, <-, replacing it\n");
+}
+
+TEST(CodeClassification, FirstHighByteAnywhereAroundTheAsciiBlocks) {
+    struct Tail {
+        std::string bytes;
+        kwilt::JapaneseCode code;
+    };
+    const Tail tails[] = {
+        {"\x88\x9f", kwilt::SHIFT_JIS},  // a Shift-JIS pair
+        {"\xb0\xa1", kwilt::EUC_JP},     // not a Shift-JIS lead: EUC
+        {"\x80", kwilt::ASCII},           // 0x80 counts as ASCII
+        {"\xe0", kwilt::SHIFT_JIS},       // a lead byte right before the NUL
+    };
+    for (std::size_t prefix : {0u, 1u, 63u, 64u, 65u, 127u, 128u, 200u}) {
+        for (const Tail& t : tails) {
+            std::string text = std::string(prefix, 'a') + t.bytes;
+            for (const std::string& doc : {text, text + std::string(100, 'z')}) {
+                kwilt::TranslatorState st;
+                std::string messages;
+                st.diagnostics_capture = &messages;
+                EXPECT_EQ(kwilt::detect_japanese_code(st, doc.c_str()), t.code)
+                    << "prefix " << prefix << ", size " << doc.size();
+            }
+        }
+    }
 }
 
 }  // namespace
