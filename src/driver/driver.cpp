@@ -121,9 +121,12 @@ void translate_file(Driver& d, const char* name) {
 
 }  // namespace
 
+// Both readers move blocks rather than single bytes: the bytes are the
+// same, and a byte at a time was a quarter of a whole run's work.
 void copy_stream(std::FILE* from, std::FILE* to) {
-    int ch;
-    while ((ch = std::getc(from)) != EOF) std::putc(ch, to);
+    char block[BUFSIZ];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, from)) > 0) std::fwrite(block, 1, n, to);
 }
 
 JapaneseCode convert_document(TranslatorState& st, std::string& input, std::string& output) {
@@ -136,10 +139,8 @@ JapaneseCode convert_document(TranslatorState& st, std::string& input, std::stri
 }
 
 bool load_document(std::FILE* stream, std::string& buffer) {
-    buffer.clear();
-    int ch;
-    while (static_cast<int>(buffer.size()) < MAXLEN && (ch = std::getc(stream)) != EOF)
-        buffer.push_back(static_cast<char>(ch));
+    buffer.resize(MAXLEN);
+    buffer.resize(std::fread(buffer.data(), 1, MAXLEN, stream));
     return static_cast<int>(buffer.size()) < MAXLEN - 1;
 }
 
