@@ -23,8 +23,8 @@ for target in translate_fuzzer document_fuzzer; do
       -artifact_prefix="$build/findings/$target-" \
       "$corpus" "$build/fuzz/seeds/$target" >"$log" 2>&1; then
     tail -n 60 "$log"
-    echo "$target found a fault: see $build/findings; add the input under" \
-      "tests/fixtures/fuzz/ and fix it" >&2
+    echo "$target found a fault: the input is in $build/findings; fix it and" \
+      "keep the input as a regression test" >&2
     exit 1
   fi
   grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true

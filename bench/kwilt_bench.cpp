@@ -1,0 +1,278 @@
+// Translation speed: throughput of translate over the examples, generated
+// ms and man documents and the shared corpus (when present), the growth of
+// repetitive worst cases at 1x, 2x and 4x their size, heap allocations per
+// input token, and the cost of one whole run of the program.
+// The replaced operator new below allocates with malloc, as the library's
+// own does, so the library's operator delete matches it; GCC cannot see that.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "engine/engine.h"
+
+namespace fs = std::filesystem;
+
+// Every heap allocation of the process is counted, so that a benchmark can
+// report how many a translation makes.
+namespace {
+std::atomic<long> allocations{0};
+}
+
+// Allocates with malloc, as the library's own operator new does, so the
+// library's operator delete still matches it.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+namespace {
+
+struct Document {
+    std::string name;
+    std::string text;
+    bool man_mode;
+};
+
+std::string read_whole(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Top-level tokens as the main loop reads them.
+long count_tokens(const std::string& text) {
+    long tokens = 0;
+    std::string word;
+    for (const char* p = text.c_str(); *p; p += kwilt::get_word(p, word)) ++tokens;
+    return tokens;
+}
+
+// Takes each document through the per-document path of a run (code
+// classification and conversion, translation) with a fresh state, as the
+// first document of a run; reports input bytes per second and heap
+// allocations per input token.
+void translate_documents(benchmark::State& state, const std::vector<Document>& docs) {
+    std::string in;
+    std::string out;
+    std::int64_t bytes = 0;
+    long tokens = 0;
+    for (const Document& d : docs) {
+        bytes += static_cast<std::int64_t>(d.text.size());
+        tokens += count_tokens(d.text);
+    }
+    long allocs_before = allocations.load();
+    for (auto _ : state) {
+        for (const Document& d : docs) {
+            kwilt::TranslatorState st;
+            std::string diagnostics;
+            st.diagnostics_capture = &diagnostics;
+            st.man_mode = d.man_mode;
+            in = d.text;
+            try {
+                kwilt::convert_document(st, in, out);
+            } catch (const kwilt::FatalExit&) {
+            }
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    long allocs = allocations.load() - allocs_before;
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["allocs_per_token"] =
+        static_cast<double>(allocs) / static_cast<double>(state.iterations() * tokens);
+    state.counters["docs"] = static_cast<double>(docs.size());
+}
+
+std::string repeat_to(const std::vector<std::string>& pieces, std::size_t size) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < size; ++i) {
+        const std::string& piece = pieces[i % pieces.size()];
+        if (text.size() + piece.size() > size) break;
+        text += piece;
+    }
+    return text;
+}
+
+// The largest document the program accepts.
+constexpr std::size_t kDocumentSize = kwilt::MAXLEN - 2;
+
+std::string generated_ms() {
+    return repeat_to(
+        {".NH\nSeams and corners\n.PP\n",
+         "A quilt is sewn from \\fIpatches\\fP along \\fBseams\\fP; each costs $2 and\n",
+         "about 5% of the thread, so the sum_of seams & corners matters.\n",
+         ".IP (a) 5\nSquare patches meet four to a corner.\n",
+         ".IP (b) 5\nTriangles meet six to a corner, see [2].\n",
+         ".LP\nThe total is $S = 2 n ( n - 1 )$ for an\n.I n\nby\n.I n\nquilt.\n",
+         ".EQ (1)\nS = sum from i=1 to n { x sub i sup 2 } over { n + 1 }\n.EN\n",
+         ".sp 0.5v\n.DS\nline one\nline two\n.DE\n",
+         ".TS\ntab(:);\nl c r.\ncotton:110:8\nlinen:140:12\n.TE\n"},
+        kDocumentSize);
+}
+
+std::string generated_man() {
+    return ".TH QUILT 1 \"13 December 2026\"\n" +
+           repeat_to({".SH NAME\nquilt \\- sew patches into a quilt\n",
+                      ".SH SYNOPSIS\n.B quilt\n[\\fB\\-abc\\fR] [\\fIfile\\fR ...]\n",
+                      ".SH DESCRIPTION\n.PP\n.B quilt\nreads the patches named on the command line\n",
+                      "and writes the layout to standard output.\n",
+                      ".TP\n.B \\-a\nUse all the patches, even the torn ones.\n",
+                      ".TP\n.BI \\-o \" file\"\nWrite to \\fIfile\\fR instead.\n",
+                      ".RS\nIndented text in a relative indent.\n.RE\n",
+                      ".SH \"SEE ALSO\"\n.BR sew (1),\n.BR thread (5)\n"},
+                     kDocumentSize - 40);
+}
+
+// Every example; those that are not ms documents are manual pages.
+std::vector<Document> examples() {
+    std::vector<Document> docs;
+    for (const auto& entry : fs::recursive_directory_iterator(KWILT_SOURCE_DIR "/examples")) {
+        if (!entry.is_regular_file()) continue;
+        std::string name = entry.path().lexically_relative(KWILT_SOURCE_DIR "/examples").string();
+        bool man = entry.path().extension() != ".ms";
+        docs.push_back({name, read_whole(entry.path()), man});
+    }
+    std::sort(docs.begin(), docs.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    return docs;
+}
+
+fs::path corpus_dir() {
+    if (const char* dir = std::getenv("KWILT_CORPUS")) return dir;
+    return fs::path(KWILT_SOURCE_DIR) / ".." / "shared" / "corpus";
+}
+
+std::vector<Document> corpus(const std::string& kind) {
+    std::vector<Document> docs;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(corpus_dir() / kind, ec))
+        docs.push_back({entry.path().filename().string(), read_whole(entry.path()), kind == "man"});
+    std::sort(docs.begin(), docs.end(), [](auto& a, auto& b) { return a.name < b.name; });
+    return docs;
+}
+
+void BM_Examples(benchmark::State& state) {
+    static const std::vector<Document> docs = examples();
+    translate_documents(state, docs);
+}
+BENCHMARK(BM_Examples);
+
+void BM_GeneratedMs(benchmark::State& state) {
+    static const std::vector<Document> docs = {{"ms", generated_ms(), false}};
+    translate_documents(state, docs);
+}
+BENCHMARK(BM_GeneratedMs);
+
+void BM_GeneratedMan(benchmark::State& state) {
+    static const std::vector<Document> docs = {{"man", generated_man(), true}};
+    translate_documents(state, docs);
+}
+BENCHMARK(BM_GeneratedMan);
+
+void corpus_benchmark(benchmark::State& state, const std::string& kind) {
+    static std::vector<Document> by_kind[2] = {corpus("ms"), corpus("man")};
+    const std::vector<Document>& docs = by_kind[kind == "man"];
+    if (docs.empty()) {
+        state.SkipWithError("no corpus (set KWILT_CORPUS)");
+        return;
+    }
+    translate_documents(state, docs);
+}
+BENCHMARK_CAPTURE(corpus_benchmark, CorpusMs, std::string("ms"));
+BENCHMARK_CAPTURE(corpus_benchmark, CorpusMan, std::string("man"));
+
+// Repetitive worst cases: a unit of 8 KB repeated 1, 2 and 4 times. Linear
+// translation keeps the bytes per second the same at every size.
+std::string long_group_accents(int times) {
+    // One display: a brace group of 4000 bytes per unit, then accents that
+    // each look back at it.
+    auto size = static_cast<std::size_t>(times);
+    return ".EQ\n{" + std::string(4000 * size, 'a') + "}" + repeat_to({" bar"}, 4000 * size) +
+           "\n.EN\n";
+}
+
+std::string many_overs(int times) {
+    // One display of fractions that each take the one before as numerator.
+    return ".EQ\n" +
+           repeat_to({"a over b over {c+d} over e sup 2 over f\n"},
+                     8000 * static_cast<std::size_t>(times)) +
+           ".EN\n";
+}
+
+std::string many_defines(int times) {
+    // Defines spread through one display, the display's text between them.
+    std::string display = ".EQ\n";
+    for (int i = 0; i < 45 * times; ++i)
+        display += "define d" + std::string(1, static_cast<char>('a' + i % 26)) +
+                   std::string(1, static_cast<char>('a' + i / 26)) + " 'x sup " +
+                   std::to_string(i) + "'\n" + repeat_to({"y over z + "}, 150) + "\n";
+    return display + ".EN\n";
+}
+
+std::string long_table(int times) {
+    return ".TS\ntab(:);\nl c r l.\n" +
+           repeat_to({"cotton:110:\\fB8\\fP:a cell with some text\n",
+                      "linen:140:12:$x$ and 5% & more\n"},
+                     8000 * times) +
+           ".TE\n";
+}
+
+void worst_case(benchmark::State& state, std::string (*make)(int)) {
+    const std::vector<Document> docs = {{"worst", make(static_cast<int>(state.range(0))), false}};
+    translate_documents(state, docs);
+    state.SetComplexityN(static_cast<std::int64_t>(docs[0].text.size()));
+}
+BENCHMARK_CAPTURE(worst_case, LongGroupAccents, long_group_accents)
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(worst_case, ManyOvers, many_overs)
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(worst_case, ManyDefines, many_defines)
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(worst_case, LongTable, long_table)
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+
+// One whole run of the program on the example paper: start, load,
+// classify, translate, write, exit.
+void BM_WholeProcess(benchmark::State& state) {
+    std::string bin = KWILT_BIN;
+    std::string doc = KWILT_SOURCE_DIR "/examples/paper.ms";
+    char* argv[] = {bin.data(), doc.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid;
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cannot start kwilt");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("kwilt failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_WholeProcess)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
