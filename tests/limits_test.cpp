@@ -80,7 +80,8 @@ struct DeepCase {
 TEST(NestingDepth, DeepestInputsUseABoundedStack) {
     const std::string delim = ".EQ\ndelim $$\n.EN\n";
     const DeepCase cases[] = {
-        // 4 bytes a level: the document's .SH and 124 more in its argument.
+        // 4 bytes a level: the document's .SH and 125 more, the 500 bytes of
+        // its argument.
         {"request lines in line arguments", repeat(".SH ", 126) + "x\n", false, "\\shead{", 126},
         {"the same as a tagged paragraph's tag", ".TP\n" + repeat(".NH ", 126) + "\n", true,
          "\\section{", 125},

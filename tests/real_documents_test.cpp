@@ -108,7 +108,7 @@ std::vector<fs::path> man_page_sample() {
     return sample;
 }
 
-bool ends_with_specified_message(const std::string& err) {
+bool ends_with_run_ending_message(const std::string& err) {
     for (const char* m : kEndingMessages)
         if (err.ends_with(m)) return true;
     return false;
@@ -136,7 +136,7 @@ class DocumentRunner {
         int status = run_bounded(argv, "/dev/null", dir_ / "stderr", kSecondsPerDocument);
         std::string err = kwilt_test::read_file((dir_ / "stderr").string());
         bool ok = !has_sanitizer_report(err) &&
-                  (status == 0 || (status == 255 && ends_with_specified_message(err)));
+                  (status == 0 || (status == 255 && ends_with_run_ending_message(err)));
         ++converted_;
         EXPECT_TRUE(ok) << shown_name << ": status " << status
                         << (status == 128 + SIGALRM ? " (time bound reached)" : "") << "\n"
