@@ -11,19 +11,8 @@ using kwilt_test::translate_with;
 
 namespace {
 
-struct Case {
-    std::string input;
-    std::string out;
-    std::string diagnostics;
-};
-
-void expect_translations(const std::vector<Case>& cases, bool man_mode = false) {
-    for (const Case& c : cases) {
-        auto t = translate_text(c.input, man_mode);
-        EXPECT_EQ(t.out, c.out) << "input: «" << c.input << "»";
-        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: «" << c.input << "»";
-    }
-}
+using Case = kwilt_test::TranslationCase;
+using kwilt_test::expect_translations;
 
 TEST(Dispatch, UnknownRequestsBecomeComments) {
     std::string long_rest(499, 'r');

@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <regex>
 #include <sys/wait.h>
@@ -27,6 +29,14 @@ Translation translate_text(const std::string& text, bool man_mode) {
     kwilt::TranslatorState st;
     st.man_mode = man_mode ? 1 : 0;
     return translate_with(st, text);
+}
+
+void expect_translations(const std::vector<TranslationCase>& cases, bool man_mode) {
+    for (const TranslationCase& c : cases) {
+        auto t = translate_text(c.input, man_mode);
+        EXPECT_EQ(t.out, c.out) << "input: «" << c.input << "»";
+        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: «" << c.input << "»";
+    }
 }
 
 std::string read_file(const std::string& path) {

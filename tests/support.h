@@ -22,6 +22,16 @@ Translation translate_text(const std::string& text, bool man_mode = false);
 Translation translate_with(kwilt::TranslatorState& st, const std::string& text,
                            int no_requests = 0, int is_fragment = 0);
 
+// One whole document and the exact output and messages it gives.
+struct TranslationCase {
+    std::string input;
+    std::string out;
+    std::string diagnostics;
+};
+
+// Checks each case in a fresh state; failures name the input.
+void expect_translations(const std::vector<TranslationCase>& cases, bool man_mode = false);
+
 struct RunResult {
     std::string out;
     std::string err;
