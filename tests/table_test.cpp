@@ -28,7 +28,7 @@ const std::string UNFINISHED =
     "File ended and I haven't finished the table!\n"
     "You need to fix it yourself\n";
 
-std::string header(const std::string& spec) { return "\\par\n\\begin{tabular}{" + spec + "}\n"; }
+std::string header(const std::string& letters) { return "\\par\n\\begin{tabular}{" + letters + "}\n"; }
 const std::string CLOSE = "\\end{tabular}\n\\par\n";
 
 struct BodyCase {
@@ -143,16 +143,16 @@ TEST(TranslateTable, CellCutAt250Bytes) {
 // Nothing here is bounded by the work texts of a table: long format lines,
 // many columns and long commented lines come through whole.
 TEST(TranslateTable, LongLinesAndManyColumns) {
-    std::string format, row, cells, spec;
+    std::string format, row, cells, letters;
     for (int i = 0; i < 300; ++i) {
         format += "l ";
         row += (i ? "\t" : "") + std::to_string(i);
         cells += (i ? " & " : "") + std::to_string(i);
-        spec += "l";
+        letters += "l";
     }
     std::string options = "tab(\t)" + std::string(600, ' ') + ";";
     check_body({"300 columns", options + "\n" + format + ".\n" + row + "\n.TE\n",
-                header(spec) + cells + "\n" + CLOSE, "", ""});
+                header(letters) + cells + "\n" + CLOSE, "", ""});
 
     // A line over the 500-byte line argument goes on as a comment line of
     // its own; no byte of it is lost.
