@@ -16,14 +16,8 @@ int find_macro(const TranslatorState& st, const std::string& name) {
 
 const char* collect_macro_body(TranslatorState& st, const char* in, std::string& dest) {
     const char* p = in;
-    std::string piece;
     while (*p && !(p[0] == '.' && p[1] == '.')) {
-        // A line longer than a line argument is translated in pieces, so no
-        // part of it is lost.
-        do {
-            p += get_line_arg(st, p, piece, TRANSLATED);
-            emit(dest, piece);
-        } while (*p && *p != '\n');
+        p += append_translated_line(st, p, dest);
         if (*p) ++p;
     }
     return *p ? p + 1 : p;

@@ -232,6 +232,11 @@ const char* skip_line(const char* in);
 int get_word(const char* in, std::string& dest);
 int get_token(const char* in, std::string& dest);
 int get_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
+// Appends the translation of the whole line at `in` (up to, not including,
+// its newline) to dest: a line longer than a line argument is cut there and
+// the rest translated as further pieces, so none of it is lost. Returns the
+// bytes consumed.
+int append_translated_line(TranslatorState& st, const char* in, std::string& dest);
 int get_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
 int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
 

@@ -134,6 +134,16 @@ int get_line_arg(TranslatorState& st, const char* in, std::string& dest, int mod
     return n;
 }
 
+int append_translated_line(TranslatorState& st, const char* in, std::string& dest) {
+    std::string piece;
+    const char* p = in;
+    do {
+        p += get_line_arg(st, p, piece, TRANSLATED);
+        emit(dest, piece);
+    } while (*p && *p != '\n');
+    return static_cast<int>(p - in);
+}
+
 int get_arg(TranslatorState& st, const char* in, std::string& dest, int mode) {
     int n = 0;
     while (at(in, n) == ' ' || at(in, n) == '\t') ++n;

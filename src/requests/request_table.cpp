@@ -83,16 +83,10 @@ const char* collect_lines(TranslatorState& st, const char* request_rest, int max
     const char* rest = request_rest;
     while (*rest && *rest != '\n') ++rest;
     const char* p = *rest ? rest + 1 : rest;
-    std::string piece;
     int taken = 0;
     while (*p && taken < max_lines && keep_going(p)) {
         if (taken > 0) emit(dest, separator);
-        // A line longer than a line argument is cut there and the rest is
-        // translated as a further piece, so none of its text is lost.
-        do {
-            p += get_line_arg(st, p, piece, TRANSLATED);
-            emit(dest, piece);
-        } while (*p && *p != '\n');
+        p += append_translated_line(st, p, dest);
         rest = p;
         ++taken;
         if (*p) ++p;
