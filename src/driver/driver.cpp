@@ -30,6 +30,7 @@ struct Driver {
     std::string document_class = "article";
     int japanese_mode = 0;
     int read_stdin = 0;
+    bool groff_reading = false;
     std::string input_buffer;
     std::string output_buffer;
 };
@@ -158,6 +159,7 @@ int run(Driver& d, int argc, char** argv) {
                 d.style_options = "[quillon]";
                 break;
             case 'j': d.japanese_mode = 1; break;
+            case 'g': d.groff_reading = true; break;
             case 'h':
             case '?':
                 for (const char* line : usage_lines) std::printf("%s\n", line);
@@ -166,6 +168,8 @@ int run(Driver& d, int argc, char** argv) {
             }
         }
     }
+    if (d.groff_reading)
+        return run_groff_reading(argc, argv, d.st.man_mode, d.japanese_mode, d.read_stdin);
     if (d.japanese_mode) {
         if (d.st.man_mode) d.style_options = "[jquillon]";
         d.document_class = "jarticle";

@@ -18,6 +18,8 @@ enum JapaneseCode : int {
 
 // Classifies the NUL-terminated text and reports the verdict.
 JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer);
+// The same classification, without the report.
+JapaneseCode classify_japanese_code(const char* buffer);
 std::uint16_t sjis_to_euc(std::uint16_t code);
 std::uint16_t euc_to_sjis(std::uint16_t code);
 // In-place conversions of a NUL-terminated text, up to its first NUL.
@@ -35,6 +37,11 @@ bool load_document(std::FILE* stream, std::string& buffer);
 
 // Copies the first stream to the second, byte by byte, to its end.
 void copy_stream(std::FILE* from, std::FILE* to);
+
+// The -g run: every document read as groff reads it, one LaTeX2e document
+// out. man_mode and japanese are the -m and -j letters; read_stdin tells
+// that standard input comes before the named files.
+int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool read_stdin);
 
 // Runs kwilt with the given arguments; returns the exit status.
 int run_kwilt(int argc, char** argv);

@@ -30,7 +30,7 @@ const char* skip_ascii_blocks(const char* p) {
 
 }  // namespace
 
-JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer) {
+JapaneseCode classify_japanese_code(const char* buffer) {
     bool high_seen = false;
     const char* p = skip_ascii_blocks(buffer);
     while (*p) {
@@ -46,15 +46,16 @@ JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer) {
             p += 2;
             continue;
         }
-        report(st, "Code : EUC-Japan\n");
         return EUC_JP;
     }
-    if (high_seen) {
-        report(st, "Code : SHIFT-JIS\n");
-        return SHIFT_JIS;
-    }
-    report(st, "Code : ASCII\n");
-    return ASCII;
+    return high_seen ? SHIFT_JIS : ASCII;
+}
+
+JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer) {
+    JapaneseCode code = classify_japanese_code(buffer);
+    report(st, code == EUC_JP ? "Code : EUC-Japan\n" : code == SHIFT_JIS ? "Code : SHIFT-JIS\n"
+                                                                        : "Code : ASCII\n");
+    return code;
 }
 
 std::uint16_t sjis_to_euc(std::uint16_t code) {

@@ -1,0 +1,166 @@
+// The -g run: documents are loaded whole (up to 64 MB each), taken as UTF-8
+// or converted to it (EUC-JP and Shift-JIS with iconv, anything else as
+// Latin-1), read by the roff layer in order as one input, built into one
+// document tree and written as one LaTeX2e document.
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <string>
+
+#include "driver/driver.h"
+#include "groff/diagnostics.h"
+#include "groff/format/format.h"
+#include "groff/latex/latex.h"
+#include "groff/roff/roff.h"
+
+namespace kwilt {
+
+namespace {
+
+// A document larger than this is refused with a message rather than read.
+constexpr std::size_t MAX_GROFF_INPUT = std::size_t(64) << 20;
+
+bool valid_utf8(const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Converts with iconv; false when the text is not in that code.
+bool convert(const std::string& in, const char* from, std::string& out) {
+    iconv_t cd = iconv_open("UTF-8", from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.clear();
+    out.resize(in.size() * 2 + 16);
+    char* src = const_cast<char*>(in.data());
+    std::size_t src_left = in.size();
+    std::size_t done = 0;
+    bool ok = true;
+    while (src_left > 0) {
+        char* dst = out.data() + done;
+        std::size_t dst_left = out.size() - done;
+        std::size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+        done = out.size() - dst_left;
+        if (r == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            ok = false;
+            break;
+        }
+    }
+    iconv_close(cd);
+    out.resize(done);
+    return ok;
+}
+
+std::string latin1_to_utf8(const std::string& in) {
+    std::string out;
+    out.reserve(in.size() + in.size() / 4);
+    for (char ch : in) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string as_utf8(std::string text) {
+    if (valid_utf8(text)) return text;
+    JapaneseCode code = classify_japanese_code(text.c_str());
+    std::string out;
+    if (code == EUC_JP && convert(text, "EUC-JP", out)) return out;
+    if (code == SHIFT_JIS && convert(text, "SHIFT_JIS", out)) return out;
+    if (code == SHIFT_JIS && convert(text, "CP932", out)) return out;
+    return latin1_to_utf8(text);
+}
+
+// Reads a whole stream; false when it is larger than the limit.
+bool read_all(std::FILE* f, std::string& text, bool& failed) {
+    text.clear();
+    char block[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
+        text.append(block, n);
+        if (text.size() > MAX_GROFF_INPUT) return false;
+    }
+    failed = std::ferror(f) != 0;
+    return true;
+}
+
+std::string folder_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool read_stdin) {
+    groff::Diagnostics diag;
+    groff::roff::Reader reader(diag);
+    int status = 0;
+    auto too_large = [&](const std::string& name) {
+        std::fprintf(stderr, "kwilt: %s: larger than 64 MB, not read\n", name.c_str());
+        status = 255;
+    };
+    std::string text;
+    bool failed = false;
+    if (read_stdin) {
+        if (!read_all(stdin, text, failed)) too_large("stdin");
+        else if (failed) {
+            std::fprintf(stderr, "kwilt: cannot read standard input: %s\n", std::strerror(errno));
+            status = 255;
+        } else {
+            reader.add_document("stdin", as_utf8(std::move(text)));
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
+        std::FILE* f = std::fopen(argv[i], "rb");
+        if (!f) {
+            std::fprintf(stderr, "kwilt: Cannot open %s\n", argv[i]);
+            continue;
+        }
+        bool fits = read_all(f, text, failed);
+        std::fclose(f);
+        if (!fits) {
+            too_large(argv[i]);
+            continue;
+        }
+        if (failed) {
+            std::fprintf(stderr, "kwilt: Cannot open %s\n", argv[i]);
+            continue;
+        }
+        reader.add_document(argv[i], as_utf8(std::move(text)), folder_of(argv[i]));
+    }
+    groff::tree::Document doc = groff::format::build_document(
+        reader, man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
+    std::string out;
+    groff::latex::WriterOptions options;
+    options.japanese = japanese;
+    groff::latex::write_document(doc, options, out);
+    errno = 0;
+    bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
+    if (!written) {
+        std::fprintf(stderr, "kwilt: cannot write output: %s\n",
+                     std::strerror(errno ? errno : EIO));
+        return 255;
+    }
+    return status;
+}
+
+}  // namespace kwilt

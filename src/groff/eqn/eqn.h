@@ -1,0 +1,31 @@
+// eqn for the -g reading: equations parsed by eqn's grammar into math nodes
+// of the document tree, displayed (.EQ/.EN) or in-line (between the delim
+// characters). Knows neither input bytes nor LaTeX.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "groff/roff/roff.h"
+#include "groff/tree/node.h"
+
+namespace kwilt::groff::eqn {
+
+// What lasts from one equation to the next: defines, global size and font.
+struct EqnState {
+    std::map<std::string, std::string, std::less<>> defines;
+    std::string gfont;
+    int gsize = 0;
+};
+
+// A displayed equation (an Equation node with its label), or nullptr when
+// the region only defines or sets things.
+std::unique_ptr<tree::Node> build_display(EqnState& state, const roff::Line& block,
+                                          roff::Reader& reader);
+// An in-line equation (an InlineMath node), or nullptr when it is empty.
+std::unique_ptr<tree::Node> build_inline(EqnState& state, std::string_view text,
+                                         roff::Reader& reader);
+
+}  // namespace kwilt::groff::eqn

@@ -1,0 +1,124 @@
+// The macro-package layer of the -g reading: it takes the roff layer's lines
+// and builds the document tree. The Formatter holds what man and ms share
+// (filling, fonts, paragraphs, the layout requests, the container stack);
+// man.cpp and ms.cpp hold each package's macros. tbl and eqn regions are
+// handed to their own builders. This layer knows neither input bytes nor
+// LaTeX.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "groff/roff/roff.h"
+#include "groff/tree/node.h"
+
+namespace kwilt::groff::eqn {
+struct EqnState;
+}
+
+namespace kwilt::groff::format {
+
+enum class Package { Man, Ms };
+
+// Builds the whole document from the reader's lines with the man or ms
+// macros. With Man the package may also be chosen by the document: a
+// document whose first macro is .TH is read as a manual page, and one that
+// starts with ms macros as a paper.
+tree::Document build_document(roff::Reader& reader, Package package);
+
+class Formatter {
+public:
+    Formatter(roff::Reader& reader, tree::Document& doc);
+    ~Formatter();
+
+    roff::Reader& reader;
+    tree::Document& doc;
+
+    // Lines of text and the requests both packages share.
+    void text_line(const roff::Line& line);
+    // .br .sp .nf .fi .ce .in .ti .ft .ta .ne .bp .ps .vs .ul .cu and the
+    // requests with nothing to show (.ad .na .hy .nh .ll ...); false when
+    // the line is none of them.
+    bool layout_request(const roff::Line& line);
+    // A tbl, eqn or pic region.
+    void block(const roff::Line& line);
+    // A request or macro nobody knows: one message, its arguments kept as text.
+    void unknown(const roff::Line& line);
+
+    // Inline content: text with escapes, in the current font, into the open
+    // paragraph (opened when none is).
+    void add_text(std::string_view text, Position at);
+    void add_tokens(const std::vector<roff::Token>& tokens);
+    // Text in a font for the length of the call (.B word, .BR a b).
+    void add_text_in(std::string_view text, Position at, std::string_view font);
+    // A word space between arguments or lines, unless the last line asked
+    // for none (\c).
+    void add_space();
+    // Inline nodes for text, in the current font, for a table cell or a tag
+    // built elsewhere.
+    std::vector<std::unique_ptr<tree::Node>> inlines(std::string_view text, Position at);
+
+    // Blocks.
+    tree::Node* container() const { return stack_.back(); }
+    std::size_t depth() const { return stack_.size(); }
+    // The open paragraph, or a new one of this style in the container.
+    tree::Node* paragraph(tree::ParagraphStyle style = tree::PLAIN);
+    bool in_paragraph() const { return paragraph_ != nullptr; }
+    void end_paragraph();
+    // Opens a container block in the current one; the paragraph ends first.
+    tree::Node* open(tree::Kind kind, std::int32_t value = 0);
+    // Adds a leaf block (VSpace, PageBreak, Comment ...).
+    tree::Node* add_block(tree::Kind kind, std::int32_t value = 0);
+    // Closes containers down to the given depth (1 closes all).
+    void close_to(std::size_t depth);
+    // Closes the innermost container of this kind and all inside it; false
+    // when none is open.
+    bool close(tree::Kind kind);
+    // The depth of the innermost open container of this kind at or above
+    // depth from (the depth it has when it is the current container), or 0.
+    std::size_t find(tree::Kind kind, std::size_t from = 1) const;
+    // Where the next inlines go instead of a paragraph (a Tag, a Heading);
+    // nullptr returns them to paragraphs.
+    void set_inline_target(tree::Node* node);
+    tree::Node* inline_target() const { return target_; }
+
+    // Fonts: the names of \f and .ft.
+    void set_font(std::string_view name);
+    tree::Style font() const { return font_; }
+    void reset_font();  // roman, body size
+    bool filling() const { return fill_; }
+    void set_fill(bool fill);
+
+    // Where in-line equations (the eqn delimiters) and the eqn, tbl and pic
+    // regions go; the package builder sets them.
+    std::unique_ptr<eqn::EqnState> eqn_state;
+
+private:
+    void add_inline(std::unique_ptr<tree::Node> node);
+    void add_plain(std::string_view text);
+    tree::Node* inline_parent();
+    void line_end();
+    void tab();
+
+    std::vector<tree::Node*> stack_;
+    tree::Node* paragraph_ = nullptr;
+    tree::Node* target_ = nullptr;
+    tree::Node* script_ = nullptr;
+    tree::Style font_{}, previous_font_{};
+    int size_ = 10, previous_size_ = 10;
+    bool fill_ = true;
+    bool continued_ = false;     // the last line ended with \c
+    bool line_has_text_ = false; // the open paragraph holds something
+    int center_lines_ = 0;
+    int underline_lines_ = 0;
+    std::size_t column_ = 0;     // no-fill: characters on the current line
+    std::vector<std::int64_t> tab_stops_;  // basic units
+};
+
+// What a font name means: false when the name is no font we can show.
+bool font_style(std::string_view name, tree::Style& style);
+
+}  // namespace kwilt::groff::format

@@ -1,0 +1,511 @@
+// What the man and ms builders share: text lines in fill and no-fill mode,
+// fonts and sizes, the paragraph being filled, the stack of open containers,
+// and troff's own layout requests, kept as meaning rather than dropped.
+#include "groff/format/format.h"
+
+#include <algorithm>
+
+#include "groff/eqn/eqn.h"
+#include "groff/tbl/tbl.h"
+
+namespace kwilt::groff::format {
+
+using tree::Kind;
+using tree::Node;
+
+namespace {
+
+// Containers nested deeper than this (a document opening .RS in a loop)
+// are not opened: the tree, and every pass over it, stays shallow.
+constexpr std::size_t MAX_CONTAINER_DEPTH = 48;
+
+std::size_t utf8_length(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Requests with nothing to show in LaTeX: adjusting, hyphenation, page
+// geometry, ligatures and the like.
+constexpr std::string_view silent_requests[] = {
+    "ad", "bd", "cs", "ch", "fam", "fc", "hla", "hlm", "hy", "hym", "lc", "lg", "ll", "ls",
+    "lt", "mc", "mk", "na", "ne", "nh", "nm", "nn", "ns", "os", "pl", "pn", "po", "pvs",
+    "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1",
+};
+
+}  // namespace
+
+bool font_style(std::string_view name, tree::Style& style) {
+    tree::Style s = style;
+    s.bold = s.italic = s.mono = false;
+    if (name == "R" || name == "1" || name == "TR" || name == "HR" || name == "NR" || name == "H" ||
+        name == "T" || name == "AR" || name == "PA" || name == "BMR" || name == "r") {
+    } else if (name == "I" || name == "2" || name == "TI" || name == "HI" || name == "NI" ||
+               name == "AI" || name == "PI" || name == "BMI" || name == "i" || name == "HO") {
+        s.italic = true;
+    } else if (name == "B" || name == "3" || name == "TB" || name == "HB" || name == "NB" ||
+               name == "AB" || name == "PB" || name == "BMB" || name == "b") {
+        s.bold = true;
+    } else if (name == "BI" || name == "4" || name == "TBI" || name == "HBI" || name == "NBI" ||
+               name == "ABI" || name == "PBI" || name == "BMBI" || name == "IB") {
+        s.bold = s.italic = true;
+    } else if (name == "CW" || name == "C" || name == "CR" || name == "L" || name == "CO" ||
+               name == "LR" || name == "TT") {
+        s.mono = true;
+    } else if (name == "CB" || name == "LB" || name == "CWB") {
+        s.mono = s.bold = true;
+    } else if (name == "CI" || name == "LI" || name == "CWI") {
+        s.mono = s.italic = true;
+    } else if (name == "CBI" || name == "LBI") {
+        s.mono = s.bold = s.italic = true;
+    } else {
+        return false;
+    }
+    style = s;
+    return true;
+}
+
+Formatter::Formatter(roff::Reader& r, tree::Document& d) : reader(r), doc(d) {
+    stack_.push_back(doc.root.get());
+    eqn_state = std::make_unique<eqn::EqnState>();
+}
+
+Formatter::~Formatter() = default;
+
+Node* Formatter::paragraph(tree::ParagraphStyle style) {
+    if (paragraph_) return paragraph_;
+    if (fill_) {
+        paragraph_ = container()->add(center_lines_ > 0 ? Kind::Paragraph : Kind::Paragraph);
+        paragraph_->value = center_lines_ > 0 ? tree::CENTERED : style;
+    } else {
+        paragraph_ = container()->add(Kind::LineBlock);
+        paragraph_->value = tree::LINES_MONO;
+        column_ = 0;
+    }
+    return paragraph_;
+}
+
+void Formatter::end_paragraph() {
+    script_ = nullptr;
+    paragraph_ = nullptr;
+    line_has_text_ = false;
+    continued_ = false;
+    column_ = 0;
+}
+
+Node* Formatter::open(Kind kind, std::int32_t value) {
+    end_paragraph();
+    Node* n = container()->add(kind);
+    n->value = value;
+    if (stack_.size() < MAX_CONTAINER_DEPTH) stack_.push_back(n);
+    return n;
+}
+
+Node* Formatter::add_block(Kind kind, std::int32_t value) {
+    end_paragraph();
+    Node* n = container()->add(kind);
+    n->value = value;
+    return n;
+}
+
+void Formatter::close_to(std::size_t depth) {
+    if (depth < 1) depth = 1;
+    if (stack_.size() > depth) {
+        end_paragraph();
+        stack_.resize(depth);
+    }
+    target_ = nullptr;
+}
+
+bool Formatter::close(Kind kind) {
+    for (std::size_t i = stack_.size(); i-- > 1;) {
+        if (stack_[i]->kind == kind) {
+            close_to(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t Formatter::find(Kind kind, std::size_t from) const {
+    for (std::size_t i = stack_.size(); i-- > 1;) {
+        if (i + 1 < from) break;
+        if (stack_[i]->kind == kind) return i + 1;
+    }
+    return 0;
+}
+
+void Formatter::set_inline_target(Node* node) {
+    script_ = nullptr;
+    target_ = node;
+    continued_ = false;
+    line_has_text_ = false;
+}
+
+Node* Formatter::inline_parent() {
+    if (script_) return script_;
+    if (target_) return target_;
+    return paragraph();
+}
+
+void Formatter::add_inline(std::unique_ptr<Node> node) {
+    inline_parent()->add(std::move(node));
+    line_has_text_ = true;
+}
+
+void Formatter::add_plain(std::string_view text) {
+    if (text.empty()) return;
+    Node* parent = inline_parent();
+    tree::Style style = font_;
+    style.size = static_cast<std::int8_t>(std::clamp(size_ - 10, -8, 8));
+    if (underline_lines_ > 0) style.italic = true;
+    Node* last = parent->last();
+    if (last && last->kind == Kind::Text && last->style == style) {
+        last->text += text;
+    } else {
+        Node* t = parent->add(Kind::Text);
+        t->style = style;
+        t->text = std::string(text);
+    }
+    column_ += utf8_length(text);
+    line_has_text_ = true;
+}
+
+void Formatter::add_space() {
+    if (continued_) return;
+    if (target_ || paragraph_) {
+        Node* parent = inline_parent();
+        if (parent->children.empty()) return;
+    } else {
+        return;
+    }
+    add_plain(" ");
+}
+
+void Formatter::tab() {
+    if (fill_) {
+        add_plain(" ");
+        return;
+    }
+    // No-fill text keeps its columns: a character cell is a tenth of an inch,
+    // as on a terminal, and stops are every half inch unless .ta set them.
+    constexpr std::int64_t CELL = 7200;
+    std::size_t next = 0;
+    for (std::int64_t stop : tab_stops_) {
+        auto col = static_cast<std::size_t>(stop / CELL);
+        if (col > column_) {
+            next = col;
+            break;
+        }
+    }
+    if (next == 0) next = (column_ / 5 + 1) * 5;
+    if (next > column_ + 200) next = column_ + 1;
+    std::string spaces(next - column_, ' ');
+    tree::Style saved = font_;
+    add_plain(spaces);
+    font_ = saved;
+}
+
+void Formatter::set_font(std::string_view name) {
+    if (name.empty() || name == "P") {
+        std::swap(font_, previous_font_);
+        return;
+    }
+    tree::Style s = font_;
+    if (!font_style(name, s)) return;  // a font we cannot show keeps the current one
+    previous_font_ = font_;
+    font_ = s;
+}
+
+void Formatter::reset_font() {
+    previous_font_ = font_;
+    font_ = tree::Style{};
+    size_ = previous_size_ = 10;
+}
+
+void Formatter::set_fill(bool fill) {
+    if (fill == fill_) return;
+    end_paragraph();
+    fill_ = fill;
+}
+
+void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
+    using roff::TokenKind;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        const roff::Token& t = tokens[k];
+        switch (t.kind) {
+        case TokenKind::Text: add_plain(t.text); break;
+        case TokenKind::Font: set_font(t.text); break;
+        case TokenKind::Size: {
+            const std::string& s = t.text;
+            int v = 0;
+            bool relative = !s.empty() && (s[0] == '+' || s[0] == '-');
+            for (char c : s)
+                if (c >= '0' && c <= '9') v = std::min(v * 10 + (c - '0'), 100);
+            int next = s.empty() || (v == 0 && !relative) ? previous_size_
+                       : relative ? size_ + (s[0] == '-' ? -v : v) : v;
+            previous_size_ = size_;
+            size_ = std::clamp(next, 1, 100);
+            break;
+        }
+        case TokenKind::Space:
+            switch (t.value) {
+            case roff::SPACE_UNBREAKABLE: add_plain("\u00a0"); break;
+            case roff::SPACE_DIGIT: add_plain("\u2007"); break;
+            case roff::SPACE_THIN: add_plain("\u2009"); break;
+            case roff::SPACE_HAIR: add_plain("\u200a"); break;
+            default: add_plain(fill_ ? " " : " "); break;
+            }
+            break;
+        case TokenKind::Tab: tab(); break;
+        case TokenKind::Continue:
+            if (k + 1 == tokens.size()) continued_ = true;
+            break;
+        case TokenKind::Up:
+        case TokenKind::Down: {
+            int dir = t.kind == TokenKind::Up ? 1 : -1;
+            if (script_ && script_->value == -dir) {
+                script_ = nullptr;  // back to the baseline
+            } else if (!script_) {
+                Node* parent = target_ ? target_ : paragraph();
+                script_ = parent->add(Kind::Script);
+                script_->value = dir;
+            }
+            break;
+        }
+        case TokenKind::Break:
+            if (fill_) inline_parent()->add(Kind::LineBreak);
+            break;
+        case TokenKind::Equation: {
+            std::unique_ptr<Node> math = eqn::build_inline(*eqn_state, t.text, reader);
+            if (math) add_inline(std::move(math));
+            break;
+        }
+        }
+    }
+}
+
+void Formatter::add_text(std::string_view text, Position at) {
+    add_tokens(reader.tokens(text, at));
+}
+
+void Formatter::add_text_in(std::string_view text, Position at, std::string_view font) {
+    tree::Style saved = font_, saved_previous = previous_font_;
+    set_font(font);
+    add_text(text, at);
+    font_ = saved;
+    previous_font_ = saved_previous;
+}
+
+std::vector<std::unique_ptr<Node>> Formatter::inlines(std::string_view text, Position at) {
+    Node holder(Kind::Paragraph);
+    Node* saved_target = target_;
+    Node* saved_script = script_;
+    bool saved_continued = continued_, saved_has = line_has_text_;
+    std::size_t saved_column = column_;
+    target_ = &holder;
+    script_ = nullptr;
+    add_text(text, at);
+    target_ = saved_target;
+    script_ = saved_script;
+    continued_ = saved_continued;
+    line_has_text_ = saved_has;
+    column_ = saved_column;
+    return std::move(holder.children);
+}
+
+void Formatter::line_end() {
+    if (continued_) return;
+    if (!fill_ && !target_) {
+        inline_parent()->add(Kind::LineBreak);
+        column_ = 0;
+        script_ = nullptr;
+    }
+}
+
+void Formatter::text_line(const roff::Line& line) {
+    const std::string& text = line.text;
+    if (center_lines_ > 0 && fill_) {
+        // Each centred line is a line of its own in one centred paragraph.
+        if (paragraph_ && paragraph_->value != tree::CENTERED) end_paragraph();
+        Node* p = paragraph(tree::CENTERED);
+        if (!p->children.empty() && !continued_) p->add(Kind::LineBreak);
+        continued_ = false;
+        add_text(text, line.pos);
+        if (--center_lines_ == 0 && !continued_) end_paragraph();
+        if (underline_lines_ > 0) --underline_lines_;
+        return;
+    }
+    if (text.empty() || text.find_first_not_of(' ') == std::string::npos) {
+        // A blank line: in filled text a paragraph break, in no-fill text an
+        // empty line.
+        if (fill_ && !target_) {
+            end_paragraph();
+            add_block(Kind::VSpace, 10);
+        } else if (!fill_) {
+            paragraph();
+            line_end();
+        }
+        return;
+    }
+    if (fill_) {
+        if (text[0] == ' ' && !target_) {
+            // Leading blanks break the line and indent the new one.
+            if (paragraph_ && !paragraph_->children.empty()) paragraph_->add(Kind::LineBreak);
+            std::size_t n = text.find_first_not_of(' ');
+            continued_ = true;  // no word space after the break
+            std::string lead;
+            for (std::size_t k = 0; k < n; ++k) lead += "\u00a0";
+            add_plain(lead);
+            continued_ = false;
+            add_text(std::string_view(text).substr(n), line.pos);
+        } else {
+            add_space();
+            continued_ = false;
+            add_text(text, line.pos);
+        }
+    } else {
+        paragraph();
+        continued_ = false;
+        add_text(text, line.pos);
+        line_end();
+    }
+    if (underline_lines_ > 0) --underline_lines_;
+}
+
+bool Formatter::layout_request(const roff::Line& line) {
+    const std::string& n = line.name;
+    auto arg = [&](std::size_t i) -> std::string { return i < line.args.size() ? line.args[i] : ""; };
+    auto number = [&](char unit, std::int64_t fallback) {
+        std::int64_t v = fallback;
+        if (!line.args.empty() && !reader.evaluate(line.args[0], unit, v)) v = fallback;
+        return v;
+    };
+    if (n == "br") {
+        if (fill_ && paragraph_ && !paragraph_->children.empty() && !target_)
+            paragraph_->add(Kind::LineBreak);
+        return true;
+    }
+    if (n == "sp") {
+        std::int64_t v = number('v', 12000);
+        end_paragraph();
+        if (v > 0) add_block(Kind::VSpace, static_cast<std::int32_t>(std::min<std::int64_t>(v / 1200, 1000)));
+        return true;
+    }
+    if (n == "nf") { set_fill(false); return true; }
+    if (n == "fi") { set_fill(true); return true; }
+    if (n == "ce" || n == "rj") {
+        std::int64_t v = number('u', 1);
+        end_paragraph();
+        center_lines_ = static_cast<int>(std::clamp<std::int64_t>(v, 0, 100000));
+        return true;
+    }
+    if (n == "ul" || n == "cu") {
+        underline_lines_ = static_cast<int>(std::clamp<std::int64_t>(number('u', 1), 0, 100000));
+        return true;
+    }
+    if (n == "in") {
+        std::string a = arg(0);
+        std::int64_t v = 0;
+        bool relative = !a.empty() && (a[0] == '+' || a[0] == '-');
+        if (a.empty() || !reader.evaluate(relative ? a.substr(1) : a, 'm', v)) {
+            close(Kind::Indent);
+            return true;
+        }
+        auto ens = static_cast<std::int32_t>(std::clamp<std::int64_t>(v / 5000, 0, 200));
+        if (relative && a[0] == '-') {
+            close(Kind::Indent);
+        } else if (relative) {
+            if (ens > 0) open(Kind::Indent, ens);
+        } else {
+            while (close(Kind::Indent)) {}
+            if (ens > 0) open(Kind::Indent, ens);
+        }
+        return true;
+    }
+    if (n == "ti") {
+        if (fill_ && paragraph_ && !paragraph_->children.empty()) paragraph_->add(Kind::LineBreak);
+        return true;
+    }
+    if (n == "ft") {
+        set_font(arg(0));
+        return true;
+    }
+    if (n == "ps") {
+        std::vector<roff::Token> t{{roff::TokenKind::Size, 0, arg(0)}};
+        add_tokens(t);
+        return true;
+    }
+    if (n == "ta") {
+        tab_stops_.clear();
+        std::int64_t last = 0;
+        for (const std::string& a : line.args) {
+            std::string s = a;
+            while (!s.empty() && (s.back() == 'L' || s.back() == 'R' || s.back() == 'C')) s.pop_back();
+            if (s.empty() || s == "T") continue;
+            bool rel = s[0] == '+';
+            std::int64_t v;
+            if (!reader.evaluate(rel ? s.substr(1) : s, 'm', v)) continue;
+            last = rel ? last + v : v;
+            if (tab_stops_.size() < 100) tab_stops_.push_back(last);
+        }
+        return true;
+    }
+    if (n == "bp") {
+        end_paragraph();
+        add_block(Kind::PageBreak);
+        return true;
+    }
+    if (n == "tl") {
+        // A three-part title: its parts, in a line of their own.
+        std::string text;
+        for (const std::string& a : line.args) text += (text.empty() ? "" : " ") + a;
+        if (!text.empty()) {
+            char delim = text[0];
+            std::string parts;
+            for (char c : text.substr(1)) parts += c == delim ? ' ' : c;
+            end_paragraph();
+            add_text(parts, line.pos);
+            end_paragraph();
+        }
+        return true;
+    }
+    for (std::string_view s : silent_requests)
+        if (n == s) return true;
+    return false;
+}
+
+void Formatter::block(const roff::Line& line) {
+    if (line.name == "TS") {
+        end_paragraph();
+        tbl::build_table(*this, line);
+        return;
+    }
+    if (line.name == "EQ") {
+        std::unique_ptr<Node> eq = eqn::build_display(*eqn_state, line, reader);
+        if (eq) {
+            end_paragraph();
+            container()->add(std::move(eq));
+        }
+        return;
+    }
+    reader.diagnostics().report(line.pos, "pic picture not drawn: its source is kept as a comment");
+    Node* c = add_block(Kind::Comment, static_cast<std::int32_t>(line.pos.line));
+    c->text = ".PS";
+    for (const std::string& a : line.args) c->text += " " + a;
+    for (const std::string& l : line.body) c->text += "\n" + l;
+    c->text += "\n.PE";
+}
+
+void Formatter::unknown(const roff::Line& line) {
+    reader.diagnostics().report(line.pos, "unknown request ." + line.name);
+    std::string text;
+    for (const std::string& a : line.args) text += (text.empty() ? "" : " ") + a;
+    if (text.empty()) return;
+    add_space();
+    continued_ = false;
+    add_text(text, line.pos);
+}
+
+}  // namespace kwilt::groff::format

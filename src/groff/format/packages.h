@@ -1,0 +1,27 @@
+// The interface of a macro package (man, ms) to the build loop; internal to
+// the macro-package layer.
+#pragma once
+
+#include <memory>
+
+#include "groff/format/format.h"
+
+namespace kwilt::groff::format {
+
+class MacroPackage {
+public:
+    virtual ~MacroPackage() = default;
+    // A request or macro line: true when the package ran it.
+    virtual bool call(const roff::Line& line) = 0;
+    // Text lines and preprocessor regions, which a package may take over
+    // (a heading whose text is on the next lines, a tag).
+    virtual void text_line(const roff::Line& line) = 0;
+    virtual void block(const roff::Line& line) = 0;
+    // The end of the input: close what is open.
+    virtual void finish() = 0;
+};
+
+std::unique_ptr<MacroPackage> make_man_macros(Formatter& f);
+std::unique_ptr<MacroPackage> make_ms_macros(Formatter& f);
+
+}  // namespace kwilt::groff::format

@@ -1,0 +1,34 @@
+// The LaTeX writer of the -g reading: walks the document tree and writes a
+// LaTeX2e document that loads the companion styles. All escaping of text for
+// LaTeX happens here, in one function; nothing of the input reaches the
+// output as a command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "groff/tree/node.h"
+
+namespace kwilt::groff::latex {
+
+struct WriterOptions {
+    bool japanese = false;  // a Japanese class (see the README for the engine)
+};
+
+// The whole document, preamble to \end{document}, appended to out.
+void write_document(const tree::Document& doc, const WriterOptions& options, std::string& out);
+
+// Where escaped text goes: lines kept as they are (an alltt block, where
+// blanks and line ends count), and whether the engine reads any Unicode
+// (upLaTeX, LuaLaTeX) rather than what pdfLaTeX's fonts hold.
+struct EscapeMode {
+    bool kept_lines = false;
+    bool unicode_engine = false;
+};
+
+// Text as LaTeX: every character LaTeX treats specially is escaped, no two
+// characters form a ligature troff would not make (--, <<, ?`), and
+// characters outside what the fonts hold become commands.
+void escape_text(std::string_view utf8, std::string& out, EscapeMode mode = {});
+
+}  // namespace kwilt::groff::latex

@@ -1,0 +1,36 @@
+// What the LaTeX writer's files share: the output with its line state, and
+// the entry points for blocks, inlines, tables and mathematics.
+#pragma once
+
+#include <string>
+
+#include "groff/latex/latex.h"
+
+namespace kwilt::groff::latex {
+
+struct Writer {
+    std::string& out;
+    const WriterOptions& options;
+    bool line_has_text = false;  // something printable since the last \\ or paragraph
+
+    void blocks(const tree::Node& parent);
+    void block(const tree::Node& node);
+    void inlines(const tree::Node& parent);
+    void inline_node(const tree::Node& node);
+    void text(const tree::Node& node);
+    // Ends the output line unless it is already ended.
+    void newline();
+};
+
+// table.cpp
+void write_table(Writer& w, const tree::Node& table);
+// math.cpp: the math node of an Equation or InlineMath, as TeX math (no
+// surrounding $ or environment).
+void write_math(Writer& w, const tree::Node& math);
+
+// The LaTeX for a character outside ASCII: a text command, math in
+// \ensuremath, or the UTF-8 itself where the fonts hold it. math selects the
+// form for math mode. Returns false for a character nothing is known of.
+bool unicode_to_latex(char32_t cp, bool math, std::string& out);
+
+}  // namespace kwilt::groff::latex

@@ -1,0 +1,131 @@
+// The roff layer of the -g reading: what troff does before any macro
+// package. It reads the input files line by line, runs the requests that
+// define and control input (.de .ds .nr .if .ie .el .while .so .ig ...),
+// interpolates strings, registers and macro arguments, expands user macros,
+// and hands every other line to the macro-package layer as a Line. Escapes
+// inside a line's text become Tokens on request. It knows nothing of the
+// document tree or of LaTeX.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "groff/diagnostics.h"
+
+namespace kwilt::groff::roff {
+
+enum class LineKind : std::uint8_t {
+    Text,   // a text line: text holds it, escapes still in it
+    Call,   // a request or macro this layer does not run: name, args
+    Block,  // a preprocessor region (.TS/.TE, .EQ/.EN, .PS/.PE): name is
+            // "TS", "EQ" or "PS", args the opening line's arguments, body the
+            // lines between as the file has them
+};
+
+struct Line {
+    LineKind kind = LineKind::Text;
+    Position pos;
+    std::string name;
+    std::vector<std::string> args;   // escapes kept; quotes removed
+    std::string text;                // Text: the line without its newline
+    std::vector<std::string> body;   // Block: raw lines
+    bool no_break = false;           // Call: made with the no-break control character
+};
+
+enum class TokenKind : std::uint8_t {
+    Text,       // text: characters to print, UTF-8, glyphs resolved
+    Font,       // text: the font as named: "B", "I", "R", "BI", "CW", "P" or ""
+                // (previous), a digit for a mounting position
+    Size,       // text: "+2", "-2", "12", "0" or "" (previous)
+    Space,      // value: SpaceKind
+    Tab,        // a tab character or \t
+    Continue,   // \c: the next line continues this one without a space
+    Up,         // \u, or \v with a negative amount
+    Down,       // \d, or \v with a positive amount
+    Break,      // \p, or a request-like break inside text
+    Equation,   // text: an in-line eqn source between the delimiters
+};
+
+enum SpaceKind : std::int32_t {
+    SPACE_UNBREAKABLE = 0,  // "\ " and \~: a word space that does not break
+    SPACE_DIGIT = 1,        // \0: the width of a digit
+    SPACE_THIN = 2,         // \|: a sixth of an em
+    SPACE_HAIR = 3,         // \^: a twelfth of an em
+    SPACE_MOTION = 4,       // \h with a positive amount: value2 unused, see text
+};
+
+struct Token {
+    TokenKind kind = TokenKind::Text;
+    std::int32_t value = 0;
+    std::string text;
+};
+
+struct Options {
+    // The limits that turn runaway input into a message rather than a hang or
+    // exhausted memory; see the reader for what each bounds.
+    std::size_t max_macro_depth = 1000;
+    std::size_t max_expansion_bytes = std::size_t(256) << 20;
+    std::size_t max_loop_iterations = 100000;
+};
+
+class Reader {
+public:
+    Reader(Diagnostics& diag, Options options = {});
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Queues a document (UTF-8 text) to be read after those queued before.
+    // dir is its folder, where .so looks after the current one.
+    void add_document(std::string name, std::string text, std::string dir = ".");
+
+    // The next line for the macro-package layer; false at the end of input.
+    bool next(Line& out);
+
+    // Puts a line back to be read again by the next call of next(): a macro
+    // that takes "the next line" may find it is a request instead.
+    void unread(Line line);
+
+    // The escapes of a line's text (or an argument) as tokens, in the current
+    // escape character, translations and eqn delimiters.
+    std::vector<Token> tokens(std::string_view text, Position at);
+
+    // Registers and strings that macro packages read or set (ms's PS, LH ...).
+    bool has_string(std::string_view name) const;
+    std::string string_value(std::string_view name) const;
+    void set_string(std::string_view name, std::string value);
+    bool has_register(std::string_view name) const;
+    std::int64_t register_value(std::string_view name) const;
+    void set_register(std::string_view name, std::int64_t value);
+    // True when the document defined a macro of this name itself: its own
+    // definition then wins over the package's.
+    bool is_macro(std::string_view name) const;
+
+    // Evaluates a numeric expression as troff does (left to right, scale
+    // indicators, parentheses); a number without an indicator is in
+    // default_unit. Returns false when the text is no expression. The
+    // result is in basic units: 1i = 72000, 1p = 1000, 1m = 10000, 1n = 5000,
+    // 1v = 12000.
+    bool evaluate(std::string_view expr, char default_unit, std::int64_t& result) const;
+
+    Diagnostics& diagnostics() { return diag_; }
+
+    struct State;
+
+private:
+    Diagnostics& diag_;
+    std::unique_ptr<State> st_;
+};
+
+// The UTF-8 text of a named glyph (\(xx, \[name], \C'name'), or nullptr
+// when the name is unknown. \[uXXXX] forms are handled by the caller.
+const char* glyph_text(std::string_view name);
+
+// Splits a request's argument text into arguments as troff does: blanks
+// separate, double quotes group ("" inside quotes is one quote).
+std::vector<std::string> split_args(std::string_view text);
+
+}  // namespace kwilt::groff::roff

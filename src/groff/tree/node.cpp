@@ -1,0 +1,191 @@
+// Building helpers, the debug dump that tests pin each layer with, and the
+// repair pass that runs between building and writing.
+#include "groff/tree/node.h"
+
+#include <array>
+
+namespace kwilt::groff::tree {
+
+namespace {
+
+constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathShift) + 1> kind_names = {
+    "Document", "Heading", "Paragraph", "LineBlock", "List", "Item", "Tag", "Indent",
+    "Display", "Title", "VSpace", "PageBreak", "Comment", "Table", "Row", "Cell",
+    "Equation", "Text", "LineBreak", "Link", "Footnote", "Script", "InlineMath",
+    "MathRow", "MathIdent", "MathNumber", "MathSymbol", "MathText", "MathFraction",
+    "MathScripts", "MathLimits", "MathRoot", "MathFence", "MathPile", "MathMatrix",
+    "MathColumn", "MathAccent", "MathFont", "MathSpace", "MathShift",
+};
+
+void quote_into(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        if (c == '\n') out += "\\n";
+        else if (c == '"' || c == '\\') { out += '\\'; out += c; }
+        else out += c;
+    }
+    out += '"';
+}
+
+void dump_into(std::string& out, const Node& n, int depth) {
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += kind_name(n.kind);
+    if (n.value) out += " " + std::to_string(n.value);
+    if (n.value2) out += " /" + std::to_string(n.value2);
+    const Style& s = n.style;
+    if (s.bold || s.italic || s.mono || s.small_caps || s.size) {
+        out += ' ';
+        if (s.bold) out += 'B';
+        if (s.italic) out += 'I';
+        if (s.mono) out += 'C';
+        if (s.small_caps) out += 'K';
+        if (s.size) out += (s.size > 0 ? "+" : "") + std::to_string(s.size);
+    }
+    if (!n.text.empty()) { out += ' '; quote_into(out, n.text); }
+    if (!n.text2.empty()) { out += ' '; quote_into(out, n.text2); }
+    out += '\n';
+    for (const auto& c : n.children) dump_into(out, *c, depth + 1);
+}
+
+bool is_blank_text(const Node& n) {
+    if (n.kind != Kind::Text) return false;
+    for (char c : n.text)
+        if (c != ' ') return false;
+    return true;
+}
+
+// Containers whose emptiness makes them pointless on the page.
+bool droppable_when_empty(Kind k) {
+    switch (k) {
+    case Kind::Paragraph:
+    case Kind::LineBlock:
+    case Kind::List:
+    case Kind::Indent:
+    case Kind::Script:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool has_content(const Node& n) {
+    for (const auto& c : n.children)
+        if (!is_blank_text(*c) && c->kind != Kind::LineBreak) return true;
+    return false;
+}
+
+void merge_texts(Node& n) {
+    auto& ch = n.children;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < ch.size(); ++i) {
+        if (out > 0 && ch[i]->kind == Kind::Text && ch[out - 1]->kind == Kind::Text &&
+            ch[i]->style == ch[out - 1]->style) {
+            ch[out - 1]->text += ch[i]->text;
+            continue;
+        }
+        if (out != i) ch[out] = std::move(ch[i]);
+        ++out;
+    }
+    ch.resize(out);
+}
+
+// A leading blank of a paragraph or line and trailing blanks before a break
+// print nothing in roff; LaTeX would keep some of them.
+void trim_edges(Node& n) {
+    if (n.kind != Kind::Paragraph && n.kind != Kind::Tag) return;
+    auto& ch = n.children;
+    while (!ch.empty() && (is_blank_text(*ch.front()) || ch.front()->kind == Kind::LineBreak))
+        ch.erase(ch.begin());
+    while (!ch.empty() && (is_blank_text(*ch.back()) || ch.back()->kind == Kind::LineBreak))
+        ch.pop_back();
+    if (!ch.empty() && ch.front()->kind == Kind::Text) {
+        auto& t = ch.front()->text;
+        t.erase(0, t.find_first_not_of(' '));
+    }
+    if (!ch.empty() && ch.back()->kind == Kind::Text) {
+        auto& t = ch.back()->text;
+        t.erase(t.find_last_not_of(' ') + 1);
+    }
+}
+
+std::string tag_text(const Node& item) {
+    std::string s;
+    for (const auto& c : item.children) {
+        if (c->kind != Kind::Tag) break;
+        for (const auto& t : c->children)
+            if (t->kind == Kind::Text) s += t->text;
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+    return s;
+}
+
+bool is_bullet(const std::string& t) {
+    return t == "\u2022" || t == "*" || t == "-" || t == "\u2212" || t == "o" ||
+           t == "\u00b7" || t == "\u2013" || t == "\u2014";
+}
+
+bool is_number_tag(const std::string& t) {
+    std::size_t i = 0;
+    if (!t.empty() && t[0] == '(') i = 1;
+    std::size_t digits = i;
+    while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
+    if (digits == i) return false;
+    std::string_view rest(t.c_str() + digits);
+    return rest == "." || rest == ")" || rest.empty();
+}
+
+void decide_list_kind(Node& list) {
+    if (list.value != TAGGED || list.children.empty()) return;
+    bool bullets = true, numbers = true, untagged = true;
+    for (const auto& item : list.children) {
+        std::string t = tag_text(*item);
+        if (!t.empty()) untagged = false;
+        if (!is_bullet(t)) bullets = false;
+        if (!is_number_tag(t)) numbers = false;
+    }
+    ListKind k = untagged ? HANGING_LIST : bullets ? BULLETED : numbers ? NUMBERED : TAGGED;
+    if (k == TAGGED) return;
+    list.value = k;
+    // A bullet or number the environment prints again would be doubled.
+    if (k == BULLETED || k == NUMBERED || k == HANGING_LIST)
+        for (auto& item : list.children)
+            std::erase_if(item->children, [](const auto& c) { return c->kind == Kind::Tag; });
+}
+
+void repair_node(Node& n) {
+    for (auto& c : n.children) repair_node(*c);
+    merge_texts(n);
+    trim_edges(n);
+    std::erase_if(n.children, [](const std::unique_ptr<Node>& c) {
+        return droppable_when_empty(c->kind) && !has_content(*c);
+    });
+    if (n.kind == Kind::List) decide_list_kind(n);
+}
+
+}  // namespace
+
+Node* Node::add(Kind k) {
+    children.push_back(std::make_unique<Node>(k));
+    return children.back().get();
+}
+
+Node* Node::add(std::unique_ptr<Node> child) {
+    children.push_back(std::move(child));
+    return children.back().get();
+}
+
+std::string_view kind_name(Kind k) {
+    auto i = static_cast<std::size_t>(k);
+    return i < kind_names.size() ? kind_names[i] : "?";
+}
+
+std::string dump(const Node& node) {
+    std::string out;
+    dump_into(out, node, 0);
+    return out;
+}
+
+void repair(Node& root) { repair_node(root); }
+
+}  // namespace kwilt::groff::tree
