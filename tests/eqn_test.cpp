@@ -170,6 +170,22 @@ TEST(EqnAccents, TrailingTextOfTheRunStaysWithTheOperand) {
     });
 }
 
+// Where the scan back stops at once (at the "$$" of a display, at a "{") or
+// finds only a backslash, the word there is a single blank: that blank is
+// the operand, so the line break survives and a control space is never cut
+// into a backslash that escapes the group's closing brace.
+TEST(EqnAccents, OperandThatIsABlank) {
+    check_documents({
+        {"x\n.EQ\nvec y\n.EN\n", "x\n$$\\vec \n y\n$$\n"},
+        {".EQ\n{a ~ dot}\n.EN\n", "$$\n{a \\dot \\ }\n$$\n"},
+    });
+    check_math({
+        {"{ dot}", "{\\dot  }"},
+        {"{a ~ dot dot}", "{a \\dot{\\dot \\ }}"},
+        {"{a ~\n bar}", "{a \\bar \\ }"},
+    });
+}
+
 TEST(EqnAccents, FontArgumentIsItsOwnCall) {
     // Inside the nested call the accent's operand is the call's own output.
     check_math({
@@ -429,7 +445,7 @@ TEST(EqnRobustness, TruncatedConstructsAndUnbalancedBraces) {
         {"} } } bar", "\\bar {} } }}"},
         {"x sup \xb0", "x^\xb0"},
         {"\"\xb0", "\xb0"},
-        {std::string(2000, '{') + " bar", std::string(2000, '{') + "\\bar "},
+        {std::string(2000, '{') + " bar", std::string(2000, '{') + "\\bar  "},
         {std::string(2000, '}') + " over x", std::string(1999, '}') + "  \\over x }"},
     });
 }

@@ -253,6 +253,10 @@ TEST(Lists, TaggedParagraphs) {
              "\\end{quotation}%\n\\item[{h}]\n\\end{TPlist}\n",
              ""},
             {".TP", "\\begin{TPlist}{}\n\\item[{}]\\end{TPlist}\n", ""},
+            // A tag that ends with an accent string: the accent's own empty
+            // braces keep it off the closing "}" and "]".
+            {".TP\n\\*d\nbody\n",
+             "\\begin{TPlist}{\\d{}}\n\\item[{\\d{}}]\nbody\n\\end{TPlist}\n", ""},
         },
         true);
 }

@@ -102,7 +102,9 @@ TEST(Text, EscapeCutShortByTheEndOfTheInput) {
         {"a\\(", "a", ""},
         {"a\\(e", "a", "I am not prepared to handle \\(e\n"},
         {"a\\*", "a", ""},
-        {"a\\*'", "a\\'", ""},
+        // The accent keeps an empty argument of its own.
+        {"a\\*'", "a\\'{}", ""},
+        {"a\\*:", "a\\\"{}", ""},
         {"a\\*(", "a", "I am not prepared to handle \\*( cases\n"},
         {"a\\*(T", "a", "I am not prepared to handle \\*( cases\n"},
         {"a\\f", "a", ""},

@@ -6,12 +6,16 @@ Each document is converted with kwilt and compiled with
 tex/. The examples and the manual page must all compile; for the corpus of
 real documents and a sample of the installed manual pages the share that
 compiles must not fall below the floor measured when the styles were made.
+A few small documents are typeset to PDF and read back with pdftotext, so
+that what the styles put on the page is checked, not only that it compiles.
 Exit status 77 means skipped (CTest's SKIP_RETURN_CODE).
 """
 
 import argparse
 import gzip
+import html
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -68,8 +72,9 @@ def compile_tex(engine, workdir, texinputs):
     error = first_error(os.path.join(workdir, "doc.log"))
     if proc.returncode != 0 or error:
         return error or "LaTeX exit status %d" % proc.returncode
-    if not os.path.exists(os.path.join(workdir, "doc.dvi")):
-        return "no DVI written"
+    written = "doc.pdf" if engine == "pdflatex" else "doc.dvi"
+    if not os.path.exists(os.path.join(workdir, written)):
+        return "no %s written" % written
     return None
 
 
@@ -170,6 +175,89 @@ def corpus_mode(args):
     return 0 if ok else 1
 
 
+def typeset_words(kwilt, flags, source, texinputs):
+    """Converts and typesets source with pdflatex; returns (pages, None) or
+    (None, failure). Each page is a list of (word, xMin)."""
+    workdir = tempfile.mkdtemp(prefix="kwilt-typeset-")
+    try:
+        failure = run_kwilt(kwilt, flags, source, workdir)
+        if failure is None:
+            failure = compile_tex("pdflatex", workdir, texinputs)
+        if failure:
+            return None, failure
+        proc = subprocess.run(["pdftotext", "-bbox", "doc.pdf", "-"], cwd=workdir,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              stdin=subprocess.DEVNULL, check=True)
+        pages = []
+        for page in proc.stdout.decode("utf-8").split("<page ")[1:]:
+            pages.append([(html.unescape(text), float(x)) for x, text in
+                          re.findall(r'<word xMin="([-0-9.]+)"[^>]*>([^<]*)</word>', page)])
+        return pages, None
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def x_of(pages, page, word):
+    """Left edge of the first such word on that page (counted from 0), or
+    None."""
+    if page >= len(pages):
+        return None
+    return next((x for w, x in pages[page] if w == word), None)
+
+
+def check_display_indent_and_defines(pages):
+    """A display whose .in outlasts its .DE, and eqn defines of \\sb, \\sp,
+    \\Lambda and \\underline: returns the faults seen on the pages."""
+    faults = []
+    expected = [
+        ["Before", "the", "display.", "Inside", "the", "display.",
+         "After", "the", "display.",
+         # Scripts stay scripts (their own words), "under" stays a rule, and
+         # each defined body shows once, where its name is used.
+         "x", "i", "+", "y", "2", "+", "SB", "+", "SP", "+", "\u039b", "+",
+         "z", "+", "UL", "1"],
+        ["Next", "page.", "2"],
+    ]
+    words = [[w for w, _ in page] for page in pages]
+    if words != expected:
+        faults.append("words %r, expected %r" % (words, expected))
+    # After the display, on this page and the next, text starts at the
+    # margin again.
+    margin = x_of(pages, 0, "Before")
+    for page, word in ((0, "After"), (1, "Next"), (0, "Inside")):
+        x = x_of(pages, page, word)
+        if margin is None or x is None:
+            faults.append("no %s on page %d" % (word, page + 1))
+        elif word == "Inside" and x < margin + 20:
+            faults.append("the display is not indented")
+        elif word != "Inside" and abs(x - margin) > 0.5:
+            faults.append("%s starts at x=%.1f, the margin is at x=%.1f"
+                          % (word, x, margin))
+    return faults
+
+
+TYPESET_CHECKS = [
+    ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
+]
+
+
+def typeset_mode(args):
+    if shutil.which("pdflatex") is None or shutil.which("pdftotext") is None:
+        print("pdflatex or pdftotext is not installed "
+              "(Debian: texlive-latex-base, poppler-utils)")
+        return 1
+    folder = os.path.dirname(os.path.abspath(__file__))
+    failed = 0
+    for name, flags, check in TYPESET_CHECKS:
+        pages, failure = typeset_words(args.kwilt, flags, os.path.join(folder, name),
+                                       args.texinputs)
+        faults = [failure] if failure else check(pages)
+        print("%-40s %s" % (name, "; ".join(faults) or "ok"))
+        failed += bool(faults)
+    print("%d passed, %d failed" % (len(TYPESET_CHECKS) - failed, failed))
+    return 1 if failed else 0
+
+
 def gzip_size(path):
     """Uncompressed size from the gzip trailer (one-member files)."""
     with open(path, "rb") as f:
@@ -213,7 +301,8 @@ def manpages_mode(args):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("mode", choices=["examples", "japanese", "corpus", "manpages"])
+    parser.add_argument("mode", choices=["examples", "japanese", "typeset", "corpus",
+                                         "manpages"])
     parser.add_argument("--kwilt", required=True)
     parser.add_argument("--root", required=True, help="the project's source tree")
     parser.add_argument("--jobs", type=int, default=2)
@@ -226,7 +315,8 @@ def main():
         print("latex is not installed (Debian: texlive-latex-base)")
         return 1
     return {"examples": examples_mode, "japanese": japanese_mode,
-            "corpus": corpus_mode, "manpages": manpages_mode}[args.mode](args)
+            "typeset": typeset_mode, "corpus": corpus_mode,
+            "manpages": manpages_mode}[args.mode](args)
 
 
 if __name__ == "__main__":

@@ -63,8 +63,14 @@ void string_escape(Call& c) {
     case ',': emit(c.out, "\\c"); break;
     default: emitf(c.out, "\\%c", x); break;
     }
+    // Cut short by the end of the input (a tag or argument line that ends
+    // with the string): the accent still gets its braces, or it would take
+    // the caller's closing "}" or "]" as its argument.
     unsigned char y = next_byte(c);
-    if (y == 0) return;
+    if (y == 0) {
+        emit(c.out, "{}");
+        return;
+    }
     step(c);
     emitf(c.out, "{%c}", y);
 }

@@ -17,22 +17,29 @@ struct Operand {
 // The operand ending the output: a control word, a brace group or a word.
 // Whatever follows it in the same blank-free run is kept with it, the whole
 // run then braced, so no translated text is dropped.
+//
+// The word is read from the output itself, not from the run: where the run
+// is empty (the scan stopped at a "$" or "{" just before the blanks) or is a
+// lone backslash, the word there is a single blank, and that blank is the
+// operand ("$$\n" then "vec" accents the newline; "\ " stays a control
+// space rather than becoming "\}" once the group closes).
 Operand find_operand(const Call& c) {
     std::size_t end = end_without_blanks(c.out, c.out_start);
     std::size_t start = scan_back_operand(c.out, c.out_start, end, WORD_LIMIT);
     if (start == std::string::npos || end - start > static_cast<std::size_t>(WORD_LIMIT))
         return {std::string::npos, std::string()};
-    std::string run = c.out.substr(start, end - start);
+    std::string_view run(c.out.data() + start, end - start);
+    const char* at = c.out.c_str() + start;
     std::string text;
-    if (!run.empty() && run[0] == '\\') {
-        get_word(run.c_str() + 1, text);
+    if (*at == '\\') {
+        get_word(at + 1, text);
         text.insert(0, "\\");
-    } else if (!run.empty() && run[0] == '{') {
+    } else if (*at == '{') {
         copy_group(run, text);
     } else {
-        get_word(run.c_str(), text);
+        get_word(at, text);
     }
-    if (text.size() < run.size()) text = "{" + run + "}";
+    if (text.size() < run.size()) text = "{" + std::string(run) + "}";
     return {start, text};
 }
 
