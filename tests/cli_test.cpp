@@ -125,6 +125,23 @@ TEST(Cli, DocumentSizeLimit) {
     EXPECT_EQ(s.err, "Sorry: document is too large\n");
 }
 
+// A document whose replaced definitions pass the expansion limit ends the
+// run like a document that is too large.
+TEST(Cli, ExpansionLimit) {
+    for (const char* fixture : {"/doubling-macros.tr", "/doubling-defines.tr"}) {
+        std::string doubling = kwilt_test::read_file(std::string(KWILT_FIXTURES) + fixture);
+        ASSERT_FALSE(doubling.empty()) << fixture;
+        auto r = run_cli({"a", "big", "c"}, {{"a", "one\n"}, {"big", doubling}, {"c", "three\n"}});
+        EXPECT_EQ(r.status, 255) << fixture;
+        ASSERT_TRUE(r.preamble_ok) << fixture;
+        ASSERT_LT(r.body.size(), 1000u) << fixture << ": the expansion went on";
+        EXPECT_EQ(r.body, comment("a") + "one\n") << fixture;
+        EXPECT_TRUE(r.err.ends_with("kwilt: replaced macros and defines expand to more than "
+                                    "16383500 bytes in one document\n"))
+            << fixture;
+    }
+}
+
 TEST(Cli, ScratchFileIsPrivateAndRemoved) {
     namespace fs = std::filesystem;
     char tmpl[] = "/tmp/kwilt-scratch-XXXXXX";

@@ -130,6 +130,7 @@ void copy_stream(std::FILE* from, std::FILE* to) {
 }
 
 JapaneseCode convert_document(TranslatorState& st, std::string& input, std::string& output) {
+    st.expansion_bytes = 0;
     JapaneseCode code = detect_japanese_code(st, input.c_str());
     if (code == SHIFT_JIS) buffer_sjis_to_euc(input.data());
     output.clear();
