@@ -54,6 +54,10 @@ TEST(Cli, DocumentsAndOptions) {
          {"d", "-"}, {{"d", "F\n"}}, "S\n", comment("stdin") + "S\n" + comment("d") + "F\n",
          "Code : ASCII\nCode : ASCII\n"},
         {"name written as typed", {"./d"}, {{"d", "x\n"}}, nullptr, comment("./d") + "x\n", "Code : ASCII\n"},
+        // A line end in the name would let the rest of it out of the comment.
+        {"line ends in a name shown as escapes",
+         {"a\nb\r\\c"}, {{"a\nb\r\\c", "x\n"}}, nullptr, comment("a\\nb\\r\\c") + "x\n",
+         "Code : ASCII\n"},
         {"translation stops at a NUL byte",
          {"n"}, {{"n", std::string("before\n\0after\n", 14)}}, nullptr, comment("n") + "before\n",
          "Code : ASCII\n"},

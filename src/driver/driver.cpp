@@ -87,10 +87,26 @@ void write_preamble(Driver& d) {
     flush_output(d);
 }
 
+// The name as typed, but a newline or carriage return in it is shown as an
+// escape: either would end the comment line and turn the rest of the name
+// into LaTeX.
+std::string name_in_comment(const char* name) {
+    std::string shown;
+    for (const char* p = name; *p; ++p) {
+        if (*p == '\n')
+            shown += "\\n";
+        else if (*p == '\r')
+            shown += "\\r";
+        else
+            shown.push_back(*p);
+    }
+    return shown;
+}
+
 // Classifies, translates and writes the document now in the input buffer.
 void translate_document(Driver& d, const char* name) {
     convert_document(d.st, d.input_buffer, d.output_buffer);
-    write_text(d, std::string("%\n% input file: ") + name + "\n%\n");
+    write_text(d, "%\n% input file: " + name_in_comment(name) + "\n%\n");
     write_text(d, d.output_buffer);
     flush_output(d);
 }
