@@ -1,31 +1,45 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time
-# (seconds, default 60). Any crash, sanitizer report, leak or slow input
-# fails the run; the input that caused it is left in build-fuzz/findings.
+# Builds the libFuzzer targets with clang and runs both at once, one per
+# core, for a bounded time (seconds, default 60). Any crash, sanitizer
+# report, leak or slow input fails the run; the input that caused it is left
+# in build-fuzz/findings.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
+targets=(translate_fuzzer document_fuzzer)
 
 cmake -S "$root" -B "$build" -DKWILT_FUZZ=ON -DKWILT_TESTS=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 mkdir -p "$build/findings"
-for target in translate_fuzzer document_fuzzer; do
+pids=()
+for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
-  log="$build/$target.log"
   mkdir -p "$corpus"
   echo "== fuzzing $target for ${seconds}s"
-  # The corpus directory grows from run to run; the seeds are read only.
-  if ! "$build/fuzz/$target" -max_total_time="$seconds" -max_len=32765 -timeout=20 \
-      -rss_limit_mb=2048 -dict="$root/fuzz/kwilt.dict" -print_final_stats=1 \
-      -artifact_prefix="$build/findings/$target-" \
-      "$corpus" "$build/fuzz/seeds/$target" >"$log" 2>&1; then
+  # The corpus directory grows from run to run; the seeds (the tests'
+  # inputs and fixtures, earlier findings among them) are read only.
+  "$build/fuzz/$target" -max_total_time="$seconds" -max_len=32765 -timeout=20 \
+    -rss_limit_mb=2048 -dict="$root/fuzz/kwilt.dict" -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$target-" \
+    "$corpus" "$build/fuzz/seeds/$target" >"$build/$target.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  log="$build/$target.log"
+  if wait "${pids[$i]}"; then
+    echo "== $target"
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
+  else
     tail -n 60 "$log"
     echo "$target found a fault: the input is in $build/findings; fix it and" \
       "keep the input as a regression test" >&2
-    exit 1
+    failed=1
   fi
-  grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || true
 done
+exit "$failed"

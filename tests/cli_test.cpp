@@ -54,6 +54,10 @@ TEST(Cli, DocumentsAndOptions) {
          {"d", "-"}, {{"d", "F\n"}}, "S\n", comment("stdin") + "S\n" + comment("d") + "F\n",
          "Code : ASCII\nCode : ASCII\n"},
         {"name written as typed", {"./d"}, {{"d", "x\n"}}, nullptr, comment("./d") + "x\n", "Code : ASCII\n"},
+        // A line end in the name would let the rest of it out of the comment.
+        {"line ends in a name shown as escapes",
+         {"a\nb\r\\c"}, {{"a\nb\r\\c", "x\n"}}, nullptr, comment("a\\nb\\r\\c") + "x\n",
+         "Code : ASCII\n"},
         {"translation stops at a NUL byte",
          {"n"}, {{"n", std::string("before\n\0after\n", 14)}}, nullptr, comment("n") + "before\n",
          "Code : ASCII\n"},
@@ -123,6 +127,23 @@ TEST(Cli, DocumentSizeLimit) {
     EXPECT_EQ(s.status, 255);
     EXPECT_EQ(s.body, "");
     EXPECT_EQ(s.err, "Sorry: document is too large\n");
+}
+
+// A document whose replaced definitions pass the expansion limit ends the
+// run like a document that is too large.
+TEST(Cli, ExpansionLimit) {
+    for (const char* fixture : {"/doubling-macros.tr", "/doubling-defines.tr"}) {
+        std::string doubling = kwilt_test::read_file(std::string(KWILT_FIXTURES) + fixture);
+        ASSERT_FALSE(doubling.empty()) << fixture;
+        auto r = run_cli({"a", "big", "c"}, {{"a", "one\n"}, {"big", doubling}, {"c", "three\n"}});
+        EXPECT_EQ(r.status, 255) << fixture;
+        ASSERT_TRUE(r.preamble_ok) << fixture;
+        ASSERT_LT(r.body.size(), 1000u) << fixture << ": the expansion went on";
+        EXPECT_EQ(r.body, comment("a") + "one\n") << fixture;
+        EXPECT_TRUE(r.err.ends_with("kwilt: replaced macros and defines expand to more than "
+                                    "16383500 bytes in one document\n"))
+            << fixture;
+    }
 }
 
 TEST(Cli, ScratchFileIsPrivateAndRemoved) {

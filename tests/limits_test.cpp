@@ -1,12 +1,14 @@
 // Depth and size limits: the deepest nestings of translate that an input of
-// at most MAXLEN bytes can build use a small, bounded part of the stack, and
-// an accent operand longer than WORD_LIMIT is left where it stands.
+// at most MAXLEN bytes can build use a small, bounded part of the stack, an
+// accent operand longer than WORD_LIMIT is left where it stands, and what
+// replaced definitions write in one document is held to EXPANSION_LIMIT.
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/mman.h>
 
 #include <cstring>
 
+#include "driver/driver.h"
 #include "engine/engine.h"
 #include "support.h"
 
@@ -164,6 +166,97 @@ TEST(AccentOperandLimit, BoundedBackwardScan) {
     EXPECT_EQ(kwilt::scan_back_operand(out, 0, 14, 10), std::string::npos);
     EXPECT_EQ(kwilt::scan_back_operand(out, end - 5, end, 5), end - 5);
     EXPECT_EQ(kwilt::scan_back_operand(out, end - 5, end, 4), std::string::npos);
+}
+
+const std::string kExpansionMessage =
+    "kwilt: replaced macros and defines expand to more than 16383500 bytes in one document\n";
+
+struct Expansion {
+    std::string out;
+    std::string diagnostics;
+    std::size_t expanded = 0;
+    int status = 0;  // of the FatalExit, 0 when the translation ended normally
+};
+
+Expansion translate_counted(TranslatorState& st, const std::string& input) {
+    Expansion e;
+    st.diagnostics_capture = &e.diagnostics;
+    try {
+        kwilt::translate(st, input.c_str(), e.out, 0, 0);
+    } catch (const kwilt::FatalExit& fatal) {
+        e.status = fatal.status;
+    }
+    st.diagnostics_capture = nullptr;
+    e.expanded = st.expansion_bytes;
+    return e;
+}
+
+// A replaced body is copied at every use and bodies hold earlier uses:
+// doubling at each level, a few hundred bytes asked for gigabytes. A 60 KB
+// body used 800 times (48 MB) grows only quadratically, and is past the
+// limit too.
+TEST(ExpansionLimit, DocumentsPastTheLimitEndTheRun) {
+    const std::string wide = ".de w1\n" + repeat(std::string(500, '<') + "\n", 40) + "..\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"macros calling the one before twice",
+         kwilt_test::read_file(KWILT_FIXTURES "/doubling-macros.tr")},
+        {"eqn defines using the one before twice",
+         kwilt_test::read_file(KWILT_FIXTURES "/doubling-defines.tr")},
+        {"a body of 60 KB used 800 times", wide + repeat(".w1\n", 800)},
+    };
+    for (const auto& [name, input] : cases) {
+        ASSERT_FALSE(input.empty()) << name;
+        ASSERT_LE(input.size(), static_cast<std::size_t>(kwilt::MAXLEN - 2)) << name;
+        TranslatorState st;
+        Expansion e = translate_counted(st, input);
+        EXPECT_EQ(e.status, 255) << name;
+        EXPECT_TRUE(e.diagnostics.ends_with(kExpansionMessage)) << name;
+        EXPECT_LE(e.expanded, kwilt::EXPANSION_LIMIT) << name;
+        EXPECT_LT(e.out.size(), kwilt::EXPANSION_LIMIT) << name;
+    }
+}
+
+// The limit is what the densest use of the largest body allows: every byte
+// of a full-size equation a use of a define whose body translates to
+// LINE_LIMIT bytes.
+TEST(ExpansionLimit, DensestDocumentOfLineSizedBodiesFits) {
+    const std::string head = ".EQ\ndefine @ '" + std::string(250, '~') + "'\n";
+    const std::string tail = "\n.EN\n";
+    const std::size_t uses = static_cast<std::size_t>(kwilt::MAXLEN - 2) - head.size() - tail.size();
+    TranslatorState st;
+    Expansion e = translate_counted(st, head + std::string(uses, '@') + tail);
+    EXPECT_EQ(e.status, 0) << e.diagnostics.substr(0, 300);
+    EXPECT_EQ(e.expanded, uses * kwilt::LINE_LIMIT);
+    EXPECT_EQ(e.diagnostics, "illegal TeX macro, @, replacing it\n");
+}
+
+// Each byte a replaced body writes counts, and each document starts from 0.
+TEST(ExpansionLimit, ExactBoundaryAndOneDocumentAtATime) {
+    const std::string define = ".de x1\nabcde\n..\n";
+    const std::pair<std::size_t, bool> boundary[] = {
+        {kwilt::EXPANSION_LIMIT - 5, true},
+        {kwilt::EXPANSION_LIMIT - 4, false},
+    };
+    for (const auto& [before, fits] : boundary) {
+        TranslatorState st;
+        translate_counted(st, define);
+        st.expansion_bytes = before;
+        Expansion e = translate_counted(st, ".x1\n");
+        EXPECT_EQ(e.status, fits ? 0 : 255) << before;
+        EXPECT_EQ(e.out, fits ? "abcde\n" : "") << before;
+    }
+
+    TranslatorState st;
+    std::string diagnostics;
+    st.diagnostics_capture = &diagnostics;
+    std::string input = define;
+    std::string output;
+    kwilt::convert_document(st, input, output);
+    // As if the first document had used the whole limit.
+    st.expansion_bytes = kwilt::EXPANSION_LIMIT;
+    input = ".x1\n";
+    EXPECT_NO_THROW(kwilt::convert_document(st, input, output));
+    EXPECT_EQ(output, "abcde\n");
 }
 
 }  // namespace

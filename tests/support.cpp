@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ const std::regex& preamble_pattern() {
 
 RunResult run_cli(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& files, const std::string* input,
-                  const std::map<std::string, std::string>& env) {
+                  const std::map<std::string, std::string>& env, const Streams& streams) {
     char tmpl[] = "/tmp/kwilt-cli-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
     for (const auto& [name, data] : files) write_file(dir / name, data);
@@ -78,12 +79,23 @@ RunResult run_cli(const std::vector<std::string>& args,
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
-        int in = open(".stdin", O_RDONLY);
-        int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const char* in_path = streams.stdin_path.empty() ? ".stdin" : streams.stdin_path.c_str();
+        int in = open(in_path, O_RDONLY);
+        int out = streams.stdout_path.empty()
+                      ? open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                      : open(streams.stdout_path.c_str(), O_WRONLY);
         int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        for (int fd : {in, out, err})
+            if (fd > 2) close(fd);
+        if (streams.close_stdin) close(0);
+        if (streams.close_stdout) close(1);
+        if (streams.address_space) {
+            rlimit limit{streams.address_space, streams.address_space};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(KWILT_BIN));

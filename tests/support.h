@@ -41,12 +41,23 @@ struct RunResult {
     std::string style_line;  // the \documentstyle line, without newline
 };
 
+// Where the child's standard streams go when not to the files run_cli
+// makes, and the address space it may use.
+struct Streams {
+    bool close_stdin = false;
+    std::string stdin_path;   // opened for reading instead of the input text
+    bool close_stdout = false;
+    std::string stdout_path;  // opened for writing instead of a capture file
+    std::size_t address_space = 0;  // RLIMIT_AS of the child when nonzero
+};
+
 // Runs the kwilt binary with args in a fresh directory holding files; stdin
 // is fed from `input` (empty when null). Extra environment entries in env.
 RunResult run_cli(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& files = {},
                   const std::string* input = nullptr,
-                  const std::map<std::string, std::string>& env = {});
+                  const std::map<std::string, std::string>& env = {},
+                  const Streams& streams = {});
 
 std::string read_file(const std::string& path);
 

@@ -1,10 +1,16 @@
 // The run driver: reads every option letter first, writes the preamble,
 // translates standard input (through a scratch copy) and then each named
 // file, and writes the trailer. TranslatorState lives for the whole run.
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "driver/driver.h"
@@ -33,70 +39,123 @@ struct Driver {
     bool groff_reading = false;
     std::string input_buffer;
     std::string output_buffer;
+    // Set once a write error has been reported, so it is reported once.
+    bool output_failed = false;
 };
 
-void write_text(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+// Every write to the output is checked, and the output is flushed after
+// the preamble and after each document: a failure is reported where it
+// happens, with its own reason, and nothing is held back when the run ends
+// early.
+[[noreturn]] void cannot_write(Driver& d) {
+    int error = errno;
+    d.output_failed = true;
+    std::fprintf(stderr, "kwilt: cannot write output: %s\n", std::strerror(error));
+    throw FatalExit{255};
+}
+
+void write_text(Driver& d, std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), d.output_stream) != text.size()) cannot_write(d);
+}
+
+void flush_output(Driver& d) {
+    if (std::fflush(d.output_stream) != 0) cannot_write(d);
+}
+
+// The last flush and the close, where an error the system held back shows.
+bool close_output(Driver& d) {
+    if (d.output_failed) return false;
+    if (std::fflush(d.output_stream) == 0 && std::fclose(d.output_stream) == 0) return true;
+    std::fprintf(stderr, "kwilt: cannot write output: %s\n", std::strerror(errno));
+    return false;
 }
 
 void write_preamble(Driver& d) {
     std::time_t now = std::time(nullptr);
     const char* date = std::ctime(&now);
-    std::fprintf(d.output_stream,
-                 "%% -*-%s-*-\n%% Converted automatically from troff to LaTeX by kwilt on %s",
-                 "YaTeX", date ? date : "\n");
-    std::fprintf(d.output_stream,
-                 "%% kwilt turns troff with the ms or man macros, eqn and tbl into LaTeX.\n"
-                 "%% What it could not translate was reported on standard error.\n\n\n");
-    std::fprintf(d.output_stream,
-                 "%% The style option below comes with kwilt and defines the commands\n"
-                 "%% that troff constructs need and LaTeX lacks.\n\n\n");
-    std::fprintf(d.output_stream, "\\documentstyle%s{%s}\n\\begin{document}\n",
-                 d.style_options.c_str(), d.document_class.c_str());
+    std::string text;
+    emitf(text, "%% -*-%s-*-\n%% Converted automatically from troff to LaTeX by kwilt on %s",
+          "YaTeX", date ? date : "\n");
+    emitf(text,
+          "%% kwilt turns troff with the ms or man macros, eqn and tbl into LaTeX.\n"
+          "%% What it could not translate was reported on standard error.\n\n\n");
+    emitf(text,
+          "%% The style option below comes with kwilt and defines the commands\n"
+          "%% that troff constructs need and LaTeX lacks.\n\n\n");
+    emitf(text, "\\documentstyle%s{%s}\n\\begin{document}\n", d.style_options.c_str(),
+          d.document_class.c_str());
+    write_text(d, text);
+    flush_output(d);
+}
+
+// The name as typed, but a newline or carriage return in it is shown as an
+// escape: either would end the comment line and turn the rest of the name
+// into LaTeX.
+std::string name_in_comment(const char* name) {
+    std::string shown;
+    for (const char* p = name; *p; ++p) {
+        if (*p == '\n')
+            shown += "\\n";
+        else if (*p == '\r')
+            shown += "\\r";
+        else
+            shown.push_back(*p);
+    }
+    return shown;
 }
 
 // Classifies, translates and writes the document now in the input buffer.
 void translate_document(Driver& d, const char* name) {
     convert_document(d.st, d.input_buffer, d.output_buffer);
-    std::fprintf(d.output_stream, "%%\n%% input file: %s\n%%\n", name);
-    write_text(d.output_stream, d.output_buffer);
+    write_text(d, "%\n% input file: " + name_in_comment(name) + "\n%\n");
+    write_text(d, d.output_buffer);
+    flush_output(d);
 }
 
 [[noreturn]] void too_large() {
-    std::fflush(stdout);
     std::fputs("Sorry: document is too large\n", stderr);
     throw FatalExit{255};
 }
 
 [[noreturn]] void no_scratch(const std::string& name) {
-    std::fflush(stdout);
     std::fprintf(stderr, "kwilt: Cannot open scratch file [%s]\n", name.c_str());
     throw FatalExit{255};
 }
 
+[[noreturn]] void cannot_read_stdin(int error) {
+    std::fprintf(stderr, "kwilt: cannot read standard input: %s\n", std::strerror(error));
+    throw FatalExit{255};
+}
+
 // Standard input goes through a scratch file made with exclusive creation
-// in the temporary directory; it is removed as soon as it has been loaded.
+// in the temporary directory. Its name is removed as soon as it is open and
+// the copy is read back through the descriptor, so no way the run ends can
+// leave the file behind. The copy stops where the document is known to be
+// too large.
 void translate_stdin(Driver& d) {
     const char* dir = std::getenv("TMPDIR");
     if (!dir || !*dir) dir = "/tmp";
     const std::string template_name = std::string(dir) + "/texXXXXXX";
     std::string scratch_name = template_name;
     int fd = mkstemp(scratch_name.data());
-    std::FILE* scratch = fd >= 0 ? fdopen(fd, "w+b") : nullptr;
+    if (fd < 0) no_scratch(template_name);
+    unlink(scratch_name.c_str());
+    std::FILE* scratch = fdopen(fd, "w+b");
     if (!scratch) {
-        if (fd >= 0) {
-            close(fd);
-            std::remove(scratch_name.c_str());
-        }
-        no_scratch(fd >= 0 ? scratch_name : template_name);
+        close(fd);
+        no_scratch(scratch_name);
     }
-    copy_stream(stdin, scratch);
-    bool written = std::fflush(scratch) == 0 && !std::ferror(scratch);
-    // Read back through the same descriptor rather than opening the name again.
-    std::rewind(scratch);
-    bool loaded = written && load_document(scratch, d.input_buffer);
+    CopyResult copied = copy_stream(stdin, scratch, MAXLEN);
+    int read_error = errno;
+    bool written = copied == CopyResult::COPIED && std::fflush(scratch) == 0;
+    bool loaded = false;
+    if (written) {
+        std::rewind(scratch);
+        loaded = load_document(scratch, d.input_buffer);
+        written = !std::ferror(scratch);
+    }
     std::fclose(scratch);
-    std::remove(scratch_name.c_str());
+    if (copied == CopyResult::READ_FAILED) cannot_read_stdin(read_error);
     if (!written) no_scratch(scratch_name);
     if (!loaded) too_large();
     translate_document(d, "stdin");
@@ -120,17 +179,38 @@ void translate_file(Driver& d, const char* name) {
     translate_document(d, name);
 }
 
+// A standard descriptor the caller closed is given to /dev/null, opened so
+// that using it fails as using the closed one would (input opened for
+// writing, output for reading). Otherwise the scratch file or an input file
+// would take its number, and kwilt would read its own copy as standard
+// input or write its output into it.
+void hold_closed_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) close(held);
+    }
+}
+
 }  // namespace
 
 // Both readers move blocks rather than single bytes: the bytes are the
 // same, and a byte at a time was a quarter of a whole run's work.
-void copy_stream(std::FILE* from, std::FILE* to) {
+CopyResult copy_stream(std::FILE* from, std::FILE* to, std::size_t limit) {
     char block[BUFSIZ];
-    std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, from)) > 0) std::fwrite(block, 1, n, to);
+    std::size_t copied = 0;
+    while (copied < limit) {
+        std::size_t want = std::min(sizeof block, limit - copied);
+        std::size_t n = std::fread(block, 1, want, from);
+        if (n > 0 && std::fwrite(block, 1, n, to) != n) return CopyResult::WRITE_FAILED;
+        copied += n;
+        if (n < want) return std::ferror(from) ? CopyResult::READ_FAILED : CopyResult::COPIED;
+    }
+    return CopyResult::COPIED;
 }
 
 JapaneseCode convert_document(TranslatorState& st, std::string& input, std::string& output) {
+    st.expansion_bytes = 0;
     JapaneseCode code = detect_japanese_code(st, input.c_str());
     if (code == SHIFT_JIS) buffer_sjis_to_euc(input.data());
     output.clear();
@@ -162,7 +242,7 @@ int run(Driver& d, int argc, char** argv) {
             case 'g': d.groff_reading = true; break;
             case 'h':
             case '?':
-                for (const char* line : usage_lines) std::printf("%s\n", line);
+                for (const char* line : usage_lines) write_text(d, std::string(line) + "\n");
                 return 0;
             default: std::fprintf(stderr, "kwilt: unknown flag -%c\n", *p); break;
             }
@@ -176,36 +256,40 @@ int run(Driver& d, int argc, char** argv) {
     }
 
     write_preamble(d);
-    try {
-        if (d.read_stdin) translate_stdin(d);
-        for (int i = 1; i < argc; ++i)
-            if (argv[i][0] != '-') translate_file(d, argv[i]);
-    } catch (const FatalExit& e) {
-        // What was written so far stays; the trailer is not written.
-        return e.status;
-    }
-    std::fputs("\\end{document}\n", d.output_stream);
+    if (d.read_stdin) translate_stdin(d);
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') translate_file(d, argv[i]);
+    write_text(d, "\\end{document}\n");
     return 0;
 }
 
 }  // namespace
 
 int run_kwilt(int argc, char** argv) {
-    int status;
+    hold_closed_standard_descriptors();
+    std::unique_ptr<Driver> d;
     try {
-        Driver d;
-        d.input_buffer.reserve(MAXLEN);
-        d.output_buffer.reserve(MAXLEN);
-        status = run(d, argc, argv);
+        d = std::make_unique<Driver>();
+        d->input_buffer.reserve(MAXLEN);
+        d->output_buffer.reserve(MAXLEN);
     } catch (const std::bad_alloc&) {
-        std::fflush(stdout);
         std::fprintf(stderr,
                      "kwilt: Cannot malloc() internal buffer space\n"
                      "Need two arrays of %d characters each\n",
                      MAXLEN);
+        return 255;
+    }
+    int status;
+    try {
+        status = run(*d, argc, argv);
+    } catch (const FatalExit& e) {
+        // What was written so far stays; the trailer is not written.
+        status = e.status;
+    } catch (const std::bad_alloc&) {
+        std::fputs("kwilt: out of memory\n", stderr);
         status = 255;
     }
-    std::fflush(stdout);
+    if (!close_output(*d)) status = 255;
     return status;
 }
 

@@ -35,8 +35,10 @@ JapaneseCode convert_document(TranslatorState& st, std::string& input, std::stri
 // false when the document is too large to be accepted.
 bool load_document(std::FILE* stream, std::string& buffer);
 
-// Copies the first stream to the second, byte by byte, to its end.
-void copy_stream(std::FILE* from, std::FILE* to);
+// Copies the first stream to the second until its end or until `limit`
+// bytes have been copied; on failure errno tells why.
+enum class CopyResult { COPIED, READ_FAILED, WRITE_FAILED };
+CopyResult copy_stream(std::FILE* from, std::FILE* to, std::size_t limit);
 
 // The -g run: every document read as groff reads it, one LaTeX2e document
 // out. man_mode and japanese are the -m and -j letters; read_stdin tells

@@ -109,7 +109,10 @@ bool expand_define(Call& c, const std::string& rest) {
         if (index >= 0) {
             c.in += rest.size();
             const DefineEntry& entry = st.define_table[static_cast<std::size_t>(index)];
-            emit(c.out, entry.replaced ? entry.body : "\\" + entry.name);
+            if (entry.replaced)
+                emit_replaced_body(st, c.out, entry.body);
+            else
+                emit(c.out, "\\" + entry.name);
             return true;
         }
     }
@@ -117,7 +120,7 @@ bool expand_define(Call& c, const std::string& rest) {
     if (index < 0) return false;
     const DefineEntry& entry = st.define_table[static_cast<std::size_t>(index)];
     if (entry.replaced)
-        emit(c.out, entry.body);
+        emit_replaced_body(st, c.out, entry.body);
     else
         emitf(c.out, "\\%s", c.word.c_str());
     return true;

@@ -88,7 +88,7 @@ void write_call(Call& c, int index) {
         }
     }
     if (entry.replaced) {
-        emit(c.out, entry.body);
+        emit_replaced_body(st, c.out, entry.body);
     } else {
         emit(c.out, "\\");
         emit(c.out, std::string_view(entry.name).substr(1));

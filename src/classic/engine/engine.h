@@ -19,6 +19,13 @@ constexpr int MAXDEF = 200;
 // Collection limits of the readers: words, tokens and arguments, and lines.
 constexpr int WORD_LIMIT = 250;
 constexpr int LINE_LIMIT = 500;
+// Bytes the bodies of replaced definitions may write while one document is
+// translated. A replaced body is copied at every use and bodies are built
+// from earlier uses, so a few hundred bytes of definitions calling each
+// other can double their size at every level. This many bytes is what a
+// document of MAXLEN bytes could write if each of its bytes used a body the
+// size of a line argument; a document that goes past it ends the run.
+constexpr std::size_t EXPANSION_LIMIT = static_cast<std::size_t>(MAXLEN) * LINE_LIMIT;
 
 // Reader modes of get_arg, get_line_arg and get_quoted_line_arg.
 constexpr int RAW = 0;
@@ -89,9 +96,9 @@ struct MacroEntry {
     int list_effect = LIST_NONE;
 };
 
-// Thrown when the run must end at once (a definition table is full). The
-// driver catches it, keeps what already reached standard output and exits
-// with the status.
+// Thrown when the run must end at once (a definition table is full, the
+// expansion limit is passed). The driver catches it, keeps what already
+// reached standard output and exits with the status.
 struct FatalExit {
     int status;
 };
@@ -122,6 +129,10 @@ struct TranslatorState {
     DimensionSetting line_spacing_setting;
     DimensionSetting temp_indent_setting;
     DimensionSetting vertical_spacing_setting;
+
+    // Bytes written by replaced bodies in the current document, held to
+    // EXPANSION_LIMIT; the driver sets it to 0 before each document.
+    std::size_t expansion_bytes = 0;
 
     // Where diagnostics go: standard error, or this text when set (tests).
     std::string* diagnostics_capture = nullptr;
@@ -190,6 +201,9 @@ inline void emit(std::string& out, std::string_view text) {
         out.append(text);
 }
 void emitf(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Writes the body of a replaced macro or define at one of its uses, charged
+// to the document's EXPANSION_LIMIT; past it the run ends.
+void emit_replaced_body(TranslatorState& st, std::string& out, const std::string& body);
 
 // Byte classes.
 constexpr bool is_letter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }

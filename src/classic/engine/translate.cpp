@@ -129,6 +129,16 @@ void emitf(std::string& out, const char* fmt, ...) {
     va_end(ap);
 }
 
+void emit_replaced_body(TranslatorState& st, std::string& out, const std::string& body) {
+    if (body.size() > EXPANSION_LIMIT - st.expansion_bytes) {
+        report(st, "kwilt: replaced macros and defines expand to more than %zu bytes in one document\n",
+               EXPANSION_LIMIT);
+        throw FatalExit{255};
+    }
+    st.expansion_bytes += body.size();
+    emit(out, body);
+}
+
 void close_lists(TranslatorState& st, std::string& out) {
     if (st.itemize_open) {
         st.itemize_open = 0;
