@@ -104,8 +104,9 @@ public:
     // request between its rows) into container, as the document's own lines
     // would be built: the package's macros, the layout requests, text. The
     // filling and fonts in force carry in; after, the formatter is as it was
-    // before (open containers, paragraph, filling, fonts).
-    void read_inset(const std::vector<std::string>& lines, Position at, tree::Node* container);
+    // before (open containers, paragraph, filling, fonts). False when the
+    // lines could not be read (insets nested too deeply).
+    bool read_inset(const std::vector<std::string>& lines, Position at, tree::Node* container);
     // Where each line read goes: the package's macros, set by build_document.
     std::function<void(const roff::Line&)> dispatch;
 

@@ -231,8 +231,8 @@ void Formatter::set_font_state(const FontState& state) {
     previous_size_ = state.previous_size;
 }
 
-void Formatter::read_inset(const std::vector<std::string>& lines, Position at, Node* container) {
-    if (!dispatch || !container || !reader.begin_inset(lines, at)) return;
+bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, Node* container) {
+    if (!dispatch || !container || !reader.begin_inset(lines, at)) return false;
     std::vector<Node*> saved_stack{container};
     std::swap(saved_stack, stack_);
     Node* saved_paragraph = paragraph_;
@@ -262,6 +262,7 @@ void Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
     underline_lines_ = saved_underline;
     column_ = saved_column;
     tab_stops_ = std::move(saved_tabs);
+    return true;
 }
 
 void Formatter::set_fill(bool fill) {
