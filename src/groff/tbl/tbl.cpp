@@ -171,6 +171,11 @@ constexpr std::string_view layout_only[] = {
     "KE", "TE", "TS",
 };
 
+// What a table may hold: cells per byte of its region, beyond a start that
+// any real table stays under.
+constexpr std::size_t CELLS_PER_BYTE = 16;
+constexpr std::size_t MIN_CELL_BUDGET = 4096;
+
 class TableBuilder {
 public:
     TableBuilder(format::Formatter& f, const roff::Line& region)
@@ -187,7 +192,7 @@ private:
     }
     bool scan(std::size_t from);
     void read_data_line(std::size_t& i);
-    void keep_as_text();
+    void keep_as_text(std::size_t from = 0);
     Node* table();
     Node* add_row(tree::RowKind kind);
     void data_row(const Event& e, const FormatRow& format);
@@ -209,6 +214,7 @@ private:
     bool head_ = false;          // rows are the repeated head (.TS H before .TH)
     bool has_data_row_ = false;  // a row a vertical span may continue
     bool excess_reported_ = false;
+    std::size_t cells_ = 0;
     format::Formatter::FontState base_font_;
 };
 
@@ -297,14 +303,15 @@ void TableBuilder::read_data_line(std::size_t& i) {
     events_.push_back(std::move(e));
 }
 
-void TableBuilder::keep_as_text() {
+void TableBuilder::keep_as_text(std::size_t from) {
     // tbl's own lines show as they are, not run as requests.
-    std::vector<std::string> lines = body_;
+    std::vector<std::string> lines(body_.begin() + static_cast<std::ptrdiff_t>(std::min(from, body_.size())),
+                                   body_.end());
     for (std::string& l : lines)
         if (l.starts_with(".T&") || l.starts_with(".TH")) l.insert(0, "\\&");
     bool fill = f_.filling();
     f_.set_fill(false);
-    if (!f_.read_inset(lines, at(0), f_.container()))
+    if (!f_.read_inset(lines, at(from), f_.container()))
         report(0, "tables nested too deeply in text blocks; this one is left out");
     f_.set_fill(fill);
 }
@@ -422,6 +429,7 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
         fill_cell(cell, entry, fmt, item, e.line);
         cell->value2 = fmt.pack();
         k += span;
+        ++cells_;
     }
     has_data_row_ = true;
 }
@@ -496,7 +504,16 @@ void TableBuilder::build() {
         return std::all_of(row.entries.begin(), row.entries.end(),
                            [](const Entry& e) { return e.key == Key::Rule || e.key == Key::DoubleRule; });
     };
+    // Rows are padded to the table's width, so cells may outnumber the
+    // bytes of the region; past this many a cell the rest stays text.
+    std::size_t budget = MIN_CELL_BUDGET;
+    for (const std::string& l : body_) budget += CELLS_PER_BYTE * (l.size() + 1);
     for (const Event& e : events_) {
+        if (e.kind == Event::Data && cells_ + 2 * columns_ > budget) {
+            report(e.line, "table has more cells than its source can make; the rest of it is kept as text");
+            keep_as_text(e.line);
+            break;
+        }
         switch (e.kind) {
         case Event::Format:
             format = &e.format;
