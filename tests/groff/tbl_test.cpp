@@ -46,8 +46,8 @@ void expect_latex(const std::vector<Case>& cases) {
 
 // Cell values read: span, then /format in decimal digits from the right:
 // alignment (0 l, 1 r, 2 c, 3 n, 4 a), content (1 _, 2 =, 3 \_, 4 \=, 5 \R,
-// 6 spanned down, 7 text block), rules left, rules right, flags (1 e, 2 x),
-// gap + 1.
+// 6 spanned down, 7 text block), rules left, rules right, flags in two
+// digits (1 e, 2 x, 4 z, 8 u), gap + 1.
 TEST(TblTree, OptionsFormatLinesAndModifiers) {
     expect_trees({
         {".TS\ncenter, box, tab(;);\nc s s\nl | n || r.\nTitle\na;1.5;x\n.TE\n",
@@ -75,7 +75,7 @@ TEST(TblTree, OptionsFormatLinesAndModifiers) {
          "    Row\n"
          "      Cell 1\n"
          "        Text B \"a\"\n"
-         "      Cell 1 /500002 \"72\"\n"
+         "      Cell 1 /5000002 \"72\"\n"
          "        Text C-2 \"b\"\n"
          "      Cell 1\n"
          "        Text \"c\"\n",

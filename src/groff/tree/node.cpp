@@ -179,7 +179,7 @@ Node* Node::add(std::unique_ptr<Node> child) {
 std::int32_t CellFormat::pack() const {
     auto digit = [](std::int32_t v, std::int32_t most) { return std::clamp(v, 0, most); };
     return digit(align, 9) + 10 * digit(content, 9) + 100 * digit(rules_left, 2) +
-           1000 * digit(rules_right, 2) + 10000 * digit(flags, 9) + 100000 * digit(gap + 1, 999);
+           1000 * digit(rules_right, 2) + 10000 * digit(flags, 99) + 1000000 * digit(gap + 1, 999);
 }
 
 CellFormat CellFormat::unpack(std::int32_t packed) {
@@ -189,8 +189,8 @@ CellFormat CellFormat::unpack(std::int32_t packed) {
     f.content = packed / 10 % 10;
     f.rules_left = std::min(packed / 100 % 10, 2);
     f.rules_right = std::min(packed / 1000 % 10, 2);
-    f.flags = packed / 10000 % 10;
-    f.gap = packed / 100000 - 1;
+    f.flags = packed / 10000 % 100;
+    f.gap = packed / 1000000 - 1;
     return f;
 }
 

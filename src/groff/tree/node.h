@@ -143,12 +143,17 @@ enum CellContent : std::int32_t {
     CELL_BLOCK,          // a text block (T{ ... T})
 };
 
-enum CellFlags : std::int32_t { CELL_EQUAL = 1, CELL_EXPAND = 2 };  // e, x
+enum CellFlags : std::int32_t {
+    CELL_EQUAL = 1,       // e: as wide as the other e columns
+    CELL_EXPAND = 2,      // x: takes what the line leaves
+    CELL_ZERO_WIDTH = 4,  // z: its text does not widen the column
+    CELL_UP = 8,          // u: raised half a line
+};
 
 // What tbl's format says of one cell, packed in decimal digits so that a
 // dump reads it: from the right, alignment, content, vertical rules at the
-// left edge (0-2), at the right edge (0-2), flags, then the gap after the
-// cell in ens plus one (0: the default gap).
+// left edge (0-2), at the right edge (0-2), flags (two digits), then the
+// gap after the cell in ens plus one (0: the default gap).
 struct CellFormat {
     std::int32_t align = ALIGN_LEFT;
     std::int32_t content = CELL_TEXT;
