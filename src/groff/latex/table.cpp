@@ -70,6 +70,7 @@ struct Placed {
 
 struct Column {
     bool numeric = false;         // holds cells aligned on their points
+    bool equal = false;           // e: as wide as the other e columns
     std::int32_t align = tree::ALIGN_LEFT;
     double width = 0;             // w() in points, 0 when none
     bool expand = false;          // x: takes what the line leaves
@@ -100,7 +101,8 @@ private:
     template <typename Test>
     void clines(const std::vector<Placed>& cells, Test test);
     std::string numeric_id(std::size_t k) const { return id_ + "c" + std::to_string(k); }
-    void measure_numbers();
+    void measure();
+    std::string min_width(std::size_t k) const;
 
     Writer& w_;
     const Node& table_;
@@ -160,6 +162,7 @@ void TableWriter::decide_columns() {
             Column& col = columns_[c.first];
             col.width = std::max(col.width, points_of(c.node->text2));
             if (c.format.flags & tree::CELL_EXPAND) col.expand = true;
+            if (c.format.flags & tree::CELL_EQUAL) col.equal = true;
             if (c.format.content != tree::CELL_TEXT && c.format.content != tree::CELL_BLOCK) continue;
             if (is_split(*c.node)) col.numeric = true;
             if (!c.node->children.empty())
@@ -284,24 +287,46 @@ void TableWriter::cell_content(const Placed& c) {
     bool breaks = std::any_of(n.children.begin(), n.children.end(),
                               [](const auto& x) { return x->kind == Kind::LineBreak; });
     // One cell at its minimum width makes the whole column as wide.
-    double width = 0;
+    std::string width;
     if (c.span == 1 && !breaks && !widened_[c.first]) {
-        width = columns_[c.first].width;
-        widened_[c.first] = width > 0;
+        width = min_width(c.first);
+        widened_[c.first] = !width.empty();
+    }
+    const char align = align_letter(c.format.align);
+    std::string closing;
+    if (c.format.flags & tree::CELL_UP) {
+        out() += "\\raisebox{.5\\normalbaselineskip}{";
+        closing += '}';
+    }
+    if (c.format.flags & tree::CELL_ZERO_WIDTH) {
+        // Its text sticks out of a column it does not widen.
+        out() += "\\makebox[0pt][";
+        out() += align;
+        out() += "]{";
+        closing += '}';
     }
     if (breaks) {
         // Lines broken inside a cell: a one-column tabular of their own.
         out() += "\\begin{tabular}[t]{@{}";
-        out() += align_letter(c.format.align);
+        out() += align;
         out() += "@{}}";
-    } else if (width > 0) {
-        out() += "\\kwiltmin{" + dimension(width, "pt") + "}{" + align_letter(c.format.align) + "}{";
+        closing.insert(0, "\\end{tabular}");
+    } else if (!width.empty()) {
+        out() += "\\kwiltmin{" + width + "}{" + align + "}{";
+        closing.insert(0, "}");
     }
     w_.line_has_text = false;
     w_.inlines(n);
-    if (breaks) out() += "\\end{tabular}";
-    else if (width > 0) out() += '}';
+    out() += closing;
     w_.line_has_text = false;
+}
+
+// The minimum width of a column as LaTeX reads it: its w(), or for the
+// columns of equal width the widest of their cells, measured before the
+// table; empty when it has none.
+std::string TableWriter::min_width(std::size_t k) const {
+    if (columns_[k].equal) return "\\kwiltwidth{" + id_ + "el}";
+    return columns_[k].width > 0 ? dimension(columns_[k].width, "pt") : "";
 }
 
 // A cell that spans rows down has no multirow to go in: its text starts in
@@ -404,17 +429,28 @@ void TableWriter::rule_between(std::size_t next_row) {
     out() += '\n';
 }
 
-// The widest part before and after the point in each numeric column, which
-// LaTeX measures before the table.
-void TableWriter::measure_numbers() {
+// What LaTeX measures before the table: the widest part before and after
+// the point in each numeric column, and the widest cell of the columns of
+// equal width.
+void TableWriter::measure() {
+    const std::string equal = id_ + "e";
+    for (std::size_t k = 0; k < n_; ++k)
+        if (columns_[k].equal && columns_[k].width > 0)
+            out() += "\\kwiltnummeasure{" + equal + "}{\\hspace*{" + dimension(columns_[k].width, "pt") + "}}{}%\n";
     for (const auto& cells : rows_) {
         for (const Placed& c : cells) {
-            if (!is_split(*c.node)) continue;
-            out() += "\\kwiltnummeasure{" + numeric_id(c.first) + "}{";
-            w_.inlines(*child_cell(*c.node, 0));
-            out() += "}{";
-            w_.inlines(*child_cell(*c.node, 1));
-            out() += "}%\n";
+            if (is_split(*c.node)) {
+                out() += "\\kwiltnummeasure{" + numeric_id(c.first) + "}{";
+                w_.inlines(*child_cell(*c.node, 0));
+                out() += "}{";
+                w_.inlines(*child_cell(*c.node, 1));
+                out() += "}%\n";
+            } else if (c.span == 1 && columns_[c.first].equal && c.format.content == tree::CELL_TEXT &&
+                       !c.node->children.empty()) {
+                out() += "\\kwiltnummeasure{" + equal + "}{";
+                w_.inlines(*c.node);
+                out() += "}{}%\n";
+            }
         }
     }
     w_.line_has_text = false;
@@ -439,7 +475,7 @@ void TableWriter::write() {
     const bool expand = (flags_ & tree::TABLE_EXPAND) || tabularx_;
     w_.newline();
     id_ = std::to_string(out().size());
-    measure_numbers();
+    measure();
     std::string end;
     if (long_table) {
         out() += "\\begin{kwiltlongtable}{";

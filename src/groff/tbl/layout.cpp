@@ -297,7 +297,9 @@ LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from
             }
             case 'e': e.flags |= tree::CELL_EQUAL; break;
             case 'x': e.flags = (e.flags | tree::CELL_EXPAND) & ~tree::CELL_EQUAL; e.width = -1; break;
-            case 't': case 'd': case 'u': case 'z': break;  // vertical placement, width counting
+            case 'z': e.flags |= tree::CELL_ZERO_WIDTH; break;
+            case 'u': e.flags |= tree::CELL_UP; break;
+            case 't': case 'd': break;  // where a vertical span sets its text: at its top here
             default:
                 return fail(std::string("unknown format '") + c + "'");
             }
