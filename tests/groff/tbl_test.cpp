@@ -28,11 +28,11 @@ void expect_trees(const std::vector<Case>& cases, format::Package package = form
     }
 }
 
-// The names of numeric columns depend on where the table falls in the
-// output; the tests read them as ID.
+// The names of measured widths depend on where the table falls in the
+// output; the tests read that part as ID.
 std::string named_columns(const std::string& latex) {
-    static const std::regex name(R"(\{[0-9]+c[0-9]+\})");
-    return std::regex_replace(latex, name, "{ID}");
+    static const std::regex name(R"(\{[0-9]+(c[0-9]+|el?)\})");
+    return std::regex_replace(latex, name, "{ID$1}");
 }
 
 void expect_latex(const std::vector<Case>& cases) {
@@ -356,14 +356,14 @@ TEST(TblLatex, TablesAsTabulars) {
         // Spans, rules from the format and the frame; numbers aligned on
         // their points in boxes LaTeX measures first.
         {".TS\ncenter box tab(;);\nc s\nl | n.\nTitle\na;1.5\nbb;22.25\n.TE\n",
-         "\\kwiltnummeasure{ID}{1}{.5}%\n"
-         "\\kwiltnummeasure{ID}{22}{.25}%\n"
+         "\\kwiltnummeasure{IDc1}{1}{.5}%\n"
+         "\\kwiltnummeasure{IDc1}{22}{.25}%\n"
          "\\begin{center}\n"
          "\\begin{tabular}{|l|c|}\n"
          "\\hline\n"
          "\\multicolumn{2}{|c|}{Title} \\\\\n"
-         "a & \\kwiltnum{ID}{1}{.5} \\\\\n"
-         "bb & \\kwiltnum{ID}{22}{.25} \\\\\n"
+         "a & \\kwiltnum{IDc1}{1}{.5} \\\\\n"
+         "bb & \\kwiltnum{IDc1}{22}{.25} \\\\\n"
          "\\hline\n"
          "\\end{tabular}\n"
          "\\end{center}\n"},
@@ -427,6 +427,17 @@ TEST(TblLatex, TablesAsTabulars) {
          "\\begin{tabular}{l@{}cc|r@{\\hspace{0.5em}}|@{\\hspace{0.5em}}l}\n"
          "a & \\multicolumn{2}{@{}c|}{b} & \\multicolumn{1}{r@{\\hspace{1em}}}{r} & z \\\\\n"
          "c & d & e & f & g \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+        // e: as wide as the widest e cell; z: not widening its column; u:
+        // half a line up.
+        {".TS\nle le lz lu.\na\tlonger\tzero\tup\n.TE\n",
+         "\\kwiltnummeasure{IDe}{a}{}%\n"
+         "\\kwiltnummeasure{IDe}{longer}{}%\n"
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{llll}\n"
+         "\\kwiltmin{\\kwiltwidth{IDel}}{l}{a} & \\kwiltmin{\\kwiltwidth{IDel}}{l}{longer} & "
+         "\\makebox[0pt][l]{zero} & \\raisebox{.5\\normalbaselineskip}{up} \\\\\n"
          "\\end{tabular}\n"
          "\\end{flushleft}\n"},
         // Text is escaped; a row starting with [ or * is not read as \\'s
