@@ -79,7 +79,7 @@ TEST(TblTree, OptionsFormatLinesAndModifiers) {
          "        Text C-2 \"b\"\n"
          "      Cell 1\n"
          "        Text \"c\"\n",
-         {"kwilt: in:3: more items than the table has columns; the extra ones are left out"}},
+         {"kwilt: in:3: more items than the table has cells; the extra ones are left out"}},
         {".TS\ntab(;) allbox doublebox expand;\nl f(BI) | l x.\na;b\n.TE\n",
          "Document\n"
          "  Table 2 /26\n"
@@ -247,7 +247,7 @@ TEST(TblTree, TextBlocksAreReadAsTheDocumentsOwnLines) {
          "      Cell 1\n"
          "        Text \"x\"\n"
          "      Cell 1 /70 \"144\"\n",
-         {"kwilt: in:4: more items than the table has columns; the extra ones are left out"}},
+         {"kwilt: in:4: more items than the table has cells; the extra ones are left out"}},
         {".TS\nl l.\na\tT{\nnever closed\n.TE\nafter\n",
          "Document\n"
          "  Table 2\n"
@@ -381,7 +381,8 @@ TEST(TblLatex, TablesAsTabulars) {
          "\\hline\n"
          "\\end{tabular}\n"
          "\\end{flushleft}\n"},
-        // Rule lines, rows of rule cells, a rule and a repeat in a row.
+        // Rule lines (a double one through the vertical rules), rows of
+        // rule cells, a rule and a repeat in a row.
         {".TS\ndoublebox tab(;);\nl l.\na;b\n_\nc;d\n=\n_;\\=\ne;_\n\\R-;f\n.TE\n",
          "\\begin{flushleft}\n"
          "\\begin{tabular}{||ll||}\n"
@@ -389,7 +390,7 @@ TEST(TblLatex, TablesAsTabulars) {
          "a & b \\\\\n"
          "\\hline\n"
          "c & d \\\\\n"
-         "\\hline\\hline\n"
+         "\\hhline{||==||}\n"
          "\\cline{1-2}\\noalign{\\vskip\\doublerulesep}\\cline{2-2}\n"
          "e & \\kwiltcellrule \\\\\n"
          "\\kwiltrepeat{-} & f \\\\\n"
@@ -421,8 +422,9 @@ TEST(TblLatex, TablesAsTabulars) {
          "\\end{tabularx}\n"
          "\\end{flushleft}\n"},
         // Gaps in ens, a rule in the middle of its gap; a cell after a
-        // gap of its own keeps the padding away on its left.
-        {".TS\nl0 c s | r4 l\nl c c | r2 | l.\na\tb\t\tr\tz\nc\td\te\tf\tg\n.TE\n",
+        // gap of its own keeps the padding away on its left. A spanned
+        // column takes no item.
+        {".TS\nl0 c s | r4 l\nl c c | r2 | l.\na\tb\tr\tz\nc\td\te\tf\tg\n.TE\n",
          "\\begin{flushleft}\n"
          "\\begin{tabular}{l@{}cc|r@{\\hspace{0.5em}}|@{\\hspace{0.5em}}l}\n"
          "a & \\multicolumn{2}{@{}c|}{b} & \\multicolumn{1}{r@{\\hspace{1em}}}{r} & z \\\\\n"

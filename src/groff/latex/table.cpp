@@ -103,6 +103,7 @@ private:
     std::string numeric_id(std::size_t k) const { return id_ + "c" + std::to_string(k); }
     void measure();
     std::string min_width(std::size_t k) const;
+    std::string double_rule(std::size_t r) const;
 
     Writer& w_;
     const Node& table_;
@@ -456,6 +457,37 @@ void TableWriter::measure() {
     w_.line_has_text = false;
 }
 
+// A double line across the table; the vertical rules of the rows above and
+// below it are drawn through it (hhline), as tbl joins them.
+std::string TableWriter::double_rule(std::size_t r) const {
+    std::vector<std::int32_t> marks(n_ + 1, 0);
+    auto mark = [&](std::size_t row) {
+        for (const Placed& c : rows_[row]) {
+            marks[c.first] = std::max(marks[c.first], edge_rules(c.first, c.format.rules_left));
+            std::size_t right = c.first + c.span;
+            marks[right] = std::max(marks[right], edge_rules(right, c.format.rules_right));
+        }
+    };
+    for (std::size_t k = r; k-- > 0;)
+        if (!rows_[k].empty()) {
+            mark(k);
+            break;
+        }
+    for (std::size_t k = r + 1; k < rows_.size(); ++k)
+        if (!rows_[k].empty()) {
+            mark(k);
+            break;
+        }
+    if (std::all_of(marks.begin(), marks.end(), [](std::int32_t m) { return m == 0; }))
+        return "\\hline\\hline\n";
+    std::string s = "\\hhline{";
+    for (std::size_t p = 0; p <= n_; ++p) {
+        s.append(static_cast<std::size_t>(marks[p]), '|');
+        if (p < n_) s += '=';
+    }
+    return s + "}\n";
+}
+
 void TableWriter::write() {
     n_ = static_cast<std::size_t>(std::clamp<std::int32_t>(table_.value, 1, static_cast<std::int32_t>(MAX_COLUMNS)));
     flags_ = table_.value2;
@@ -512,7 +544,7 @@ void TableWriter::write() {
         }
         switch (rn.value) {
         case tree::ROW_RULE: out() += "\\hline\n"; continue;
-        case tree::ROW_DOUBLE_RULE: out() += "\\hline\\hline\n"; continue;
+        case tree::ROW_DOUBLE_RULE: out() += double_rule(r); continue;
         case tree::ROW_SPACE: {
             // After a row, as its \\'s space, which the vertical rules cross.
             std::string space = dimension(std::clamp(rn.value2, 0, 1000) / 10.0, "\\normalbaselineskip");

@@ -407,10 +407,8 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
     Node* row = add_row(tree::ROW_DATA);
     auto entry_at = [&](std::size_t k) { return k < format.entries.size() ? format.entries[k] : Entry{}; };
     auto rule_at = [&](std::size_t k) { return k < format.rules.size() ? format.rules[k] : 0; };
-    if (e.items.size() > columns_ && !excess_reported_) {
-        report(e.line, "more items than the table has columns; the extra ones are left out");
-        excess_reported_ = true;
-    }
+    // Items go to the cells: a column spanned from its left takes none.
+    std::size_t item_index = 0;
     for (std::size_t k = 0; k < columns_;) {
         Entry entry = entry_at(k);
         if (entry.key == Key::Span) entry.key = Key::Left;  // nothing to its left to span
@@ -425,11 +423,19 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
         fmt.flags = entry.flags;
         fmt.gap = entry_at(k + span - 1).gap;
         if (entry.width >= 0) cell->text2 = points(entry.width);
-        const Item* item = k < e.items.size() ? &e.items[k] : nullptr;
+        const Item* item = item_index < e.items.size() ? &e.items[item_index] : nullptr;
+        ++item_index;
         fill_cell(cell, entry, fmt, item, e.line);
         cell->value2 = fmt.pack();
         k += span;
         ++cells_;
+    }
+    bool excess = false;
+    for (std::size_t i = item_index; i < e.items.size(); ++i)
+        if (e.items[i].block || !trim(e.items[i].text).empty()) excess = true;
+    if (excess && !excess_reported_) {
+        report(e.line, "more items than the table has cells; the extra ones are left out");
+        excess_reported_ = true;
     }
     has_data_row_ = true;
 }
