@@ -146,6 +146,7 @@ struct FormatReader {
     std::string_view s;
     std::size_t i = 0;
     roff::Reader& reader;
+    Position at;
     std::string error;
 
     bool at_end() const { return i >= s.size(); }
@@ -192,7 +193,8 @@ struct FormatReader {
                 error = "no ')' after a width";
                 return -1;
             }
-            std::string expr(s.substr(start, i - start));
+            // troff evaluates the width: registers and strings may be in it.
+            std::string expr = reader.interpolate(s.substr(start, i - start), at);
             ++i;
             if (!reader.evaluate(expr, 'n', v) || v < 0) {
                 error = "width '" + expr + "' is no length";
@@ -213,7 +215,7 @@ struct FormatReader {
 }  // namespace
 
 LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from,
-                         std::vector<FormatRow>& rows, roff::Reader& reader) {
+                         std::vector<FormatRow>& rows, roff::Reader& reader, Position at) {
     LayoutResult r;
     FormatRow row;
     auto end_row = [&] {
@@ -225,7 +227,7 @@ LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from
     };
     for (std::size_t li = from; li < lines.size(); ++li) {
         if (is_comment(lines[li])) continue;
-        FormatReader f{lines[li], 0, reader, {}};
+        FormatReader f{lines[li], 0, reader, {at.file, at.line + static_cast<std::uint32_t>(li)}, {}};
         auto fail = [&](std::string message) {
             r.error = std::move(message);
             r.error_line = li;

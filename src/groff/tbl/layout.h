@@ -56,8 +56,9 @@ struct LayoutResult {
 LayoutResult read_options(const std::vector<std::string>& lines, std::size_t from, Options& options,
                           roff::Reader& reader, Position at);
 // Reads format lines from lines[from] up to the one with the closing
-// period, into rows (appended). Widths are evaluated through reader.
+// period, into rows (appended). Widths are interpolated and evaluated
+// through reader, lines[0] being at position at.
 LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from,
-                         std::vector<FormatRow>& rows, roff::Reader& reader);
+                         std::vector<FormatRow>& rows, roff::Reader& reader, Position at);
 
 }  // namespace kwilt::groff::tbl

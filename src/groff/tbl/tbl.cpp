@@ -226,7 +226,7 @@ bool TableBuilder::scan(std::size_t i) {
         const std::string& line = body_[i];
         if (line.starts_with(".T&")) {
             Event e(Event::Format, i);
-            LayoutResult r = read_format(body_, i + 1, e.format, f_.reader);
+            LayoutResult r = read_format(body_, i + 1, e.format, f_.reader, at(0));
             if (!r.error.empty()) {
                 report(r.error_line, r.error + "; the table is kept as text");
                 return false;
@@ -422,7 +422,7 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
         fmt.rules_right = rule_at(k + span);
         fmt.flags = entry.flags;
         fmt.gap = entry_at(k + span - 1).gap;
-        if (entry.width >= 0) cell->text2 = points(entry.width);
+        if (entry.width > 0) cell->text2 = points(entry.width);
         const Item* item = item_index < e.items.size() ? &e.items[item_index] : nullptr;
         ++item_index;
         fill_cell(cell, entry, fmt, item, e.line);
@@ -488,7 +488,7 @@ void TableBuilder::build() {
     base_font_ = f_.font_state();
     const format::Formatter::FontState start_font = base_font_;
     LayoutResult r = read_options(body_, 0, options_, f_.reader, at(0));
-    r = read_format(body_, r.next_line, first_format_, f_.reader);
+    r = read_format(body_, r.next_line, first_format_, f_.reader, at(0));
     if (!r.error.empty() || first_format_.empty()) {
         report(r.error_line, (r.error.empty() ? std::string("table without a format") : r.error) +
                                  "; the table is kept as text");
