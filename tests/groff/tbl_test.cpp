@@ -97,6 +97,13 @@ TEST(TblTree, OptionsFormatLinesAndModifiers) {
          "        Text \"a\"\n"
          "      Cell 1\n"
          "        Text \"b c\"\n"},
+        // troff evaluates widths: registers may be in them.
+        {".nr W 2\n.TS\nlw(\\nWi).\na\n.TE\n",
+         "Document\n"
+         "  Table 1\n"
+         "    Row\n"
+         "      Cell 1 \"144\"\n"
+         "        Text \"a\"\n"},
         {".TS\nnonsense(1) box;\nl.\na\n.TE\n",
          "Document\n"
          "  Table 1 /4\n"
@@ -248,6 +255,16 @@ TEST(TblTree, TextBlocksAreReadAsTheDocumentsOwnLines) {
          "        Text \"x\"\n"
          "      Cell 1 /70 \"144\"\n",
          {"kwilt: in:4: more items than the table has cells; the extra ones are left out"}},
+        // m: a macro called at the start of each text block of the column.
+        {".de X\n.ft B\n..\n.TS\nl lmX.\na\tT{\nblock\nT}\n.TE\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"a\"\n"
+         "      Cell 1 /70\n"
+         "        Paragraph\n"
+         "          Text B \"block\"\n"},
         {".TS\nl l.\na\tT{\nnever closed\n.TE\nafter\n",
          "Document\n"
          "  Table 2\n"
