@@ -25,10 +25,14 @@ constexpr std::size_t MAX_COLUMNS = 256;
 // Tables with more rows than a page holds may break across pages.
 constexpr std::size_t LONG_TABLE_ROWS = 45;
 
+// A length as LaTeX reads it: fixed point, never an exponent.
 std::string dimension(double value, const char* unit) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.4g%s", value, unit);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%.4f", std::clamp(value, -16000.0, 16000.0));
+    std::string s = buf;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s + unit;
 }
 
 double points_of(const std::string& text) {
