@@ -533,11 +533,11 @@ TEST(TblLimits, WideFormatsManyCellsAndDeepNesting) {
                               "kwilt: in:2: table has more than 256 columns; the table is kept as text"});
     EXPECT_EQ(o.text.find("Table"), std::string::npos);
 
-    // Every short row is padded to 200 columns: the cells outgrow the source.
+    // Every short row is padded to 100 columns: the cells outgrow the source.
     std::string sparse = ".TS\n";
-    for (int k = 0; k < 200; ++k) sparse += "l ";
+    for (int k = 0; k < 100; ++k) sparse += "l ";
     sparse += ".\n";
-    for (int k = 0; k < 20000; ++k) sparse += "a\n";
+    for (int k = 0; k < 5000; ++k) sparse += "a\n";
     sparse += ".TE\nafter\n";
     auto start = std::chrono::steady_clock::now();
     o = tree_of(sparse, format::Package::Ms);

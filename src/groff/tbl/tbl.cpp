@@ -445,21 +445,21 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
 // anything else is read as the document's own line. What that makes (a
 // heading, text) stands between two parts of the table, as in troff.
 void TableBuilder::request(const Event& e) {
-    std::string line = f_.reader.interpolate(e.text, at(e.line));
-    std::string name = request_name(line);
-    roff::Line call;
-    call.kind = roff::LineKind::Call;
-    call.pos = at(e.line);
-    call.name = name;
-    std::size_t rest = line.find(name) + name.size();
-    call.args = roff::split_args(std::string_view(line).substr(std::min(rest, line.size())));
-    if (name == "sp") {
-        std::int64_t v = 12000;
-        if (!call.args.empty() && !f_.reader.evaluate(call.args[0], 'v', v)) v = 12000;
-        if (v > 0) add_row(tree::ROW_SPACE)->value2 = static_cast<std::int32_t>(std::min<std::int64_t>(v / 1200, 1000));
-        return;
-    }
-    if (name == "ft" || name == "ps") {
+    const std::string name = request_name(e.text);
+    if (name == "sp" || name == "ft" || name == "ps") {
+        std::string line = f_.reader.interpolate(e.text, at(e.line));
+        roff::Line call;
+        call.kind = roff::LineKind::Call;
+        call.pos = at(e.line);
+        call.name = name;
+        std::size_t rest = line.find(name) + name.size();
+        call.args = roff::split_args(std::string_view(line).substr(std::min(rest, line.size())));
+        if (name == "sp") {
+            std::int64_t v = 12000;
+            if (!call.args.empty() && !f_.reader.evaluate(call.args[0], 'v', v)) v = 12000;
+            if (v > 0) add_row(tree::ROW_SPACE)->value2 = static_cast<std::int32_t>(std::min<std::int64_t>(v / 1200, 1000));
+            return;
+        }
         f_.set_font_state(base_font_);
         f_.layout_request(call);
         base_font_ = f_.font_state();
