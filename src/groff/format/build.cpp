@@ -19,6 +19,19 @@ tree::Document build_document(roff::Reader& reader, Package package) {
     tree::Document doc;
     Formatter f(reader, doc);
     std::unique_ptr<MacroPackage> macros;
+    auto start = [&](Package p) {
+        macros = p == Package::Man ? make_man_macros(f) : make_ms_macros(f);
+        doc.info.manual_page = p == Package::Man;
+        f.dispatch = [&f, m = macros.get()](const roff::Line& l) {
+            switch (l.kind) {
+            case roff::LineKind::Text: m->text_line(l); break;
+            case roff::LineKind::Block: m->block(l); break;
+            case roff::LineKind::Call:
+                if (!m->call(l) && !f.layout_request(l)) f.unknown(l);
+                break;
+            }
+        };
+    };
     roff::Line line;
     while (reader.next(line)) {
         if (!macros && line.kind == roff::LineKind::Call && !f.layout_request(line)) {
@@ -27,22 +40,10 @@ tree::Document build_document(roff::Reader& reader, Package package) {
         } else if (!macros && line.kind == roff::LineKind::Call) {
             continue;  // a layout request before the first macro has been run
         }
-        if (!macros) {
-            macros = package == Package::Man ? make_man_macros(f) : make_ms_macros(f);
-            doc.info.manual_page = package == Package::Man;
-        }
-        switch (line.kind) {
-        case roff::LineKind::Text: macros->text_line(line); break;
-        case roff::LineKind::Block: macros->block(line); break;
-        case roff::LineKind::Call:
-            if (!macros->call(line) && !f.layout_request(line)) f.unknown(line);
-            break;
-        }
+        if (!macros) start(package);
+        f.dispatch(line);
     }
-    if (!macros) {
-        macros = package == Package::Man ? make_man_macros(f) : make_ms_macros(f);
-        doc.info.manual_page = package == Package::Man;
-    }
+    if (!macros) start(package);
     macros->finish();
     tree::repair(*doc.root);
     return doc;

@@ -92,6 +92,24 @@ public:
     bool filling() const { return fill_; }
     void set_fill(bool fill);
 
+    // The fonts and sizes, saved and restored around a table and its cells.
+    struct FontState {
+        tree::Style font, previous;
+        int size = 10, previous_size = 10;
+    };
+    FontState font_state() const { return {font_, previous_font_, size_, previous_size_}; }
+    void set_font_state(const FontState& state);
+
+    // Builds what lines cut out of a region make (a table's text block, a
+    // request between its rows) into container, as the document's own lines
+    // would be built: the package's macros, the layout requests, text. The
+    // filling and fonts in force carry in; after, the formatter is as it was
+    // before (open containers, paragraph, filling, fonts). False when the
+    // lines could not be read (insets nested too deeply).
+    bool read_inset(const std::vector<std::string>& lines, Position at, tree::Node* container);
+    // Where each line read goes: the package's macros, set by build_document.
+    std::function<void(const roff::Line&)> dispatch;
+
     // Where in-line equations (the eqn delimiters) and the eqn, tbl and pic
     // regions go; the package builder sets them.
     std::unique_ptr<eqn::EqnState> eqn_state;

@@ -224,6 +224,47 @@ void Formatter::reset_font() {
     size_ = previous_size_ = 10;
 }
 
+void Formatter::set_font_state(const FontState& state) {
+    font_ = state.font;
+    previous_font_ = state.previous;
+    size_ = state.size;
+    previous_size_ = state.previous_size;
+}
+
+bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, Node* container) {
+    if (!dispatch || !container || !reader.begin_inset(lines, at)) return false;
+    std::vector<Node*> saved_stack{container};
+    std::swap(saved_stack, stack_);
+    Node* saved_paragraph = paragraph_;
+    Node* saved_target = target_;
+    Node* saved_script = script_;
+    FontState saved_font = font_state();
+    bool saved_fill = fill_, saved_continued = continued_, saved_has = line_has_text_;
+    int saved_center = center_lines_, saved_underline = underline_lines_;
+    std::size_t saved_column = column_;
+    std::vector<std::int64_t> saved_tabs = tab_stops_;
+    paragraph_ = target_ = script_ = nullptr;
+    continued_ = line_has_text_ = false;
+    center_lines_ = underline_lines_ = 0;
+    column_ = 0;
+    roff::Line line;
+    while (reader.next(line)) dispatch(line);
+    reader.end_inset();
+    std::swap(saved_stack, stack_);
+    paragraph_ = saved_paragraph;
+    target_ = saved_target;
+    script_ = saved_script;
+    set_font_state(saved_font);
+    fill_ = saved_fill;
+    continued_ = saved_continued;
+    line_has_text_ = saved_has;
+    center_lines_ = saved_center;
+    underline_lines_ = saved_underline;
+    column_ = saved_column;
+    tab_stops_ = std::move(saved_tabs);
+    return true;
+}
+
 void Formatter::set_fill(bool fill) {
     if (fill == fill_) return;
     end_paragraph();

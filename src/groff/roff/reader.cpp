@@ -16,6 +16,8 @@ namespace {
 constexpr int MAX_LINE_DEPTH = 64;
 // A file named by .so larger than this is not read.
 constexpr std::size_t MAX_SOURCED_FILE = std::size_t(64) << 20;
+// Insets inside insets (a table in a table's text block ...) stop here.
+constexpr std::size_t MAX_INSET_DEPTH = 8;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -104,6 +106,7 @@ std::string as_utf8(std::string_view bytes) {
 bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
     for (;;) {
         if (st.stopped) return false;
+        if (!st.insets.empty() && st.stack.size() <= st.insets.back().floor) return false;
         if (st.stack.empty()) {
             if (st.pending.empty()) return false;
             Reader::State::Pending p = std::move(st.pending.front());
@@ -426,6 +429,47 @@ std::vector<Token> Reader::tokens(std::string_view text, Position at) {
     std::vector<Token> t = make_tokens(*st_, text);
     st_->pos = saved;
     return t;
+}
+
+std::string Reader::interpolate(std::string_view text, Position at) {
+    Position saved = st_->pos;
+    st_->pos = at;
+    std::string out = roff::interpolate(*st_, text, Mode::Input, st_->current_args());
+    st_->pos = saved;
+    return out;
+}
+
+bool Reader::begin_inset(const std::vector<std::string>& lines, Position at) {
+    State& st = *st_;
+    if (st.stopped || st.insets.size() >= MAX_INSET_DEPTH) return false;
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l;
+        text += '\n';
+    }
+    Frame f;
+    f.kind = FrameKind::File;
+    f.file = at.file;
+    f.line = at.line > 0 ? at.line - 1 : 0;
+    f.text = std::make_shared<const std::string>(std::move(text));
+    for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it) {
+        if (it->kind == FrameKind::File) {
+            f.dir = it->dir;
+            break;
+        }
+    }
+    st.insets.push_back({st.stack.size(), std::move(st.unread)});
+    st.unread.clear();
+    st.stack.push_back(std::move(f));
+    return true;
+}
+
+void Reader::end_inset() {
+    State& st = *st_;
+    if (st.insets.empty()) return;
+    if (st.stack.size() > st.insets.back().floor) st.stack.resize(st.insets.back().floor);
+    st.unread = std::move(st.insets.back().unread);
+    st.insets.pop_back();
 }
 
 bool Reader::has_string(std::string_view name) const { return st_->defs.count(std::string(name)) > 0; }

@@ -93,6 +93,18 @@ public:
     // escape character, translations and eqn delimiters.
     std::vector<Token> tokens(std::string_view text, Position at);
 
+    // Text that a preprocessor cut out and hands on (a table cell) with its
+    // strings, registers and arguments interpolated, as on an input line.
+    std::string interpolate(std::string_view text, Position at);
+
+    // Reads lines cut out of a region (a table's text block, a request
+    // between its rows) as input of their own, the first at position at:
+    // until end_inset(), next() returns what they make and then false, as
+    // at the end of the input. False when insets are nested too deeply to
+    // open another.
+    bool begin_inset(const std::vector<std::string>& lines, Position at);
+    void end_inset();
+
     // Registers and strings that macro packages read or set (ms's PS, LH ...).
     bool has_string(std::string_view name) const;
     std::string string_value(std::string_view name) const;

@@ -53,6 +53,13 @@ struct Reader::State {
     std::deque<Pending> pending;
     std::vector<Frame> stack;
     std::deque<Line> unread;
+    // Open insets: the stack depth below which their reading stops, and the
+    // lines put back before they opened.
+    struct Inset {
+        std::size_t floor;
+        std::deque<Line> unread;
+    };
+    std::vector<Inset> insets;
 
     std::unordered_map<std::string, std::shared_ptr<Definition>> defs;
     std::unordered_map<std::string, Register> registers;

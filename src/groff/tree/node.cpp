@@ -2,6 +2,7 @@
 // repair pass that runs between building and writing.
 #include "groff/tree/node.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kwilt::groff::tree {
@@ -173,6 +174,24 @@ Node* Node::add(Kind k) {
 Node* Node::add(std::unique_ptr<Node> child) {
     children.push_back(std::move(child));
     return children.back().get();
+}
+
+std::int32_t CellFormat::pack() const {
+    auto digit = [](std::int32_t v, std::int32_t most) { return std::clamp(v, 0, most); };
+    return digit(align, 9) + 10 * digit(content, 9) + 100 * digit(rules_left, 2) +
+           1000 * digit(rules_right, 2) + 10000 * digit(flags, 99) + 1000000 * digit(gap + 1, 999);
+}
+
+CellFormat CellFormat::unpack(std::int32_t packed) {
+    CellFormat f;
+    if (packed < 0) return f;
+    f.align = packed % 10;
+    f.content = packed / 10 % 10;
+    f.rules_left = std::min(packed / 100 % 10, 2);
+    f.rules_right = std::min(packed / 1000 % 10, 2);
+    f.flags = packed / 10000 % 100;
+    f.gap = packed / 1000000 - 1;
+    return f;
 }
 
 std::string_view kind_name(Kind k) {

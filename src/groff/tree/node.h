@@ -34,10 +34,17 @@ enum class Kind : std::uint8_t {
     PageBreak,   // .bp
     Comment,     // text: source kept as a comment (pic, a table that could not be
                  // read); value: its first line number
-    // Tables (tbl); see the tbl builder for the fields' meanings
-    Table,
-    Row,
-    Cell,
+    // Tables (tbl). Each row holds cells covering every column once.
+    Table,       // value: number of columns; value2: TableFlags; children: Row
+    Row,         // value: RowKind; value2: ROW_HEAD for the rows repeated on each
+                 // page (.TS H ... .TH), the tenths of a line for ROW_SPACE;
+                 // children: Cell (ROW_DATA only)
+    Cell,        // value: columns spanned (1 or more); value2: CellFormat packed;
+                 // text2: minimum width in points (w()), empty when none;
+                 // children: inlines, blocks for a text block (T{ T}), the
+                 // repeated character's inlines for \R, nothing for rules and
+                 // continued vertical spans; a numeric cell aligned on its
+                 // point holds two Cells: the part before and the part after
     // Equations (eqn)
     Equation,    // a displayed equation: text: its label (.EQ's argument);
                  // children: one math node
@@ -104,6 +111,57 @@ enum TitleRole : std::int32_t {
     INSTITUTION = 2,
     ABSTRACT = 3,
     DATE = 4,
+};
+
+enum TableFlags : std::int32_t {
+    TABLE_CENTER = 1,      // centred (else at the left margin)
+    TABLE_EXPAND = 2,      // as wide as the line
+    TABLE_BOX = 4,         // a frame around the table
+    TABLE_ALLBOX = 8,      // a frame around every cell
+    TABLE_DOUBLEBOX = 16,  // a double frame
+    TABLE_MULTIPAGE = 32,  // meant to run over pages (.TS H)
+};
+
+enum RowKind : std::int32_t {
+    ROW_DATA = 0,
+    ROW_RULE = 1,         // a line across the table
+    ROW_DOUBLE_RULE = 2,  // a double line across the table
+    ROW_SPACE = 3,        // vertical space between rows (.sp)
+};
+constexpr std::int32_t ROW_HEAD = 1;
+
+enum CellAlign : std::int32_t { ALIGN_LEFT = 0, ALIGN_RIGHT, ALIGN_CENTER, ALIGN_NUMERIC, ALIGN_ALPHA };
+
+enum CellContent : std::int32_t {
+    CELL_TEXT = 0,
+    CELL_RULE,           // a line through the cell joining its neighbours (_)
+    CELL_DOUBLE_RULE,    // the same, double (=)
+    CELL_SHORT_RULE,     // a line the width of the text (\_)
+    CELL_SHORT_DOUBLE,   // the same, double (\=)
+    CELL_REPEAT,         // a character repeated across the cell (\Rx)
+    CELL_SPANNED_DOWN,   // covered by the cell above it (^, \^)
+    CELL_BLOCK,          // a text block (T{ ... T})
+};
+
+enum CellFlags : std::int32_t {
+    CELL_EQUAL = 1,       // e: as wide as the other e columns
+    CELL_EXPAND = 2,      // x: takes what the line leaves
+    CELL_ZERO_WIDTH = 4,  // z: its text does not widen the column
+    CELL_UP = 8,          // u: raised half a line
+};
+
+// What tbl's format says of one cell, packed in decimal digits so that a
+// dump reads it: from the right, alignment, content, vertical rules at the
+// left edge (0-2), at the right edge (0-2), flags (two digits), then the
+// gap after the cell in ens plus one (0: the default gap).
+struct CellFormat {
+    std::int32_t align = ALIGN_LEFT;
+    std::int32_t content = CELL_TEXT;
+    std::int32_t rules_left = 0, rules_right = 0;
+    std::int32_t flags = 0;
+    std::int32_t gap = -1;
+    std::int32_t pack() const;
+    static CellFormat unpack(std::int32_t packed);
 };
 
 // Font and size of a Text node. Sizes are relative to the body size in points.

@@ -1,0 +1,558 @@
+// tbl in the -g reading: regions as tbl reads them (options, format, data,
+// text blocks, requests between rows) pinned as tree dumps, then tables as
+// LaTeX, from sources and from a tree made by hand, and the limits that keep
+// hostile tables bounded.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "groff/latex/latex.h"
+#include "groff_support.h"
+
+namespace kwilt::groff::test {
+namespace {
+
+struct Case {
+    const char* input;
+    const char* expected;
+    std::vector<std::string> messages = {};
+};
+
+void expect_trees(const std::vector<Case>& cases, format::Package package = format::Package::Ms) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Output o = tree_of(c.input, package);
+        EXPECT_EQ(o.text, c.expected);
+        EXPECT_EQ(o.messages, c.messages);
+    }
+}
+
+// The names of measured widths depend on where the table falls in the
+// output; the tests read that part as ID.
+std::string named_columns(const std::string& latex) {
+    static const std::regex name(R"(\{[0-9]+(c[0-9]+|el?)\})");
+    return std::regex_replace(latex, name, "{ID$1}");
+}
+
+void expect_latex(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Output o = latex_body(c.input, format::Package::Ms);
+        EXPECT_EQ(named_columns(o.text), c.expected);
+        EXPECT_EQ(o.messages, c.messages);
+    }
+}
+
+// Cell values read: span, then /format in decimal digits from the right:
+// alignment (0 l, 1 r, 2 c, 3 n, 4 a), content (1 _, 2 =, 3 \_, 4 \=, 5 \R,
+// 6 spanned down, 7 text block), rules left, rules right, flags in two
+// digits (1 e, 2 x, 4 z, 8 u), gap + 1.
+TEST(TblTree, OptionsFormatLinesAndModifiers) {
+    expect_trees({
+        {".TS\ncenter, box, tab(;);\nc s s\nl | n || r.\nTitle\na;1.5;x\n.TE\n",
+         "Document\n"
+         "  Table 3 /5\n"
+         "    Row\n"
+         "      Cell 3 /2\n"
+         "        Text \"Title\"\n"
+         "    Row\n"
+         "      Cell 1 /1000\n"
+         "        Text \"a\"\n"
+         "      Cell 1 /2103\n"
+         "        Cell\n"
+         "          Text \"1\"\n"
+         "        Cell\n"
+         "          Text \".5\"\n"
+         "      Cell 1 /201\n"
+         "        Text \"x\"\n"},
+        // Modifiers belong to the key letter before them, f takes two
+        // capitals, a number is the gap after the column; items beyond the
+        // columns are left out.
+        {".TS\nlb ci fCW p-2 w(1i) 4 l.\na\tb\tc\td\n.TE\n",
+         "Document\n"
+         "  Table 3\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text B \"a\"\n"
+         "      Cell 1 /5000002 \"72\"\n"
+         "        Text C-2 \"b\"\n"
+         "      Cell 1\n"
+         "        Text \"c\"\n",
+         {"kwilt: in:3: more items than the table has cells; the extra ones are left out"}},
+        {".TS\ntab(;) allbox doublebox expand;\nl f(BI) | l x.\na;b\n.TE\n",
+         "Document\n"
+         "  Table 2 /26\n"
+         "    Row\n"
+         "      Cell 1 /1000\n"
+         "        Text BI \"a\"\n"
+         "      Cell 1 /20100\n"
+         "        Text \"b\"\n"},
+        // A backslash at the end joins the next line; nospaces trims items.
+        {".TS\ntab(;) nospaces;\nl l.\n a ; b \\\nc\n.TE\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"a\"\n"
+         "      Cell 1\n"
+         "        Text \"b c\"\n"},
+        // troff evaluates widths: registers may be in them.
+        {".nr W 2\n.TS\nlw(\\nWi).\na\n.TE\n",
+         "Document\n"
+         "  Table 1\n"
+         "    Row\n"
+         "      Cell 1 \"144\"\n"
+         "        Text \"a\"\n"},
+        {".TS\nnonsense(1) box;\nl.\na\n.TE\n",
+         "Document\n"
+         "  Table 1 /4\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"a\"\n",
+         {"kwilt: in:2: unknown table option 'nonsense' left out"}},
+    });
+}
+
+TEST(TblTree, NumericItemsSplitWhereTheyAlign) {
+    expect_trees({
+        // The last point next to a digit, the first \&, the last digit
+        // (eqn text left out with delim), or none: centred.
+        {".TS\nl n.\na\t12.5\nb\t1.5.3\nc\tabc\nd\ta\\&bc\ne\t$1.5$x7\n.TE\n"
+         ".TS\ndelim($$) decimalpoint(,);\nn.\n$1.5$x7\n3,25\n.TE\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"a\"\n"
+         "      Cell 1 /3\n"
+         "        Cell\n"
+         "          Text \"12\"\n"
+         "        Cell\n"
+         "          Text \".5\"\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"b\"\n"
+         "      Cell 1 /3\n"
+         "        Cell\n"
+         "          Text \"1.5\"\n"
+         "        Cell\n"
+         "          Text \".3\"\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"c\"\n"
+         "      Cell 1 /2\n"
+         "        Text \"abc\"\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"d\"\n"
+         "      Cell 1 /3\n"
+         "        Cell\n"
+         "          Text \"a\"\n"
+         "        Cell\n"
+         "          Text \"bc\"\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"e\"\n"
+         "      Cell 1 /3\n"
+         "        Cell\n"
+         "          Text \"$1\"\n"
+         "        Cell\n"
+         "          Text \".5$x7\"\n"
+         "  Table 1\n"
+         "    Row\n"
+         "      Cell 1 /3\n"
+         "        Cell\n"
+         "          Text \"$1.5$x7\"\n"
+         "        Cell\n"
+         "    Row\n"
+         "      Cell 1 /3\n"
+         "        Cell\n"
+         "          Text \"3\"\n"
+         "        Cell\n"
+         "          Text \",25\"\n"},
+        // Escapes are not digits: the size in \s-2 does not align.
+        {".TS\nn.\n\\s-2x\\s0\n.TE\n",
+         "Document\n"
+         "  Table 1\n"
+         "    Row\n"
+         "      Cell 1 /2\n"
+         "        Text -2 \"x\"\n"},
+    });
+}
+
+TEST(TblTree, RulesRepeatsAndSpansDown) {
+    expect_trees({
+        {".TS\nl l l.\n_\na\tb\tc\n=\n_\t\\_\t\\=\n\\Rx\t=\td\n\\^\te\t^\n.TE\n",
+         "Document\n"
+         "  Table 3\n"
+         "    Row 1\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"a\"\n"
+         "      Cell 1\n"
+         "        Text \"b\"\n"
+         "      Cell 1\n"
+         "        Text \"c\"\n"
+         "    Row 2\n"
+         "    Row\n"
+         "      Cell 1 /10\n"
+         "      Cell 1 /30\n"
+         "      Cell 1 /40\n"
+         "    Row\n"
+         "      Cell 1 /50\n"
+         "        Text \"x\"\n"
+         "      Cell 1 /20\n"
+         "      Cell 1\n"
+         "        Text \"d\"\n"
+         "    Row\n"
+         "      Cell 1 /60\n"
+         "      Cell 1\n"
+         "        Text \"e\"\n"
+         "      Cell 1\n"
+         "        Text \"^\"\n"},
+        // Format lines of rules only are rules that take no data line; ^ in
+        // the format continues the cell above.
+        {".TS\nc c\n_ _\n= =\nl ^.\nA\tB\nC\tD\n.TE\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1 /2\n"
+         "        Text \"A\"\n"
+         "      Cell 1 /2\n"
+         "        Text \"B\"\n"
+         "    Row 1\n"
+         "    Row 2\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"C\"\n"
+         "      Cell 1 /60\n"},
+        // Nothing above the first row to continue.
+        {".TS\nl.\n\\^\n.TE\n",
+         "Document\n"
+         "  Table 1\n"
+         "    Row\n"
+         "      Cell 1\n"},
+    });
+}
+
+TEST(TblTree, TextBlocksAreReadAsTheDocumentsOwnLines) {
+    expect_trees({
+        {".LP\n.TS\nl lw(2i).\nT{\nOne\n.I two\nthree\nT}\tT{\nfour\nT}\tlost\nx\tT{\n.br\nT}\n.TE\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1 /70\n"
+         "        Paragraph\n"
+         "          Text \"One \"\n"
+         "          Text I \"two\"\n"
+         "          Text \" three\"\n"
+         "      Cell 1 /70 \"144\"\n"
+         "        Paragraph\n"
+         "          Text \"four\"\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"x\"\n"
+         "      Cell 1 /70 \"144\"\n",
+         {"kwilt: in:4: more items than the table has cells; the extra ones are left out"}},
+        // m: a macro called at the start of each text block of the column.
+        {".de X\n.ft B\n..\n.TS\nl lmX.\na\tT{\nblock\nT}\n.TE\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"a\"\n"
+         "      Cell 1 /70\n"
+         "        Paragraph\n"
+         "          Text B \"block\"\n"},
+        {".TS\nl l.\na\tT{\nnever closed\n.TE\nafter\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"a\"\n"
+         "      Cell 1 /70\n"
+         "        Paragraph\n"
+         "          Text \"never closed\"\n"
+         "  Paragraph\n"
+         "    Text \"after\"\n",
+         {"kwilt: in:3: text block without T}: it runs to the end of the table"}},
+    });
+}
+
+TEST(TblTree, FormatChangesHeadsAndRequestsBetweenRows) {
+    // .T& starts a new format; rows before .TH are the head; .sp is space
+    // between rows; .ft changes the cells after it, not the text after
+    // the table.
+    expect_trees({
+        {".TS H\nc s\nl n.\nHead\n.TH\n.T&\nc c.\nA\tB\n.sp .5\n.ft B\nC\tD\n.TE\nafter\n",
+         "Document\n"
+         "  Table 2 /32\n"
+         "    Row /1\n"
+         "      Cell 2 /2\n"
+         "        Text \"Head\"\n"
+         "    Row\n"
+         "      Cell 1 /2\n"
+         "        Text \"A\"\n"
+         "      Cell 1 /2\n"
+         "        Text \"B\"\n"
+         "    Row 3 /5\n"
+         "    Row\n"
+         "      Cell 1 /2\n"
+         "        Text B \"C\"\n"
+         "      Cell 1 /2\n"
+         "        Text B \"D\"\n"
+         "  Paragraph\n"
+         "    Text \"after\"\n"},
+    });
+    // Strings and registers set between rows reach the cells; a macro that
+    // makes a heading stands between two parts of the table, as in troff.
+    expect_trees({{".TH T 1\n.TS\nl l.\na\tb\n.ds s string\n.nr n 42\n.SH NOTES\nc\t\\*s \\nn\n.TE\n",
+                   "Document\n"
+                   "  Table 2\n"
+                   "    Row\n"
+                   "      Cell 1\n"
+                   "        Text \"a\"\n"
+                   "      Cell 1\n"
+                   "        Text \"b\"\n"
+                   "  Heading 1\n"
+                   "    Text \"NOTES\"\n"
+                   "  Table 2\n"
+                   "    Row\n"
+                   "      Cell 1\n"
+                   "        Text \"c\"\n"
+                   "      Cell 1\n"
+                   "        Text \"string 42\"\n"}},
+                 format::Package::Man);
+}
+
+TEST(TblTree, TablesThatCannotBeReadAreKeptAsText) {
+    expect_trees({
+        {".TS\nl q.\na\tb\n.TE\nafter\n",
+         "Document\n"
+         "  LineBlock 1\n"
+         "    Text \"l q.\"\n"
+         "    LineBreak\n"
+         "    Text \"a    b\"\n"
+         "    LineBreak\n"
+         "  Paragraph\n"
+         "    Text \"after\"\n",
+         {"kwilt: in:2: unknown format 'q'; the table is kept as text"}},
+        {".TS\nl l\na\tb\n.TE\n",
+         "Document\n"
+         "  LineBlock 1\n"
+         "    Text \"l l\"\n"
+         "    LineBreak\n"
+         "    Text \"a    b\"\n"
+         "    LineBreak\n",
+         {"kwilt: in:2: table format without its closing period; the table is kept as text"}},
+        // tbl's own lines show as text, not as unknown requests.
+        {".TS\nl.\na\n.T&\nb\n.TE\n",
+         "Document\n"
+         "  LineBlock 1\n"
+         "    Text \"l.\"\n"
+         "    LineBreak\n"
+         "    Text \"a\"\n"
+         "    LineBreak\n"
+         "    Text \".T&\"\n"
+         "    LineBreak\n"
+         "    Text \"b\"\n"
+         "    LineBreak\n",
+         {"kwilt: in:5: format 'b' before any key letter; the table is kept as text"}},
+        {".TS\ncenter;\n.TE\n",
+         "Document\n"
+         "  LineBlock 1\n"
+         "    Text \"center;\"\n"
+         "    LineBreak\n",
+         {"kwilt: in:3: table without a format; the table is kept as text"}},
+    });
+}
+
+TEST(TblLatex, TablesAsTabulars) {
+    expect_latex({
+        // Spans, rules from the format and the frame; numbers aligned on
+        // their points in boxes LaTeX measures first.
+        {".TS\ncenter box tab(;);\nc s\nl | n.\nTitle\na;1.5\nbb;22.25\n.TE\n",
+         "\\kwiltnummeasure{IDc1}{1}{.5}%\n"
+         "\\kwiltnummeasure{IDc1}{22}{.25}%\n"
+         "\\begin{center}\n"
+         "\\begin{tabular}{|l|c|}\n"
+         "\\hline\n"
+         "\\multicolumn{2}{|c|}{Title} \\\\\n"
+         "a & \\kwiltnum{IDc1}{1}{.5} \\\\\n"
+         "bb & \\kwiltnum{IDc1}{22}{.25} \\\\\n"
+         "\\hline\n"
+         "\\end{tabular}\n"
+         "\\end{center}\n"},
+        // allbox: rules everywhere but through a cell spanning down, whose
+        // text starts in its first row.
+        {".TS\nallbox tab(;);\nl l l.\nA;B;C\n\\^;D;E\nF;G;H\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{|l|l|l|}\n"
+         "\\hline\n"
+         "\\kwiltspandown{1}{A} & B & C \\\\\n"
+         "\\cline{2-3}\n"
+         " & D & E \\\\\n"
+         "\\hline\n"
+         "F & G & H \\\\\n"
+         "\\hline\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+        // Rule lines (a double one through the vertical rules), rows of
+        // rule cells, a rule and a repeat in a row.
+        {".TS\ndoublebox tab(;);\nl l.\na;b\n_\nc;d\n=\n_;\\=\ne;_\n\\R-;f\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{||ll||}\n"
+         "\\hline\\hline\n"
+         "a & b \\\\\n"
+         "\\hline\n"
+         "c & d \\\\\n"
+         "\\hhline{||==||}\n"
+         "\\cline{1-2}\\noalign{\\vskip\\doublerulesep}\\cline{2-2}\n"
+         "e & \\kwiltcellrule \\\\\n"
+         "\\kwiltrepeat{-} & f \\\\\n"
+         "\\hline\\hline\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+        // A head over pages; text blocks as wide as w() or, without one, a
+        // share of the line; one cell gives the column its minimum width.
+        {".TS H\ntab(;);\nl lw(2i).\nName;Text\n.TH\na;T{\nBlock text.\nT}\nT{\nOther\nT};b\n.TE\n",
+         "\\begin{kwiltlongtable}{l}{ll}\n"
+         "Name & \\kwiltmin{144pt}{l}{Text} \\\\\n"
+         "\\endhead\n"
+         "a & \\kwilttextblock{144pt}{\n"
+         "\\noindent Block text.} \\\\\n"
+         "\\kwilttextblock{0.3333\\linewidth}{\n"
+         "\\noindent Other} & b \\\\\n"
+         "\\end{kwiltlongtable}\n"},
+        // expand fills the line with space between the columns, x with the
+        // column itself.
+        {".TS\nexpand tab(;);\nl r.\na;b\n.TE\n.TS\ntab(;);\nl lx.\na;b\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular*}{\\linewidth}{@{\\extracolsep{\\fill}}lr}\n"
+         "a & b \\\\\n"
+         "\\end{tabular*}\n"
+         "\\end{flushleft}\n"
+         "\\begin{flushleft}\n"
+         "\\begin{tabularx}{\\linewidth}{l>{\\raggedright\\arraybackslash}X}\n"
+         "a & b \\\\\n"
+         "\\end{tabularx}\n"
+         "\\end{flushleft}\n"},
+        // Gaps in ens, a rule in the middle of its gap; a cell after a
+        // gap of its own keeps the padding away on its left. A spanned
+        // column takes no item.
+        {".TS\nl0 c s | r4 l\nl c c | r2 | l.\na\tb\tr\tz\nc\td\te\tf\tg\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{l@{}cc|r@{\\hspace{0.5em}}|@{\\hspace{0.5em}}l}\n"
+         "a & \\multicolumn{2}{@{}c|}{b} & \\multicolumn{1}{r@{\\hspace{1em}}}{r} & z \\\\\n"
+         "c & d & e & f & g \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+        // e: as wide as the widest e cell; z: not widening its column; u:
+        // half a line up.
+        {".TS\nle le lz lu.\na\tlonger\tzero\tup\n.TE\n",
+         "\\kwiltnummeasure{IDe}{a}{}%\n"
+         "\\kwiltnummeasure{IDe}{longer}{}%\n"
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{llll}\n"
+         "\\kwiltmin{\\kwiltwidth{IDel}}{l}{a} & \\kwiltmin{\\kwiltwidth{IDel}}{l}{longer} & "
+         "\\makebox[0pt][l]{zero} & \\raisebox{.5\\normalbaselineskip}{up} \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+        // Text is escaped; a row starting with [ or * is not read as \\'s
+        // argument; .sp is the space of the row before; lines broken in a
+        // cell make a tabular of their own.
+        {".TS\ntab(;);\nl l.\n[x];*y\n&%$#_{}~^\\e;\\fBbold\\fP\n.sp\n.ft I\na\\pb;c\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{ll}\n"
+         "{}[x] & *y \\\\\n"
+         "\\&\\%\\$\\#\\_\\{\\}\\textasciitilde{}\\textasciicircum{}\\textbackslash{} & "
+         "\\textbf{bold} \\\\[1\\normalbaselineskip]\n"
+         "\\begin{tabular}[t]{@{}l@{}}\\textit{a}\\\\\n"
+         "\\textit{b}\\end{tabular} & \\textit{c} \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+    });
+}
+
+
+// The writer trusts no table: spans past the last column, unknown row
+// kinds, odd format values and stray children are cut to what fits.
+TEST(TblLatex, TablesMadeByHandAreWrittenWithinTheirColumns) {
+    tree::Document doc;
+    tree::Node* table = doc.root->add(tree::Kind::Table);
+    table->value = 2;
+    auto text_cell = [](tree::Node* row, std::int32_t span, std::int32_t format, const char* text) {
+        tree::Node* cell = row->add(tree::Kind::Cell);
+        cell->value = span;
+        cell->value2 = format;
+        cell->add(tree::Kind::Text)->text = text;
+        return cell;
+    };
+    tree::Node* row = table->add(tree::Kind::Row);
+    text_cell(row, 5, 0, "wide");
+    text_cell(row, 1, 0, "beyond");
+    row = table->add(tree::Kind::Row);
+    row->value = 99;
+    text_cell(row, 1, 0, "unknown row");
+    row = table->add(tree::Kind::Row);
+    row->add(tree::Kind::Text)->text = "stray";
+    text_cell(row, 0, -7, "odd");
+    text_cell(row, 1, 3, "numeric, not split");
+    tree::Document empty;
+    empty.root->add(tree::Kind::Table);
+
+    std::string out;
+    latex::write_document(doc, {}, out);
+    latex::write_document(empty, {}, out);
+    std::size_t begin = out.find("\\begin{document}\n") + 17;
+    EXPECT_EQ(out.substr(begin, out.find("\\end{document}") - begin),
+              "\\begin{flushleft}\n"
+              "\\begin{tabular}{lc}\n"
+              "\\multicolumn{2}{l}{wide} \\\\\n"
+              "odd & numeric, not split \\\\\n"
+              "\\end{tabular}\n"
+              "\\end{flushleft}\n");
+    EXPECT_EQ(out.find("begin{tabular}", out.find("\\end{document}")), std::string::npos);
+}
+
+
+bool has_message(const Output& o, const std::string& text) {
+    for (const std::string& m : o.messages)
+        if (m.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Hostile tables end in a message and text, in time linear in their size.
+TEST(TblLimits, WideFormatsManyCellsAndDeepNesting) {
+    std::string wide = ".TS\n";
+    for (int k = 0; k < 300; ++k) wide += "l ";
+    wide += ".\na\n.TE\n";
+    Output o = tree_of(wide, format::Package::Ms);
+    EXPECT_EQ(o.messages, std::vector<std::string>{
+                              "kwilt: in:2: table has more than 256 columns; the table is kept as text"});
+    EXPECT_EQ(o.text.find("Table"), std::string::npos);
+
+    // Every short row is padded to 100 columns: the cells outgrow the source.
+    std::string sparse = ".TS\n";
+    for (int k = 0; k < 100; ++k) sparse += "l ";
+    sparse += ".\n";
+    for (int k = 0; k < 5000; ++k) sparse += "a\n";
+    sparse += ".TE\nafter\n";
+    auto start = std::chrono::steady_clock::now();
+    o = tree_of(sparse, format::Package::Ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(has_message(o, "table has more cells than its source can make; the rest of it is kept as text"));
+    EXPECT_NE(o.text.find("LineBlock"), std::string::npos);
+    EXPECT_NE(o.text.find("Text \"after\""), std::string::npos);
+
+    // Tables in text blocks in tables ...: the reader's nesting limit.
+    std::string nested = ".TS\nl l.\n";
+    for (int k = 0; k < 40; ++k) nested += "a\tT{\n.TS\nl l.\n";
+    nested += "x\ty\n.TE\n";
+    o = tree_of(nested, format::Package::Ms);
+    EXPECT_TRUE(has_message(o, "text blocks nested too deeply; this one is left out"));
+}
+
+}  // namespace
+}  // namespace kwilt::groff::test
