@@ -341,17 +341,34 @@ TEST(EqnRewrite, ScansStopAtTheStartOfTheCall) {
     }
 }
 
+// An output whose text before `start` belongs to an enclosing call.
+struct Written {
+    std::string text;
+    kwilt::Output out;
+    Written(const std::string& before, const std::string& after) : text(before), out(text) {
+        out.append(after);
+    }
+};
+
 TEST(EqnRewrite, BackwardScans) {
-    const std::string out = "ab {c d}  ";
-    EXPECT_EQ(kwilt::end_without_blanks(out, 0), 8u);
-    EXPECT_EQ(kwilt::end_without_blanks(out, 9), 9u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 8), 3u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 5, 8), 5u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 6), 6u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 5), 4u);
-    EXPECT_EQ(kwilt::scan_back_to(out, 0, 8, " $"), 6u);
-    EXPECT_EQ(kwilt::scan_back_to(out, 0, 2, " $"), 0u);
-    EXPECT_EQ(kwilt::scan_back_to("x$yz", 0, 4, "$"), 2u);
+    Written whole("", "ab {c d}  ");
+    EXPECT_EQ(whole.out.end_without_blanks(), 8u);
+    EXPECT_EQ(Written("ab {c d} ", " ").out.end_without_blanks(), 9u);
+    EXPECT_EQ(whole.out.scan_back_operand(8), 3u);
+    EXPECT_EQ(Written("ab {c", " d}  ").out.scan_back_operand(8), 5u);
+    EXPECT_EQ(whole.out.scan_back_operand(6), 6u);
+    EXPECT_EQ(whole.out.scan_back_operand(5), 4u);
+    EXPECT_EQ(whole.out.scan_back_to(8, " $"), 6u);
+    EXPECT_EQ(whole.out.scan_back_to(2, " $"), 0u);
+    EXPECT_EQ(Written("", "x$yz").out.scan_back_to(4, "$"), 2u);
+
+    // Cuts and inserts never reach into the enclosing call's text.
+    Written nested("abc", "def");
+    EXPECT_EQ(nested.out.cut(1), "def");
+    nested.out.append("xy");
+    nested.out.insert(0, "<");
+    EXPECT_EQ(nested.text, "abc<xy");
+    EXPECT_EQ(nested.out.find_last('c'), std::string::npos);
 
     std::string dest;
     kwilt::copy_group("{a{b}c}d", dest);

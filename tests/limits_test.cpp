@@ -156,16 +156,22 @@ TEST(AccentOperandLimit, LongOperandsStayWhereTheyStand) {
 }
 
 TEST(AccentOperandLimit, BoundedBackwardScan) {
-    const std::string out = "x {" + std::string(10, 'a') + "} " + std::string(10, 'b');
-    const std::size_t end = out.size();
+    const std::string whole = "x {" + std::string(10, 'a') + "} " + std::string(10, 'b');
+    const std::size_t end = whole.size();
+    std::string all;
+    kwilt::Output from_zero(all);
+    from_zero.append(whole);
     // The word of 10 bytes is found with a limit of 10, not with 9.
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, end, 10), end - 10);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, end, 9), std::string::npos);
-    // A group is found back to its "{"; the floor ends an unbounded scan.
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 14, 11), 2u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 14, 10), std::string::npos);
-    EXPECT_EQ(kwilt::scan_back_operand(out, end - 5, end, 5), end - 5);
-    EXPECT_EQ(kwilt::scan_back_operand(out, end - 5, end, 4), std::string::npos);
+    EXPECT_EQ(from_zero.scan_back_operand(end, 10), end - 10);
+    EXPECT_EQ(from_zero.scan_back_operand(end, 9), std::string::npos);
+    // A group is found back to its "{"; the start ends an unbounded scan.
+    EXPECT_EQ(from_zero.scan_back_operand(14, 11), 2u);
+    EXPECT_EQ(from_zero.scan_back_operand(14, 10), std::string::npos);
+    std::string tail = whole.substr(0, end - 5);
+    kwilt::Output late(tail);
+    late.append(whole.substr(end - 5));
+    EXPECT_EQ(late.scan_back_operand(end, 5), end - 5);
+    EXPECT_EQ(late.scan_back_operand(end, 4), std::string::npos);
 }
 
 const std::string kExpansionMessage =

@@ -159,14 +159,14 @@ TEST(SkipHelpers, BlanksAndLines) {
     EXPECT_EQ(kwilt::skip_line(two), two + 4);
 }
 
-TEST(Emit, AppendsAndStaysTerminated) {
-    std::string out;
-    kwilt::emit(out, "ab");
-    kwilt::emit(out, "cd");
-    EXPECT_EQ(out, "abcd");
-    EXPECT_EQ(out.c_str()[4], '\0');
-    kwilt::emitf(out, "{%3.1f%s}", 1.5, "em");
-    EXPECT_EQ(out, "abcd{1.5em}");
+TEST(Output, FormattedAppend) {
+    std::string text;
+    kwilt::Output out(text);
+    out.append("ab");
+    out.appendf("{%3.1f%s}%c%d%%", 1.5, "em", 'x', -7);
+    // Longer than the room formatted into at first.
+    out.appendf("%5.1f%s", 2.0, std::string(300, 'z').c_str());
+    EXPECT_EQ(text, "ab{1.5em}x-7%  2.0" + std::string(300, 'z'));
 }
 
 }  // namespace

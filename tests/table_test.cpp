@@ -43,12 +43,13 @@ void check_body(const BodyCase& c) {
     TranslatorState st;
     std::string diagnostics;
     st.diagnostics_capture = &diagnostics;
-    std::string out = "before";
+    std::string text = "before";
+    kwilt::Output out(text);
     int count = -1;
     kwilt::translate_table(st, c.body.c_str(), out, count);
     ASSERT_GE(count, 0) << c.what;
     ASSERT_LE(static_cast<std::size_t>(count), c.body.size()) << c.what;
-    EXPECT_EQ(out, "before" + c.output) << c.what;
+    EXPECT_EQ(text, "before" + c.output) << c.what;
     EXPECT_EQ(diagnostics, c.diagnostics) << c.what;
     EXPECT_EQ(c.body.substr(static_cast<std::size_t>(count)), c.rest) << c.what;
 }

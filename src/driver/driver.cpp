@@ -74,15 +74,16 @@ void write_preamble(Driver& d) {
     std::time_t now = std::time(nullptr);
     const char* date = std::ctime(&now);
     std::string text;
-    emitf(text, "%% -*-%s-*-\n%% Converted automatically from troff to LaTeX by kwilt on %s",
+    Output preamble(text);
+    preamble.appendf("%% -*-%s-*-\n%% Converted automatically from troff to LaTeX by kwilt on %s",
           "YaTeX", date ? date : "\n");
-    emitf(text,
+    preamble.appendf(
           "%% kwilt turns troff with the ms or man macros, eqn and tbl into LaTeX.\n"
           "%% What it could not translate was reported on standard error.\n\n\n");
-    emitf(text,
+    preamble.appendf(
           "%% The style option below comes with kwilt and defines the commands\n"
           "%% that troff constructs need and LaTeX lacks.\n\n\n");
-    emitf(text, "\\documentstyle%s{%s}\n\\begin{document}\n", d.style_options.c_str(),
+    preamble.appendf("\\documentstyle%s{%s}\n\\begin{document}\n", d.style_options.c_str(),
           d.document_class.c_str());
     write_text(d, text);
     flush_output(d);

@@ -36,6 +36,6 @@ void table_begin(Call& c);
 void table_end_outside(Call& c);
 // Translates a table body starting at the line after .TS; count receives
 // the number of input bytes consumed.
-void translate_table(TranslatorState& st, const char* in, std::string& out, int& count);
+void translate_table(TranslatorState& st, const char* in, Output& out, int& count);
 
 }  // namespace kwilt

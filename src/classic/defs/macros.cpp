@@ -60,11 +60,11 @@ void define_macro(Call& c) {
         report(st, "illegal TeX macro, %s, replacing it\n", name.c_str());
         entry.body = std::move(body);
     } else {
-        emitf(c.out, "\\def\\%s", name.c_str());
-        for (int i = 1; i < entry.param_slots; ++i) emitf(c.out, "#%d", i);
-        emit(c.out, "{");
-        emit(c.out, body);
-        emit(c.out, "}\n");
+        c.out.appendf("\\def\\%s", name.c_str());
+        for (int i = 1; i < entry.param_slots; ++i) c.out.appendf("#%d", i);
+        c.out.append("{");
+        c.out.append(body);
+        c.out.append("}\n");
     }
     entry.name = "." + name;
     st.macro_table.push_back(std::move(entry));
@@ -84,18 +84,18 @@ void write_call(Call& c, int index) {
             st.macro_in_progress.list_effect = effect;
         } else {
             close_lists(st, c.out);
-            emit(c.out, "\n");
+            c.out.append("\n");
         }
     }
     if (entry.replaced) {
         emit_replaced_body(st, c.out, entry.body);
     } else {
-        emit(c.out, "\\");
-        emit(c.out, std::string_view(entry.name).substr(1));
+        c.out.append("\\");
+        c.out.append(std::string_view(entry.name).substr(1));
     }
     for (int i = 1; i < slots; ++i) {
         c.in += get_arg(st, c.in, c.arg_buffer, TRANSLATED);
-        emitf(c.out, "{%s}", c.arg_buffer.c_str());
+        c.out.appendf("{%s}", c.arg_buffer.c_str());
     }
     if (st.macro_param_counter == 0) mark_list_open(st, effect);
 }

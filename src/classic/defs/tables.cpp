@@ -36,13 +36,12 @@ constexpr const char* TABLE_CLOSE = "\\end{tabular}\n\\par\n";
 
 // The state of one table; nothing survives from one table to the next.
 struct Table {
-    Table(TranslatorState& state, const char* input, std::string& output)
-        : st(state), in(input), out(output), out_start(output.size()) {}
+    Table(TranslatorState& state, const char* input, Output& output)
+        : st(state), in(input), out(output) {}
 
     TranslatorState& st;
     const char* in;
-    std::string& out;
-    std::size_t out_start;
+    Output out;
     unsigned char tab_char = '\t';
     int column_count = 0;
     std::string column_spec;
@@ -117,16 +116,15 @@ void emit_cell(Table& t, unsigned char separator) {
 void end_at_table_end(Table& t, int column) {
     t.in = advance(t.in, 4);
     std::size_t row_end = std::char_traits<char>::length(ROW_END);
-    if (column == 0 && t.row_written && t.out.size() >= t.out_start + row_end)
-        t.out.resize(t.out.size() - row_end);
-    emit(t.out, "\n");
-    emit(t.out, TABLE_CLOSE);
+    if (column == 0 && t.row_written) t.out.cut(t.out.size() - row_end);
+    t.out.append("\n");
+    t.out.append(TABLE_CLOSE);
 }
 
 // The input ended inside the table body.
 void end_unfinished(Table& t) {
     report(t.st, "%s", UNFINISHED_TABLE);
-    emit(t.out, TABLE_CLOSE);
+    t.out.append(TABLE_CLOSE);
 }
 
 // One row of cells; returns whether the table is finished.
@@ -150,17 +148,17 @@ bool translate_row(Table& t) {
             return true;
         }
         emit_cell(t, t.tab_char);
-        emit(t.out, " & ");
+        t.out.append(" & ");
         ++column;
     }
     if (word_at_is(t.in, ".TE")) {
         report(t.st, "%s", UNEXPECTED_END);
         t.in = advance(t.in, 4);
-        emit(t.out, TABLE_CLOSE);
+        t.out.append(TABLE_CLOSE);
         return true;
     }
     emit_cell(t, '\n');
-    emit(t.out, ROW_END);
+    t.out.append(ROW_END);
     t.row_written = true;
     if (!*t.in) {
         end_unfinished(t);
@@ -182,9 +180,9 @@ void translate_commented(Table& t) {
             return;
         }
         int n = get_line_arg(t.st, t.in, text, TRANSLATED);
-        emit(t.out, "%");
-        emit(t.out, text);
-        emit(t.out, "\n");
+        t.out.append("%");
+        t.out.append(text);
+        t.out.append("\n");
         t.in += n;
         continuation = *t.in && *t.in != '\n';
         if (*t.in == '\n') ++t.in;
@@ -198,7 +196,7 @@ void translate_body(Table& t) {
         translate_commented(t);
         return;
     }
-    emitf(t.out, "\\par\n\\begin{tabular}{%s}\n", t.column_spec.c_str());
+    t.out.appendf("\\par\n\\begin{tabular}{%s}\n", t.column_spec.c_str());
     if (!*t.in) {
         end_unfinished(t);
         return;
@@ -219,7 +217,7 @@ void table_begin(Call& c) {
 
 void table_end_outside(Call& c) { report(c.st, "%s", END_OUTSIDE_TABLE); }
 
-void translate_table(TranslatorState& st, const char* in, std::string& out, int& count) {
+void translate_table(TranslatorState& st, const char* in, Output& out, int& count) {
     Table t(st, in, out);
     translate_body(t);
     count = static_cast<int>(t.in - in);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/output.h"
+
 namespace kwilt {
 
 // Size of a document buffer: a document of MAXLEN - 2 bytes is the largest
@@ -147,13 +149,13 @@ struct TranslatorState {
 // equation handlers take it, append at out and move in forward.
 struct Call {
     Call(TranslatorState& state, const char* input, std::string& output, int no_req, int fragment)
-        : st(state), in(input), out(output), out_start(output.size()), no_requests(no_req),
-          is_fragment(fragment) {}
+        : st(state), in(input), out(output), no_requests(no_req), is_fragment(fragment) {}
+    Call(TranslatorState& state, const char* input, Output& outer, int no_req, int fragment)
+        : st(state), in(input), out(outer), no_requests(no_req), is_fragment(fragment) {}
 
     TranslatorState& st;
-    const char* in;             // current input position, never past the NUL
-    std::string& out;           // this call's output starts at out_start
-    std::size_t out_start;
+    const char* in;  // current input position, never past the NUL
+    Output out;
     int no_requests;
     int is_fragment;
     int at_start = 1;
@@ -182,6 +184,9 @@ void report(TranslatorState& st, const char* fmt, ...)
 // rewrites never reach before it.
 void translate(TranslatorState& st, const char* in, std::string& out, int no_requests,
                int is_fragment);
+// The same, appended to the text of an enclosing call's output.
+void translate(TranslatorState& st, const char* in, Output& out, int no_requests,
+               int is_fragment);
 
 // The text rules for one token in text mode: LaTeX specials, backslash
 // escapes, everything else copied.
@@ -189,21 +194,12 @@ void text_token(Call& c);
 
 // Ends the open list environments, in the fixed order itemize, quotation,
 // TPlist.
-void close_lists(TranslatorState& st, std::string& out);
+void close_lists(TranslatorState& st, Output& out);
 int mark_list_open(TranslatorState& st, int list_effect);
 
-// Emitting.
-inline void emit(std::string& out, std::string_view text) {
-    // Most of what is written is single bytes: blanks, newlines, punctuation.
-    if (text.size() == 1)
-        out.push_back(text[0]);
-    else
-        out.append(text);
-}
-void emitf(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Writes the body of a replaced macro or define at one of its uses, charged
 // to the document's EXPANSION_LIMIT; past it the run ends.
-void emit_replaced_body(TranslatorState& st, std::string& out, const std::string& body);
+void emit_replaced_body(TranslatorState& st, Output& out, const std::string& body);
 
 // Byte classes.
 constexpr bool is_letter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
@@ -253,28 +249,5 @@ int get_line_arg(TranslatorState& st, const char* in, std::string& dest, int mod
 int append_translated_line(TranslatorState& st, const char* in, std::string& dest);
 int get_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
 int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode);
-
-// Rewriting the tail of this call's output. Postfix and infix equation
-// constructs (accents, over, scripts, define) rearrange text the current
-// call already wrote: find a start by scanning back, cut, emit again. No
-// scan looks below `floor`, the start of the call's output (c.out_start);
-// a scan that reaches it without meeting its stop takes the floor as start.
-
-// End of out once the blanks (space, tab, newline) that end it are set
-// aside; never below floor.
-std::size_t end_without_blanks(const std::string& out, std::size_t floor);
-// Start of the text before `end` that holds no byte of `stops`: just after
-// the nearest such byte, or floor when there is none.
-std::size_t scan_back_to(const std::string& out, std::size_t floor, std::size_t end,
-                         std::string_view stops);
-// Start of the operand that ends at `end`: a brace group closed before end
-// is taken back to its balancing "{"; otherwise the text back to a blank,
-// "$" or "{". The scan looks at most `limit` bytes back (and the byte before
-// them); an operand that would start further back gives std::string::npos.
-std::size_t scan_back_operand(const std::string& out, std::size_t floor, std::size_t end,
-                              std::size_t limit = std::string::npos);
-// Removes this call's output from `from` (never below c.out_start) to its
-// end and returns what was removed.
-std::string cut_tail(Call& c, std::size_t from);
 
 }  // namespace kwilt

@@ -139,7 +139,7 @@ int append_translated_line(TranslatorState& st, const char* in, std::string& des
     const char* p = in;
     do {
         p += get_line_arg(st, p, piece, TRANSLATED);
-        emit(dest, piece);
+        dest += piece;
     } while (*p && *p != '\n');
     return static_cast<int>(p - in);
 }

@@ -26,16 +26,16 @@ void text_mode_step(Call& c) {
     TranslatorState& st = c.st;
     if (same_word(c.word, "$") && st.macro_param_counter > 0) {
         ++st.macro_param_counter;
-        emit(c.out, "#");
+        c.out.append("#");
         return;
     }
     if (st.delim_active && c.word == st.delim_string) {
         st.math_mode = 1;
-        emit(c.out, "$");
+        c.out.append("$");
         return;
     }
     if (same_word(c.word, "$")) {
-        emit(c.out, "\\$");
+        c.out.append("\\$");
         return;
     }
     bool line_start = c.prev_char == '\n' || c.at_start;
@@ -45,62 +45,6 @@ void text_mode_step(Call& c) {
     }
     if (!c.no_requests && line_start && line_start_apostrophe(c)) return;
     text_token(c);
-}
-
-// Whether every conversion of fmt is a bare %s, %c, %d or %%: most of the
-// formats the handlers write are, and those are formatted without printf.
-bool is_plain_format(const char* fmt) {
-    for (const char* p = fmt; *p; ++p) {
-        if (*p != '%') continue;
-        ++p;
-        if (*p != 's' && *p != 'c' && *p != 'd' && *p != '%') return false;
-    }
-    return true;
-}
-
-void append_plain(std::string& out, const char* fmt, va_list ap) {
-    const char* run = fmt;
-    const char* p = fmt;
-    for (; *p; ++p) {
-        if (*p != '%') continue;
-        out.append(run, static_cast<std::size_t>(p - run));
-        ++p;
-        switch (*p) {
-        case 's': {
-            const char* text = va_arg(ap, const char*);
-            out.append(text ? text : "(null)");
-            break;
-        }
-        case 'c': out.push_back(static_cast<char>(va_arg(ap, int))); break;
-        case 'd': out.append(std::to_string(va_arg(ap, int))); break;
-        default: out.push_back('%'); break;
-        }
-        run = p + 1;
-    }
-    out.append(run, static_cast<std::size_t>(p - run));
-}
-
-// Appends the formatted text to out. It is formatted straight into room
-// made at the end of out; only a text longer than that room is formatted a
-// second time, into room of its exact size.
-void append_formatted(std::string& out, const char* fmt, va_list ap) {
-    if (is_plain_format(fmt)) {
-        append_plain(out, fmt, ap);
-        return;
-    }
-    constexpr std::size_t ROOM = 256;
-    std::size_t old = out.size();
-    out.resize(old + ROOM);
-    va_list copy;
-    va_copy(copy, ap);
-    int n = std::vsnprintf(out.data() + old, ROOM, fmt, copy);
-    va_end(copy);
-    std::size_t length = n > 0 ? static_cast<std::size_t>(n) : 0;
-    if (length >= ROOM) {
-        out.resize(old + length + 1);
-        std::vsnprintf(out.data() + old, length + 1, fmt, ap);
-    }
-    out.resize(old + length);
 }
 
 }  // namespace
@@ -122,35 +66,28 @@ void report(TranslatorState& st, const char* fmt, ...) {
     va_end(ap);
 }
 
-void emitf(std::string& out, const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    append_formatted(out, fmt, ap);
-    va_end(ap);
-}
-
-void emit_replaced_body(TranslatorState& st, std::string& out, const std::string& body) {
+void emit_replaced_body(TranslatorState& st, Output& out, const std::string& body) {
     if (body.size() > EXPANSION_LIMIT - st.expansion_bytes) {
         report(st, "kwilt: replaced macros and defines expand to more than %zu bytes in one document\n",
                EXPANSION_LIMIT);
         throw FatalExit{255};
     }
     st.expansion_bytes += body.size();
-    emit(out, body);
+    out.append(body);
 }
 
-void close_lists(TranslatorState& st, std::string& out) {
+void close_lists(TranslatorState& st, Output& out) {
     if (st.itemize_open) {
         st.itemize_open = 0;
-        emit(out, "\\end{itemize}");
+        out.append("\\end{itemize}");
     }
     if (st.quotation_open) {
         st.quotation_open = 0;
-        emit(out, "\\end{quotation}");
+        out.append("\\end{quotation}");
     }
     if (st.tplist_open) {
         st.tplist_open = 0;
-        emit(out, "\\end{TPlist}");
+        out.append("\\end{TPlist}");
     }
 }
 
@@ -164,9 +101,11 @@ int mark_list_open(TranslatorState& st, int list_effect) {
     return list_effect;
 }
 
-void translate(TranslatorState& st, const char* in, std::string& out, int no_requests,
-               int is_fragment) {
-    Call c(st, in, out, no_requests, is_fragment);
+namespace {
+
+void run_call(Call& c) {
+    TranslatorState& st = c.st;
+    const char* in = c.in;
     while (*c.in) {
         int n = get_word(c.in, c.word);
         c.prev_char = c.in > in ? static_cast<unsigned char>(c.in[-1]) : 0;
@@ -182,21 +121,35 @@ void translate(TranslatorState& st, const char* in, std::string& out, int no_req
         c.spare_buffer.clear();
         if (!c.only_blanks) c.at_start = 0;
     }
-    if (!is_fragment) {
+    if (!c.is_fragment) {
         // Fixed order, whatever order the lists were opened in.
         if (st.itemize_open) {
-            emit(out, "\\end{itemize}\n");
+            c.out.append("\\end{itemize}\n");
             st.itemize_open = 0;
         }
         if (st.quotation_open) {
-            emit(out, "\\end{quotation}\n");
+            c.out.append("\\end{quotation}\n");
             st.quotation_open = 0;
         }
         if (st.tplist_open) {
-            emit(out, "\\end{TPlist}\n");
+            c.out.append("\\end{TPlist}\n");
             st.tplist_open = 0;
         }
     }
+}
+
+}  // namespace
+
+void translate(TranslatorState& st, const char* in, std::string& out, int no_requests,
+               int is_fragment) {
+    Call c(st, in, out, no_requests, is_fragment);
+    run_call(c);
+}
+
+void translate(TranslatorState& st, const char* in, Output& out, int no_requests,
+               int is_fragment) {
+    Call c(st, in, out, no_requests, is_fragment);
+    run_call(c);
 }
 
 }  // namespace kwilt

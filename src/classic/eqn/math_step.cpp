@@ -23,20 +23,19 @@ void delim_statement(Call& c) {
 
 void eqn_end(Call& c) {
     c.st.math_mode = 0;
-    if (!c.eqno_text.empty()) emitf(c.out, "\\eqno %s", c.eqno_text.c_str());
+    if (!c.eqno_text.empty()) c.out.appendf("\\eqno %s", c.eqno_text.c_str());
     c.eqno_text.clear();
     // A display that produced nothing loses the "$$\n" that .EQ opened it with.
-    std::size_t written = c.out.size() - c.out_start;
-    if (written >= 3 && c.out.compare(c.out.size() - 2, 2, "$\n") == 0) {
-        cut_tail(c, c.out.size() - 3);
+    if (c.out.written() >= 3 && c.out.ends_with("$\n")) {
+        c.out.cut(c.out.size() - 3);
         return;
     }
-    emit(c.out, "$$");
+    c.out.append("$$");
 }
 
 void escaped_special(Call& c) {
-    emit(c.out, "\\");
-    emit(c.out, c.word);
+    c.out.append("\\");
+    c.out.append(c.word);
 }
 
 // "=", "<", ">", "-" and "+", alone or paired with the byte after them.
@@ -52,10 +51,10 @@ void relation_pair(Call& c) {
     default: break;
     }
     if (!pair) {
-        emit(c.out, c.word);
+        c.out.append(c.word);
         return;
     }
-    emit(c.out, pair);
+    c.out.append(pair);
     c.in = advance(c.in, 1);
 }
 
@@ -63,9 +62,9 @@ void quoted_text(Call& c) {
     int n = read_eqn_quote(c.in, c.arg_buffer);
     c.in = advance(c.in, n + 1);  // the closing quote, unless the input ended
     if (n > 1)
-        emitf(c.out, "\\ \\it\\hbox{%s}", c.arg_buffer.c_str());
+        c.out.appendf("\\ \\it\\hbox{%s}", c.arg_buffer.c_str());
     else if (n == 1)
-        emit(c.out, c.arg_buffer);
+        c.out.append(c.arg_buffer);
 }
 
 struct WordHandler {
@@ -107,16 +106,16 @@ void table_word(Call& c) {
     const std::string& w = c.word;
     if (is_cap_greek(w)) {
         cap_greek_command(w, c.format_buffer);
-        emit(c.out, c.format_buffer);
+        c.out.append(c.format_buffer);
     } else if (find_accent(w) >= 0) {
         eqn_accent(c);
     } else if (find_eqn_pair(w, c.format_buffer) >= 0) {
-        emit(c.out, c.format_buffer);
+        c.out.append(c.format_buffer);
     } else if (is_math_word(w)) {
-        emit(c.out, "\\");
-        emit(c.out, w);
+        c.out.append("\\");
+        c.out.append(w);
     } else {
-        emit(c.out, w);
+        c.out.append(w);
     }
 }
 
@@ -125,7 +124,7 @@ void table_word(Call& c) {
 void eqn_begin(Call& c) {
     c.st.math_mode = 1;
     c.over_after_script = 0;
-    emit(c.out, "$$");
+    c.out.append("$$");
     int n = get_arg(c.st, c.in, c.eqno_text, RAW);
     if (is_lineup(c.eqno_text)) {
         report(c.st, "lineups are ignored\n");
@@ -145,7 +144,7 @@ void math_step(Call& c) {
     // A blank is no statement, delimiter, define name or table word, so it
     // is copied at once: every blank between eqn words is a token.
     if (c.word.size() == 1 && is_blank(static_cast<unsigned char>(c.word[0]))) {
-        emit(c.out, c.word);
+        c.out.append(c.word);
         return;
     }
     // The whole blank-delimited token serves only the define lookups.
@@ -157,7 +156,7 @@ void math_step(Call& c) {
     }
     if (c.st.delim_active && c.word == c.st.delim_string) {
         c.st.math_mode = 0;
-        emit(c.out, "$");
+        c.out.append("$");
         return;
     }
     if (expand_define(c, rest)) return;

@@ -18,28 +18,28 @@ bool lone_dot(Call& c) {
     if (x == '\\' && y == '"') {
         c.in += 2;
         c.in += get_line_arg(c.st, c.in, c.arg_buffer, RAW);
-        emit(c.out, "%");
-        emit(c.out, c.arg_buffer);
+        c.out.append("%");
+        c.out.append(c.arg_buffer);
         return true;
     }
     if (x == '\n' || x == 0) {
         // A line holding only a dot does nothing in troff: keep it as a
         // comment and leave the next line alone.
-        emit(c.out, x == 0 ? "%.\n" : "%.");
+        c.out.append(x == 0 ? "%.\n" : "%.");
         return true;
     }
     if (y == 0) {
         report(c.st, "I cannot translate troff macro .%c\n", x);
         ++c.in;
-        emitf(c.out, "%%.%c\n", x);
+        c.out.appendf("%%.%c\n", x);
         return true;
     }
     report(c.st, "I cannot translate troff macro .%c%c\n", x, y);
     ++c.in;
     c.in += get_line_arg(c.st, c.in, c.arg_buffer, RAW);
-    emitf(c.out, "%%.%c%c", x, y);
-    emit(c.out, c.arg_buffer);
-    if (*c.in == 0) emit(c.out, "\n");
+    c.out.appendf("%%.%c%c", x, y);
+    c.out.append(c.arg_buffer);
+    if (*c.in == 0) c.out.append("\n");
     return true;
 }
 
@@ -71,10 +71,10 @@ bool macro_definition(Call& c) {
 bool fallback(Call& c) {
     report(c.st, "I cannot translate troff macro %s\n", c.word.c_str());
     c.in += get_line_arg(c.st, c.in, c.arg_buffer, RAW);
-    emit(c.out, "%");
-    emit(c.out, c.word);
-    emit(c.out, c.arg_buffer);
-    if (*c.in == 0) emit(c.out, "\n");
+    c.out.append("%");
+    c.out.append(c.word);
+    c.out.append(c.arg_buffer);
+    if (*c.in == 0) c.out.append("\n");
     return true;
 }
 
@@ -117,12 +117,12 @@ bool line_start_apostrophe(Call& c) {
     if (!same_word(c.word, "'")) return false;
     if (byte_at(c.in, 0) == '\'' && byte_at(c.in, 1) == '\'') {
         c.in += 2;
-        emit(c.out, "%");
+        c.out.append("%");
     } else if (byte_at(c.in, 0) == '\'') {
         c.in += 1;
-        emit(c.out, "''");
+        c.out.append("''");
     } else {
-        emit(c.out, "'");
+        c.out.append("'");
     }
     return true;
 }

@@ -34,13 +34,13 @@ bool single_font_request(Call& c) {
     if (!font) return false;
     c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
     if (c.arg_buffer.empty())
-        emitf(c.out, "\\%s", font);
+        c.out.appendf("\\%s", font);
     else
-        emitf(c.out, "{\\%s %s}", font, c.arg_buffer.c_str());
+        c.out.appendf("{\\%s %s}", font, c.arg_buffer.c_str());
     return true;
 }
 
-void alternate_fonts(TranslatorState& st, const char* in, std::string& out,
+void alternate_fonts(TranslatorState& st, const char* in, Output& out,
                      const std::string& name) {
     const char* fonts[2] = {font_of_letter(name[1]), font_of_letter(name[2])};
     std::string arg;
@@ -48,7 +48,7 @@ void alternate_fonts(TranslatorState& st, const char* in, std::string& out,
         int n = get_arg(st, in, arg, TRANSLATED);
         if (n == 0) break;
         in += n;
-        emitf(out, "{%s %s}", fonts[which], arg.c_str());
+        out.appendf("{%s %s}", fonts[which], arg.c_str());
         while (*in == ' ' || *in == '\t') ++in;
     }
 }
@@ -57,14 +57,14 @@ bool alternating_font_request(Call& c) {
     if (!c.st.man_mode || !is_alternating(c.word)) return false;
     alternate_fonts(c.st, c.in, c.out, c.word);
     c.in = skip_line(c.in);
-    emit(c.out, "\n");
+    c.out.append("\n");
     return true;
 }
 
 bool box_request(Call& c) {
     if (!same_word(c.word, ".BX")) return false;
     c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
-    emitf(c.out, "\\fbox{%s}", c.arg_buffer.c_str());
+    c.out.appendf("\\fbox{%s}", c.arg_buffer.c_str());
     return true;
 }
 

@@ -36,7 +36,7 @@ bool reference_line(const char* line) {
 bool abstract_request(Call& c) {
     if (!same_word(c.word, ".AB")) return false;
     c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
-    emit(c.out, c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
+    c.out.append(c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
     return true;
 }
 
@@ -44,8 +44,8 @@ bool indented_paragraph(Call& c) {
     if (!same_word(c.word, ".IP")) return false;
     c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
     c.in = skip_line(c.in);
-    if (!c.st.itemize_open) emit(c.out, "\\begin{itemize}\n");
-    emitf(c.out, "\\item[{%s}]\n", c.arg_buffer.c_str());
+    if (!c.st.itemize_open) c.out.append("\\begin{itemize}\n");
+    c.out.appendf("\\item[{%s}]\n", c.arg_buffer.c_str());
     open_list(c, LIST_ITEMIZE);
     return true;
 }
@@ -54,17 +54,17 @@ bool tagged_paragraph(Call& c) {
     if (!is_tagged_paragraph(c)) return false;
     TranslatorState& st = c.st;
     if (st.itemize_open && st.tplist_open) {
-        emit(c.out, "\\end{itemize}%\n");
+        c.out.append("\\end{itemize}%\n");
         st.itemize_open = 0;
     }
     if (st.quotation_open && st.tplist_open) {
-        emit(c.out, "\\end{quotation}%\n");
+        c.out.append("\\end{quotation}%\n");
         st.quotation_open = 0;
     }
     c.in = skip_line(c.in);
     c.in += get_line_arg(st, c.in, c.arg_buffer, TRANSLATED);
-    if (!st.tplist_open) emitf(c.out, "\\begin{TPlist}{%s}\n", c.arg_buffer.c_str());
-    emitf(c.out, "\\item[{%s}]", c.arg_buffer.c_str());
+    if (!st.tplist_open) c.out.appendf("\\begin{TPlist}{%s}\n", c.arg_buffer.c_str());
+    c.out.appendf("\\item[{%s}]", c.arg_buffer.c_str());
     open_list(c, LIST_TPLIST);
     return true;
 }
@@ -72,7 +72,7 @@ bool tagged_paragraph(Call& c) {
 bool quoted_paragraph(Call& c) {
     if (!same_word(c.word, ".QP")) return false;
     open_list(c, LIST_QUOTATION);
-    emit(c.out, "\\begin{quotation}");
+    c.out.append("\\begin{quotation}");
     return true;
 }
 
@@ -84,17 +84,17 @@ bool relative_indent(Call& c) {
     } else {
         return false;
     }
-    emitf(c.out, "\\ind{%d\\parindent}", c.rs_depth);
+    c.out.appendf("\\ind{%d\\parindent}", c.rs_depth);
     return true;
 }
 
 bool keep_request(Call& c) {
     if (same_word(c.word, ".KE")) {
-        emit(c.out, c.floating_keep ? "\\end{figure}" : "}");
+        c.out.append(c.floating_keep ? "\\end{figure}" : "}");
         c.floating_keep = 0;
     } else if (same_word(c.word, ".KF")) {
         c.floating_keep = 1;
-        emit(c.out, "\\begin{figure}");
+        c.out.append("\\begin{figure}");
     } else {
         return false;
     }
@@ -107,10 +107,10 @@ const char* take_reference(TranslatorState& st, const char* request_rest, std::s
 
 bool reference_request(Call& c) {
     if (!same_word(c.word, ".Re")) return false;
-    if (c.reference_count == 0) emit(c.out, "\\REF\n");
+    if (c.reference_count == 0) c.out.append("\\REF\n");
     ++c.reference_count;
     c.in = take_reference(c.st, c.in, c.spare_buffer);
-    emitf(c.out, "\\reference{%s}", c.spare_buffer.c_str());
+    c.out.appendf("\\reference{%s}", c.spare_buffer.c_str());
     return true;
 }
 

@@ -85,7 +85,7 @@ const char* collect_lines(TranslatorState& st, const char* request_rest, int max
     const char* p = *rest ? rest + 1 : rest;
     int taken = 0;
     while (*p && taken < max_lines && keep_going(p)) {
-        if (taken > 0) emit(dest, separator);
+        if (taken > 0) dest += separator;
         p += append_translated_line(st, p, dest);
         rest = p;
         ++taken;
@@ -116,24 +116,24 @@ bool table_request(Call& c) {
         else
             close_lists(c.st, c.out);
     }
-    emit(c.out, c.arg_buffer);
+    c.out.append(c.arg_buffer);
     if (c.arg_buffer.empty()) {
         c.in = skip_line(c.in);
     } else if (arg_kind == 0) {
         c.in = skip_line(c.in);
-        emit(c.out, "\n");
+        c.out.append("\n");
     } else if (arg_kind == 1) {
         c.in += skip_blanks(c.in);
         c.in += get_quoted_line_arg(c.st, c.in, c.spare_buffer, TRANSLATED);
-        emitf(c.out, "{%s}", c.spare_buffer.c_str());
+        c.out.appendf("{%s}", c.spare_buffer.c_str());
     } else if (is_upper(static_cast<unsigned char>(c.word[1]))) {
         c.in = take_block(c.st, c.in, c.spare_buffer);
-        emitf(c.out, "{%s}", c.spare_buffer.c_str());
+        c.out.appendf("{%s}", c.spare_buffer.c_str());
     } else {
         c.in += get_arg(c.st, c.in, c.format_buffer, RAW);
         int lines = c.format_buffer.empty() ? 1 : leading_integer(c.format_buffer);
         c.in = take_lines(c.st, c.in, lines, c.spare_buffer);
-        emitf(c.out, "{%s}", c.spare_buffer.c_str());
+        c.out.appendf("{%s}", c.spare_buffer.c_str());
     }
     return true;
 }

@@ -46,7 +46,7 @@ const char* take_lines(TranslatorState& st, const char* request_rest, int count,
 bool single_font_request(Call& c);
 bool alternating_font_request(Call& c);
 bool box_request(Call& c);
-void alternate_fonts(TranslatorState& st, const char* in, std::string& out,
+void alternate_fonts(TranslatorState& st, const char* in, Output& out,
                      const std::string& name);
 
 // Lists, displays and indentation.

@@ -85,7 +85,7 @@ void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting
 bool spacing_request(Call& c) {
     if (same_word(c.word, ".so")) {
         c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
-        emitf(c.out, "\\input %s", c.arg_buffer.c_str());
+        c.out.appendf("\\input %s", c.arg_buffer.c_str());
         return true;
     }
     for (const SpacingRequest& r : spacing_requests) {
@@ -98,7 +98,7 @@ bool spacing_request(Call& c) {
         }
         c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
         set_dimension(c.st, c.arg_buffer, d);
-        emitf(c.out, r.format, static_cast<double>(d.value), d.unit.c_str());
+        c.out.appendf(r.format, static_cast<double>(d.value), d.unit.c_str());
         return true;
     }
     return false;
