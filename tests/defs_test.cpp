@@ -137,13 +137,13 @@ TEST(Defines, WithoutDisplayOpeningInTheCallsOutput) {
     // In a fragment of its own there is no "$" to move: the def is written
     // where the statement stands and nothing else is touched.
     TranslatorState st;
-    st.math_mode = 1;
-    auto t = translate_with(st, "a define q 'r' q", 0, 1);
+    st.math_mode = true;
+    auto t = translate_with(st, "a define q 'r' q", kwilt::FRAGMENT);
     EXPECT_EQ(t.out, "a \\def\\q{r}\n\\q");
     // A "$" that is the call's first byte is moved alone.
     TranslatorState st2;
-    st2.math_mode = 1;
-    auto u = translate_with(st2, "$x define q 'r' q", 0, 1);
+    st2.math_mode = true;
+    auto u = translate_with(st2, "$x define q 'r' q", kwilt::FRAGMENT);
     EXPECT_EQ(u.out, "\\def\\q{r}\n$x \\q");
 }
 
@@ -157,18 +157,18 @@ TEST(DefinitionTables, FullTableEndsTheRun) {
         defines += "define a 'x'\n";
     }
     std::string out;
-    kwilt::translate(st, macros.c_str(), out, 0, 0);
-    kwilt::translate(st, (defines + ".EN\n").c_str(), out, 0, 0);
+    kwilt::translate(st, macros.c_str(), out, kwilt::DOCUMENT);
+    kwilt::translate(st, (defines + ".EN\n").c_str(), out, kwilt::DOCUMENT);
     EXPECT_EQ(st.macro_count(), 200);
     EXPECT_EQ(st.define_count(), 200);
     try {
-        kwilt::translate(st, ".de B\ny\n..\n", out, 0, 0);
+        kwilt::translate(st, ".de B\ny\n..\n", out, kwilt::DOCUMENT);
         ADD_FAILURE() << "the 201st macro must end the run";
     } catch (const kwilt::FatalExit& e) {
         EXPECT_EQ(e.status, 255);
     }
     try {
-        kwilt::translate(st, ".EQ\ndefine b 'y'\n.EN\n", out, 0, 0);
+        kwilt::translate(st, ".EQ\ndefine b 'y'\n.EN\n", out, kwilt::DOCUMENT);
         ADD_FAILURE() << "the 201st define must end the run";
     } catch (const kwilt::FatalExit& e) {
         EXPECT_EQ(e.status, 255);
@@ -188,10 +188,10 @@ TEST(DefinitionTables, NestedDefinitionTakesTheLastEntry) {
         defines += "define a 'x'\n";
     }
     std::string out;
-    kwilt::translate(st, macros.c_str(), out, 0, 0);
-    kwilt::translate(st, (defines + ".EN\n").c_str(), out, 0, 0);
-    EXPECT_THROW(kwilt::translate(st, ".de B\n.de C y\n..\n", out, 0, 0), kwilt::FatalExit);
-    EXPECT_THROW(kwilt::translate(st, ".EQ\ndefine b 'define c \"y\" z'\n", out, 0, 0),
+    kwilt::translate(st, macros.c_str(), out, kwilt::DOCUMENT);
+    kwilt::translate(st, (defines + ".EN\n").c_str(), out, kwilt::DOCUMENT);
+    EXPECT_THROW(kwilt::translate(st, ".de B\n.de C y\n..\n", out, kwilt::DOCUMENT), kwilt::FatalExit);
+    EXPECT_THROW(kwilt::translate(st, ".EQ\ndefine b 'define c \"y\" z'\n", out, kwilt::DOCUMENT),
                  kwilt::FatalExit);
     EXPECT_EQ(st.macro_count(), kwilt::MAXDEF);
     EXPECT_EQ(st.define_count(), kwilt::MAXDEF);

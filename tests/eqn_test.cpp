@@ -23,8 +23,8 @@ struct EqnCase {
 // Translates text as a fragment already in equation mode.
 Translation in_math(const std::string& text) {
     TranslatorState st;
-    st.math_mode = 1;
-    return translate_with(st, text, 0, 1);
+    st.math_mode = true;
+    return translate_with(st, text, kwilt::FRAGMENT);
 }
 
 void check_math(const std::vector<EqnCase>& cases) {
@@ -334,9 +334,9 @@ TEST(EqnRewrite, ScansStopAtTheStartOfTheCall) {
     };
     for (const auto& c : cases) {
         TranslatorState st;
-        st.math_mode = 1;
+        st.math_mode = true;
         std::string out = c.before;
-        kwilt::translate(st, c.input.c_str(), out, 0, 1);
+        kwilt::translate(st, c.input.c_str(), out, kwilt::FRAGMENT);
         EXPECT_EQ(out, c.output) << c.before << " | " << c.input;
     }
 }
@@ -410,19 +410,19 @@ TEST(EqnDisplays, DelimiterStatementAndInLineEquations) {
 
 TEST(EqnDisplays, DelimiterSettings) {
     TranslatorState st;
-    st.math_mode = 1;
-    translate_with(st, "delim off and more\n", 0, 1);
-    EXPECT_EQ(st.delim_active, 1);
+    st.math_mode = true;
+    translate_with(st, "delim off and more\n", kwilt::FRAGMENT);
+    EXPECT_TRUE(st.delim_active);
     EXPECT_EQ(st.delim_string, "o");
 
-    translate_with(st, "delim\n\n  !rest\nx", 0, 1);
+    translate_with(st, "delim\n\n  !rest\nx", kwilt::FRAGMENT);
     EXPECT_EQ(st.delim_string, "!");
-    EXPECT_EQ(st.math_mode, 1);
+    EXPECT_TRUE(st.math_mode);
 
     // At the end of the input the delimiter is empty and matches nothing.
-    Translation t = translate_with(st, "delim   ", 0, 1);
+    Translation t = translate_with(st, "delim   ", kwilt::FRAGMENT);
     EXPECT_EQ(t.out, "");
-    EXPECT_EQ(st.delim_active, 1);
+    EXPECT_TRUE(st.delim_active);
     EXPECT_EQ(st.delim_string, "");
 }
 
@@ -430,18 +430,18 @@ TEST(EqnDisplays, StateCarriesAcrossDocuments) {
     TranslatorState st;
     Translation first = translate_with(st, ".EQ\ndelim $$\n.EN\n.EQ\nx\n");
     EXPECT_EQ(first.out, "\n$$\nx\n");
-    EXPECT_EQ(st.math_mode, 1);
+    EXPECT_TRUE(st.math_mode);
     // The second document starts in the open display and keeps the delimiter.
     Translation second = translate_with(st, "y\n.EN\n$a$\n");
     EXPECT_EQ(second.out, "y\n$$\n$a$\n");
-    EXPECT_EQ(st.math_mode, 0);
+    EXPECT_FALSE(st.math_mode);
 }
 
 TEST(EqnDisplays, EmptyDisplayTestNeedsThreeCharactersOfThisCall) {
     TranslatorState st;
-    st.math_mode = 1;
+    st.math_mode = true;
     std::string out = "$$\n";
-    kwilt::translate(st, ".EN", out, 0, 1);
+    kwilt::translate(st, ".EN", out, kwilt::FRAGMENT);
     EXPECT_EQ(out, "$$\n$$");
 }
 

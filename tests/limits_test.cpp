@@ -40,7 +40,7 @@ void* run_job(void* arg) {
     std::string diagnostics;
     st.diagnostics_capture = &diagnostics;
     st.man_mode = job.man_mode;
-    kwilt::translate(st, job.input.c_str(), job.out, 0, 0);
+    kwilt::translate(st, job.input.c_str(), job.out, kwilt::DOCUMENT);
     return nullptr;
 }
 
@@ -148,8 +148,8 @@ TEST(AccentOperandLimit, LongOperandsStayWhereTheyStand) {
     };
     for (const OperandCase& c : cases) {
         TranslatorState st;
-        st.math_mode = 1;
-        auto t = kwilt_test::translate_with(st, c.input, 0, 1);
+        st.math_mode = true;
+        auto t = kwilt_test::translate_with(st, c.input, kwilt::FRAGMENT);
         EXPECT_EQ(t.out, c.output) << c.name;
         EXPECT_EQ(t.diagnostics, "") << c.name;
     }
@@ -188,7 +188,7 @@ Expansion translate_counted(TranslatorState& st, const std::string& input) {
     Expansion e;
     st.diagnostics_capture = &e.diagnostics;
     try {
-        kwilt::translate(st, input.c_str(), e.out, 0, 0);
+        kwilt::translate(st, input.c_str(), e.out, kwilt::DOCUMENT);
     } catch (const kwilt::FatalExit& fatal) {
         e.status = fatal.status;
     }

@@ -116,11 +116,11 @@ TEST(RequestTable, EveryEntry) {
     };
     for (const Entry& e : entries) {
         TranslatorState st;
-        st.itemize_open = 1;
-        auto t = translate_with(st, std::string(e.name) + "\nL1\nL2\n", 0, 1);
+        st.itemize_open = true;
+        auto t = translate_with(st, std::string(e.name) + "\nL1\nL2\n", kwilt::FRAGMENT);
         std::string want = std::string(e.closes ? "\\end{itemize}" : "") + e.out;
         EXPECT_EQ(t.out, want) << "request " << e.name;
-        EXPECT_EQ(st.itemize_open, e.closes ? 0 : 1) << "request " << e.name;
+        EXPECT_EQ(st.itemize_open, !e.closes) << "request " << e.name;
         EXPECT_EQ(t.diagnostics, "") << "request " << e.name;
     }
 }
@@ -171,26 +171,27 @@ TEST(RequestTable, CountedLines) {
 // While a .de body is read, list changes are recorded on the macro being
 // defined; the text is written all the same.
 TEST(RequestTable, ListEffectsRecordedInAMacroBody) {
+    using kwilt::ListEffect;
     struct Step {
         const char* input;
         const char* out;
-        int effect;
+        ListEffect effect;
     };
     const Step steps[] = {
-        {".br\n", "\\nwl\n", 0},
-        {".PP\n", "\\par\n", 1},
-        {".IP x\n", "\\begin{itemize}\n\\item[{x}]\n", 2},
-        {".TP\nt\n", "\\begin{TPlist}{t}\n\\item[{t}]\n", 3},
-        {".QP\n", "\\begin{quotation}\n", 4},
-        {".LP\n", "\\par\\noindent\n", 1},
+        {".br\n", "\\nwl\n", ListEffect::NONE},
+        {".PP\n", "\\par\n", ListEffect::CLOSE},
+        {".IP x\n", "\\begin{itemize}\n\\item[{x}]\n", ListEffect::ITEMIZE},
+        {".TP\nt\n", "\\begin{TPlist}{t}\n\\item[{t}]\n", ListEffect::TPLIST},
+        {".QP\n", "\\begin{quotation}\n", ListEffect::QUOTATION},
+        {".LP\n", "\\par\\noindent\n", ListEffect::CLOSE},
     };
     TranslatorState st;
-    st.man_mode = 1;
+    st.man_mode = true;
     st.macro_param_counter = 1;
     for (const Step& s : steps) {
-        auto t = translate_with(st, s.input, 0, 1);
+        auto t = translate_with(st, s.input, kwilt::FRAGMENT);
         EXPECT_EQ(t.out, s.out) << "input: «" << s.input << "»";
-        EXPECT_EQ(st.macro_in_progress.list_effect, s.effect) << "input: «" << s.input << "»";
+        EXPECT_TRUE(st.macro_in_progress.list_effect == s.effect) << "input: «" << s.input << "»";
         EXPECT_EQ(st.itemize_open + st.quotation_open + st.tplist_open, 0)
             << "input: «" << s.input << "»";
     }

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 namespace kwilt_test {
 
-Translation translate_with(kwilt::TranslatorState& st, const std::string& text, int no_requests,
-                           int is_fragment) {
+Translation translate_with(kwilt::TranslatorState& st, const std::string& text,
+                           kwilt::Scope scope) {
     Translation t;
     st.diagnostics_capture = &t.diagnostics;
-    kwilt::translate(st, text.c_str(), t.out, no_requests, is_fragment);
+    kwilt::translate(st, text.c_str(), t.out, scope);
     st.diagnostics_capture = nullptr;
     return t;
 }

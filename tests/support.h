@@ -20,7 +20,7 @@ Translation translate_text(const std::string& text, bool man_mode = false);
 
 // Translates text with the given state, capturing its diagnostics.
 Translation translate_with(kwilt::TranslatorState& st, const std::string& text,
-                           int no_requests = 0, int is_fragment = 0);
+                           kwilt::Scope scope = kwilt::DOCUMENT);
 
 // One whole document and the exact output and messages it gives.
 struct TranslationCase {

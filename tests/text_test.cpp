@@ -134,9 +134,9 @@ TEST(TokenLoop, RequestsOnlyAtTheStartOfALine) {
         {"  '''x\n", "  %x\n", ""},
     });
     TranslatorState st;
-    EXPECT_EQ(translate_with(st, ".5i", 1, 1).out, ".5i");
-    EXPECT_EQ(translate_with(st, "'''x", 1, 1).out, "'''x");
-    auto t = translate_with(st, ".5i", 0, 1);
+    EXPECT_EQ(translate_with(st, ".5i", kwilt::ARGUMENT).out, ".5i");
+    EXPECT_EQ(translate_with(st, "'''x", kwilt::ARGUMENT).out, "'''x");
+    auto t = translate_with(st, ".5i", kwilt::FRAGMENT);
     EXPECT_EQ(t.out, "%.5i\n");
     EXPECT_EQ(t.diagnostics, "I cannot translate troff macro .5i\n");
 }
@@ -148,24 +148,24 @@ TEST(TokenLoop, DollarSigns) {
     // Inside a macro body a bare "$" and the doubled backslash form are
     // parameter references; the digit is copied as text.
     st.macro_param_counter = 1;
-    auto t = translate_with(st, "$1 \\\\$2 \\$3", 0, 1);
+    auto t = translate_with(st, "$1 \\\\$2 \\$3", kwilt::FRAGMENT);
     EXPECT_EQ(t.out, "#1 #2 3");
     EXPECT_EQ(t.diagnostics, "I am not prepared to handle \\$\n");
     EXPECT_EQ(st.macro_param_counter, 3);
 
     // The parameter reference comes before the in-line delimiter.
-    st.delim_active = 1;
-    EXPECT_EQ(translate_with(st, "$", 0, 1).out, "#");
-    EXPECT_EQ(st.math_mode, 0);
+    st.delim_active = true;
+    EXPECT_EQ(translate_with(st, "$", kwilt::FRAGMENT).out, "#");
+    EXPECT_FALSE(st.math_mode);
 
     st.macro_param_counter = 0;
-    EXPECT_EQ(translate_with(st, "a $", 0, 1).out, "a $");
-    EXPECT_EQ(st.math_mode, 1);
+    EXPECT_EQ(translate_with(st, "a $", kwilt::FRAGMENT).out, "a $");
+    EXPECT_TRUE(st.math_mode);
 }
 
 TEST(TokenLoop, OpenListsClosedAtTheEndInFixedOrder) {
     TranslatorState st;
-    st.man_mode = 1;
+    st.man_mode = true;
     // The TPlist opened first is still closed last.
     auto t = translate_with(st, ".TP\nt\nb\n.QP\n.IP a\n");
     EXPECT_EQ(t.out,
@@ -175,10 +175,10 @@ TEST(TokenLoop, OpenListsClosedAtTheEndInFixedOrder) {
     EXPECT_EQ(st.itemize_open + st.quotation_open + st.tplist_open, 0);
 
     // A fragment leaves them open; an empty document still closes them.
-    st.itemize_open = st.tplist_open = 1;
-    EXPECT_EQ(translate_with(st, "", 0, 1).out, "");
-    EXPECT_EQ(translate_with(st, ".IP b\n", 0, 1).out, "\\item[{b}]\n");
-    EXPECT_EQ(st.itemize_open, 1);
+    st.itemize_open = st.tplist_open = true;
+    EXPECT_EQ(translate_with(st, "", kwilt::FRAGMENT).out, "");
+    EXPECT_EQ(translate_with(st, ".IP b\n", kwilt::FRAGMENT).out, "\\item[{b}]\n");
+    EXPECT_TRUE(st.itemize_open);
     EXPECT_EQ(translate_with(st, "").out, "\\end{itemize}\n\\end{TPlist}\n");
 }
 
@@ -192,9 +192,9 @@ TEST(TokenLoop, StateCarriesFromOneDocumentToTheNext) {
 
     // Equation mode left open stays on: the next document's first line is
     // equation text, not a request.
-    st.delim_active = 1;
+    st.delim_active = true;
     translate_with(st, "open $");
-    ASSERT_EQ(st.math_mode, 1);
+    ASSERT_TRUE(st.math_mode);
     EXPECT_EQ(translate_with(st, ".PP\n").out.find("\\par"), std::string::npos);
 }
 

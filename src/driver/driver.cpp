@@ -34,8 +34,8 @@ struct Driver {
     std::FILE* output_stream = stdout;
     std::string style_options = "[tessel,11pt]";
     std::string document_class = "article";
-    int japanese_mode = 0;
-    int read_stdin = 0;
+    bool japanese_mode = false;
+    bool read_stdin = false;
     bool groff_reading = false;
     std::string input_buffer;
     std::string output_buffer;
@@ -215,7 +215,7 @@ JapaneseCode convert_document(TranslatorState& st, std::string& input, std::stri
     JapaneseCode code = detect_japanese_code(st, input.c_str());
     if (code == SHIFT_JIS) buffer_sjis_to_euc(input.data());
     output.clear();
-    translate(st, input.c_str(), output, 0, 0);
+    translate(st, input.c_str(), output, DOCUMENT);
     if (code != ASCII) buffer_euc_to_sjis(output.data());
     return code;
 }
@@ -236,10 +236,10 @@ int run(Driver& d, int argc, char** argv) {
         for (const char* p = argv[i] + 1; *p; ++p) {
             switch (*p) {
             case 'm':
-                d.st.man_mode = 1;
+                d.st.man_mode = true;
                 d.style_options = "[quillon]";
                 break;
-            case 'j': d.japanese_mode = 1; break;
+            case 'j': d.japanese_mode = true; break;
             case 'g': d.groff_reading = true; break;
             case 'h':
             case '?':

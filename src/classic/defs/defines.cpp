@@ -33,7 +33,7 @@ int read_define_body(TranslatorState& st, const char* in, std::string& dest) {
         }
     }
     if (!closed) report(st, "WARNING: missing right delimiter in define, define=%s\n", text.c_str());
-    translate(st, text.c_str(), dest, 0, 1);
+    translate(st, text.c_str(), dest, FRAGMENT);
     return n;
 }
 
@@ -72,7 +72,7 @@ void define_statement(Call& c) {
     ensure_define_room(st);
     std::size_t position = definition_position(c);
     DefineEntry entry;
-    int illegal = 0;
+    bool illegal = false;
     c.in += skip_blanks(c.in);
     c.in += read_definition_name(c.in, entry.name, illegal);
     c.in += skip_blanks(c.in);

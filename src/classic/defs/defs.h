@@ -9,7 +9,7 @@ namespace kwilt {
 
 // Definition names: the name at `in` (up to a blank, at most 250 bytes) is
 // copied into name; illegal is set when it cannot be a TeX control word.
-int read_definition_name(const char* in, std::string& name, int& illegal);
+int read_definition_name(const char* in, std::string& name, bool& illegal);
 int find_tex_primitive(const std::string& name);
 int find_define(const TranslatorState& st, const std::string& name);
 int find_macro(const TranslatorState& st, const std::string& name);

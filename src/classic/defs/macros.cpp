@@ -44,7 +44,7 @@ void define_macro(Call& c) {
     // A .de met inside another body gets an entry of its own.
     MacroEntry outer = std::exchange(st.macro_in_progress, MacroEntry{});
     std::string name;
-    int illegal = 0;
+    bool illegal = false;
     c.in += skip_blanks(c.in);
     c.in += read_definition_name(c.in, name, illegal);
     c.in += skip_blanks(c.in);
@@ -77,11 +77,13 @@ namespace {
 void write_call(Call& c, int index) {
     TranslatorState& st = c.st;
     const MacroEntry& entry = st.macro_table[static_cast<std::size_t>(index)];
-    int effect = entry.list_effect;
+    ListEffect effect = entry.list_effect;
     int slots = entry.param_slots;
-    if (effect > 0) {
-        if (st.macro_param_counter > 0) {
-            st.macro_in_progress.list_effect = effect;
+    bool in_body = in_macro_body(st);
+    // Outside a body a call ends the open lists before it opens its own.
+    if (effect != ListEffect::NONE) {
+        if (in_body) {
+            take_list_effect(c, effect);
         } else {
             close_lists(st, c.out);
             c.out.append("\n");
@@ -94,10 +96,10 @@ void write_call(Call& c, int index) {
         c.out.append(std::string_view(entry.name).substr(1));
     }
     for (int i = 1; i < slots; ++i) {
-        c.in += get_arg(st, c.in, c.arg_buffer, TRANSLATED);
+        c.in += get_arg(st, c.in, c.arg_buffer, Read::TRANSLATED);
         c.out.appendf("{%s}", c.arg_buffer.c_str());
     }
-    if (st.macro_param_counter == 0) mark_list_open(st, effect);
+    if (!in_body) mark_list_open(st, effect);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ void emit_cell(Table& t, unsigned char separator) {
     std::string raw;
     int n = read_table_cell(t.in, raw, separator);
     t.in = advance(t.in, n + 1);
-    translate(t.st, raw.c_str(), t.out, 0, 1);
+    translate(t.st, raw.c_str(), t.out, FRAGMENT);
 }
 
 // .TE where a cell of a non-last column was expected: the table ends. The
@@ -179,7 +179,7 @@ void translate_commented(Table& t) {
             t.in = advance(t.in, 4);
             return;
         }
-        int n = get_line_arg(t.st, t.in, text, TRANSLATED);
+        int n = get_line_arg(t.st, t.in, text, Read::TRANSLATED);
         t.out.append("%");
         t.out.append(text);
         t.out.append("\n");

@@ -113,7 +113,7 @@ void escape(Call& c) {
     case '0': c.out.append("\\ "); return;
     case 'e': c.out.append("\\bs "); return;
     case '\\':
-        if (next_byte(c) == '$' && c.st.macro_param_counter > 0) {
+        if (next_byte(c) == '$' && in_macro_body(c.st)) {
             // troff's copy-mode argument reference inside a macro body.
             step(c);
             ++c.st.macro_param_counter;
@@ -123,7 +123,7 @@ void escape(Call& c) {
         }
         return;
     case '"': {
-        int n = get_line_arg(c.st, c.in, c.arg_buffer, RAW);
+        int n = get_line_arg(c.st, c.in, c.arg_buffer, Read::RAW);
         c.in += n;
         c.out.append("%");
         c.out.append(c.arg_buffer);

@@ -24,13 +24,13 @@ DimensionSetting make_setting(const char* default_unit, float value, int bare_am
 
 void text_mode_step(Call& c) {
     TranslatorState& st = c.st;
-    if (same_word(c.word, "$") && st.macro_param_counter > 0) {
+    if (same_word(c.word, "$") && in_macro_body(st)) {
         ++st.macro_param_counter;
         c.out.append("#");
         return;
     }
     if (st.delim_active && c.word == st.delim_string) {
-        st.math_mode = 1;
+        st.math_mode = true;
         c.out.append("$");
         return;
     }
@@ -39,11 +39,11 @@ void text_mode_step(Call& c) {
         return;
     }
     bool line_start = c.prev_char == '\n' || c.at_start;
-    if (c.cur_char == '.' && !c.no_requests && line_start) {
+    if (c.cur_char == '.' && c.scope.requests && line_start) {
         dispatch_request(c);
         return;
     }
-    if (!c.no_requests && line_start && line_start_apostrophe(c)) return;
+    if (c.scope.requests && line_start && line_start_apostrophe(c)) return;
     text_token(c);
 }
 
@@ -76,29 +76,40 @@ void emit_replaced_body(TranslatorState& st, Output& out, const std::string& bod
     out.append(body);
 }
 
-void close_lists(TranslatorState& st, Output& out) {
+void close_lists(TranslatorState& st, Output& out, std::string_view after) {
     if (st.itemize_open) {
-        st.itemize_open = 0;
+        st.itemize_open = false;
         out.append("\\end{itemize}");
+        out.append(after);
     }
     if (st.quotation_open) {
-        st.quotation_open = 0;
+        st.quotation_open = false;
         out.append("\\end{quotation}");
+        out.append(after);
     }
     if (st.tplist_open) {
-        st.tplist_open = 0;
+        st.tplist_open = false;
         out.append("\\end{TPlist}");
+        out.append(after);
     }
 }
 
-int mark_list_open(TranslatorState& st, int list_effect) {
-    switch (list_effect) {
-    case LIST_ITEMIZE: st.itemize_open = 1; break;
-    case LIST_TPLIST: st.tplist_open = 1; break;
-    case LIST_QUOTATION: st.quotation_open = 1; break;
+void mark_list_open(TranslatorState& st, ListEffect effect) {
+    switch (effect) {
+    case ListEffect::ITEMIZE: st.itemize_open = true; break;
+    case ListEffect::TPLIST: st.tplist_open = true; break;
+    case ListEffect::QUOTATION: st.quotation_open = true; break;
     default: break;
     }
-    return list_effect;
+}
+
+void take_list_effect(Call& c, ListEffect effect) {
+    if (in_macro_body(c.st))
+        c.st.macro_in_progress.list_effect = effect;
+    else if (effect == ListEffect::CLOSE)
+        close_lists(c.st, c.out);
+    else
+        mark_list_open(c.st, effect);
 }
 
 namespace {
@@ -111,7 +122,7 @@ void run_call(Call& c) {
         c.prev_char = c.in > in ? static_cast<unsigned char>(c.in[-1]) : 0;
         c.cur_char = static_cast<unsigned char>(*c.in);
         c.in += n;
-        if (!is_white(c.cur_char)) c.only_blanks = 0;
+        if (!is_white(c.cur_char)) c.only_blanks = false;
         if (st.math_mode)
             math_step(c);
         else
@@ -119,36 +130,21 @@ void run_call(Call& c) {
         c.arg_buffer.clear();
         c.format_buffer.clear();
         c.spare_buffer.clear();
-        if (!c.only_blanks) c.at_start = 0;
+        if (!c.only_blanks) c.at_start = false;
     }
-    if (!c.is_fragment) {
-        // Fixed order, whatever order the lists were opened in.
-        if (st.itemize_open) {
-            c.out.append("\\end{itemize}\n");
-            st.itemize_open = 0;
-        }
-        if (st.quotation_open) {
-            c.out.append("\\end{quotation}\n");
-            st.quotation_open = 0;
-        }
-        if (st.tplist_open) {
-            c.out.append("\\end{TPlist}\n");
-            st.tplist_open = 0;
-        }
-    }
+    // Fixed order, whatever order the lists were opened in.
+    if (!c.scope.fragment) close_lists(st, c.out, "\n");
 }
 
 }  // namespace
 
-void translate(TranslatorState& st, const char* in, std::string& out, int no_requests,
-               int is_fragment) {
-    Call c(st, in, out, no_requests, is_fragment);
+void translate(TranslatorState& st, const char* in, std::string& out, Scope scope) {
+    Call c(st, in, out, scope);
     run_call(c);
 }
 
-void translate(TranslatorState& st, const char* in, Output& out, int no_requests,
-               int is_fragment) {
-    Call c(st, in, out, no_requests, is_fragment);
+void translate(TranslatorState& st, const char* in, Output& out, Scope scope) {
+    Call c(st, in, out, scope);
     run_call(c);
 }
 

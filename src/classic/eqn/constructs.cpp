@@ -38,7 +38,7 @@ constexpr double MOTION_DIVISOR = 100.0;
 }  // namespace
 
 void eqn_font(Call& c) {
-    int n = get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    int n = get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     c.in = advance(c.in, n);
     for (const FontWord& f : font_words)
         if (c.word == f.word) c.out.appendf(f.format, c.arg_buffer.c_str());
@@ -48,7 +48,7 @@ void eqn_font(Call& c) {
 void eqn_skip_line(Call& c) { c.in = skip_line(c.in); }
 
 void eqn_size(Call& c) {
-    int n = get_arg(c.st, c.in, c.arg_buffer, RAW);
+    int n = get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
     c.in = advance(c.in, n);
 }
 

@@ -33,7 +33,7 @@ void over_numerator(Call& c) {
         std::string run = c.out.cut(c.out.scan_back_to(end, RUN_STOPS));
         c.out.append("{");
         c.out.append(run);
-        c.over_after_script = 0;
+        c.over_after_script = false;
     }
     c.out.append(blanks);
 }
@@ -80,7 +80,7 @@ const char* read_denominator(TranslatorState& st, const char* in, std::string& d
         n = get_word(in, word);
     }
     dest.clear();
-    translate(st, text.c_str(), dest, 0, 1);
+    translate(st, text.c_str(), dest, FRAGMENT);
     return in;
 }
 
@@ -97,7 +97,7 @@ void eqn_script(Call& c) {
         return;
     }
     c.out.appendf("{%s}", c.spare_buffer.c_str());
-    if (next_word_is_over(c.in)) c.over_after_script = 1;
+    if (next_word_is_over(c.in)) c.over_after_script = true;
 }
 
 // The argument runs to a blank, "$", "}" or "~". A font word takes its own
@@ -115,11 +115,11 @@ int read_script_arg(TranslatorState& st, const char* in, std::string& dest) {
     if (is_font_word(text) && *p) {
         text.push_back(*p++);
         std::string arg;
-        p += get_arg(st, p, arg, RAW);
+        p += get_arg(st, p, arg, Read::RAW);
         text += arg;
     }
     dest.clear();
-    translate(st, text.c_str(), dest, 0, 1);
+    translate(st, text.c_str(), dest, FRAGMENT);
     return static_cast<int>(p - in);
 }
 

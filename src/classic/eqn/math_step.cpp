@@ -14,7 +14,7 @@ bool is_lineup(const std::string& arg) { return arg == "I" || arg == "L"; }
 // "delim": the first byte after the blanks becomes the in-line delimiter and
 // the rest of its line goes.
 void delim_statement(Call& c) {
-    c.st.delim_active = 1;
+    c.st.delim_active = true;
     c.in += skip_blanks(c.in);
     unsigned char d = byte_at(c.in, 0);
     c.st.delim_string = d ? std::string(1, static_cast<char>(d)) : std::string();
@@ -22,7 +22,7 @@ void delim_statement(Call& c) {
 }
 
 void eqn_end(Call& c) {
-    c.st.math_mode = 0;
+    c.st.math_mode = false;
     if (!c.eqno_text.empty()) c.out.appendf("\\eqno %s", c.eqno_text.c_str());
     c.eqno_text.clear();
     // A display that produced nothing loses the "$$\n" that .EQ opened it with.
@@ -122,17 +122,17 @@ void table_word(Call& c) {
 }  // namespace
 
 void eqn_begin(Call& c) {
-    c.st.math_mode = 1;
-    c.over_after_script = 0;
+    c.st.math_mode = true;
+    c.over_after_script = false;
     c.out.append("$$");
-    int n = get_arg(c.st, c.in, c.eqno_text, RAW);
+    int n = get_arg(c.st, c.in, c.eqno_text, Read::RAW);
     if (is_lineup(c.eqno_text)) {
         report(c.st, "lineups are ignored\n");
         c.in = advance(c.in, n);
-        n = get_arg(c.st, c.in, c.eqno_text, RAW);
+        n = get_arg(c.st, c.in, c.eqno_text, Read::RAW);
     }
     if (!c.eqno_text.empty()) c.in = advance(c.in, n);
-    n = get_arg(c.st, c.in, c.spare_buffer, RAW);
+    n = get_arg(c.st, c.in, c.spare_buffer, Read::RAW);
     if (is_lineup(c.spare_buffer)) {
         report(c.st, "lineups are ignored\n");
         c.in = advance(c.in, n);
@@ -155,7 +155,7 @@ void math_step(Call& c) {
         return;
     }
     if (c.st.delim_active && c.word == c.st.delim_string) {
-        c.st.math_mode = 0;
+        c.st.math_mode = false;
         c.out.append("$");
         return;
     }

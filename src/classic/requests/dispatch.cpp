@@ -17,7 +17,7 @@ bool lone_dot(Call& c) {
     unsigned char y = byte_at(c.in, 1);
     if (x == '\\' && y == '"') {
         c.in += 2;
-        c.in += get_line_arg(c.st, c.in, c.arg_buffer, RAW);
+        c.in += get_line_arg(c.st, c.in, c.arg_buffer, Read::RAW);
         c.out.append("%");
         c.out.append(c.arg_buffer);
         return true;
@@ -36,7 +36,7 @@ bool lone_dot(Call& c) {
     }
     report(c.st, "I cannot translate troff macro .%c%c\n", x, y);
     ++c.in;
-    c.in += get_line_arg(c.st, c.in, c.arg_buffer, RAW);
+    c.in += get_line_arg(c.st, c.in, c.arg_buffer, Read::RAW);
     c.out.appendf("%%.%c%c", x, y);
     c.out.append(c.arg_buffer);
     if (*c.in == 0) c.out.append("\n");
@@ -70,7 +70,7 @@ bool macro_definition(Call& c) {
 // The last resort: the request line becomes a LaTeX comment.
 bool fallback(Call& c) {
     report(c.st, "I cannot translate troff macro %s\n", c.word.c_str());
-    c.in += get_line_arg(c.st, c.in, c.arg_buffer, RAW);
+    c.in += get_line_arg(c.st, c.in, c.arg_buffer, Read::RAW);
     c.out.append("%");
     c.out.append(c.word);
     c.out.append(c.arg_buffer);

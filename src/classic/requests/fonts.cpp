@@ -32,7 +32,7 @@ bool is_alternating(const std::string& name) {
 bool single_font_request(Call& c) {
     const char* font = font_of_request(c.word);
     if (!font) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     if (c.arg_buffer.empty())
         c.out.appendf("\\%s", font);
     else
@@ -45,7 +45,7 @@ void alternate_fonts(TranslatorState& st, const char* in, Output& out,
     const char* fonts[2] = {font_of_letter(name[1]), font_of_letter(name[2])};
     std::string arg;
     for (int which = 0; *in && *in != '\n'; which ^= 1) {
-        int n = get_arg(st, in, arg, TRANSLATED);
+        int n = get_arg(st, in, arg, Read::TRANSLATED);
         if (n == 0) break;
         in += n;
         out.appendf("{%s %s}", fonts[which], arg.c_str());
@@ -63,7 +63,7 @@ bool alternating_font_request(Call& c) {
 
 bool box_request(Call& c) {
     if (!same_word(c.word, ".BX")) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     c.out.appendf("\\fbox{%s}", c.arg_buffer.c_str());
     return true;
 }

@@ -9,7 +9,7 @@ bool title_request(Call& c) {
     if (!c.st.man_mode || !same_word(c.word, ".TH")) return false;
     c.out.append("\\phead");
     for (int i = 0; i < 3; ++i) {
-        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
+        c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
         c.out.appendf("{%s}", c.arg_buffer.c_str());
     }
     c.out.append("\n");
@@ -18,9 +18,9 @@ bool title_request(Call& c) {
 
 bool string_definition(Call& c) {
     if (!same_word(c.word, ".ds")) return false;
-    c.in += get_arg(c.st, c.in, c.spare_buffer, RAW);
+    c.in += get_arg(c.st, c.in, c.spare_buffer, Read::RAW);
     c.in += skip_blanks(c.in);
-    c.in += get_line_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    c.in += get_line_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     const std::string& name = c.spare_buffer;
     const char* value = c.arg_buffer.c_str();
     if (name == "LH") {

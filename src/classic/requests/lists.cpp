@@ -8,13 +8,6 @@ namespace kwilt {
 
 namespace {
 
-void open_list(Call& c, int effect) {
-    if (c.st.macro_param_counter > 0)
-        c.st.macro_in_progress.list_effect = effect;
-    else
-        mark_list_open(c.st, effect);
-}
-
 bool is_tagged_paragraph(const Call& c) {
     return c.st.man_mode && (same_word(c.word, ".TP") || same_word(c.word, ".HP"));
 }
@@ -35,18 +28,18 @@ bool reference_line(const char* line) {
 
 bool abstract_request(Call& c) {
     if (!same_word(c.word, ".AB")) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
     c.out.append(c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
     return true;
 }
 
 bool indented_paragraph(Call& c) {
     if (!same_word(c.word, ".IP")) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     c.in = skip_line(c.in);
     if (!c.st.itemize_open) c.out.append("\\begin{itemize}\n");
     c.out.appendf("\\item[{%s}]\n", c.arg_buffer.c_str());
-    open_list(c, LIST_ITEMIZE);
+    take_list_effect(c, ListEffect::ITEMIZE);
     return true;
 }
 
@@ -55,23 +48,23 @@ bool tagged_paragraph(Call& c) {
     TranslatorState& st = c.st;
     if (st.itemize_open && st.tplist_open) {
         c.out.append("\\end{itemize}%\n");
-        st.itemize_open = 0;
+        st.itemize_open = false;
     }
     if (st.quotation_open && st.tplist_open) {
         c.out.append("\\end{quotation}%\n");
-        st.quotation_open = 0;
+        st.quotation_open = false;
     }
     c.in = skip_line(c.in);
-    c.in += get_line_arg(st, c.in, c.arg_buffer, TRANSLATED);
+    c.in += get_line_arg(st, c.in, c.arg_buffer, Read::TRANSLATED);
     if (!st.tplist_open) c.out.appendf("\\begin{TPlist}{%s}\n", c.arg_buffer.c_str());
     c.out.appendf("\\item[{%s}]", c.arg_buffer.c_str());
-    open_list(c, LIST_TPLIST);
+    take_list_effect(c, ListEffect::TPLIST);
     return true;
 }
 
 bool quoted_paragraph(Call& c) {
     if (!same_word(c.word, ".QP")) return false;
-    open_list(c, LIST_QUOTATION);
+    take_list_effect(c, ListEffect::QUOTATION);
     c.out.append("\\begin{quotation}");
     return true;
 }
@@ -91,9 +84,9 @@ bool relative_indent(Call& c) {
 bool keep_request(Call& c) {
     if (same_word(c.word, ".KE")) {
         c.out.append(c.floating_keep ? "\\end{figure}" : "}");
-        c.floating_keep = 0;
+        c.floating_keep = false;
     } else if (same_word(c.word, ".KF")) {
-        c.floating_keep = 1;
+        c.floating_keep = true;
         c.out.append("\\begin{figure}");
     } else {
         return false;

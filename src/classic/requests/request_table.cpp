@@ -111,10 +111,7 @@ bool table_request(Call& c) {
     int closes = 0;
     if (find_request(c.word, c.arg_buffer, arg_kind, closes) < 0) return false;
     if (closes) {
-        if (c.st.macro_param_counter > 0)
-            c.st.macro_in_progress.list_effect = LIST_CLOSE;
-        else
-            close_lists(c.st, c.out);
+        take_list_effect(c, ListEffect::CLOSE);
     }
     c.out.append(c.arg_buffer);
     if (c.arg_buffer.empty()) {
@@ -124,13 +121,13 @@ bool table_request(Call& c) {
         c.out.append("\n");
     } else if (arg_kind == 1) {
         c.in += skip_blanks(c.in);
-        c.in += get_quoted_line_arg(c.st, c.in, c.spare_buffer, TRANSLATED);
+        c.in += get_quoted_line_arg(c.st, c.in, c.spare_buffer, Read::TRANSLATED);
         c.out.appendf("{%s}", c.spare_buffer.c_str());
     } else if (is_upper(static_cast<unsigned char>(c.word[1]))) {
         c.in = take_block(c.st, c.in, c.spare_buffer);
         c.out.appendf("{%s}", c.spare_buffer.c_str());
     } else {
-        c.in += get_arg(c.st, c.in, c.format_buffer, RAW);
+        c.in += get_arg(c.st, c.in, c.format_buffer, Read::RAW);
         int lines = c.format_buffer.empty() ? 1 : leading_integer(c.format_buffer);
         c.in = take_lines(c.st, c.in, lines, c.spare_buffer);
         c.out.appendf("{%s}", c.spare_buffer.c_str());

@@ -84,7 +84,7 @@ void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting
 
 bool spacing_request(Call& c) {
     if (same_word(c.word, ".so")) {
-        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
+        c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
         c.out.appendf("\\input %s", c.arg_buffer.c_str());
         return true;
     }
@@ -96,7 +96,7 @@ bool spacing_request(Call& c) {
             d.value = c.st.indent_setting.value;
             d.unit = c.st.indent_setting.unit;
         }
-        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
+        c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
         set_dimension(c.st, c.arg_buffer, d);
         c.out.appendf(r.format, static_cast<double>(d.value), d.unit.c_str());
         return true;
