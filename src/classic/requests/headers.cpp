@@ -5,19 +5,16 @@
 
 namespace kwilt {
 
-bool title_request(Call& c) {
-    if (!c.st.man_mode || !same_word(c.word, ".TH")) return false;
+void title_request(Call& c) {
     c.out.append("\\phead");
     for (int i = 0; i < 3; ++i) {
         c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
         c.out.appendf("{%s}", c.arg_buffer.c_str());
     }
     c.out.append("\n");
-    return true;
 }
 
-bool string_definition(Call& c) {
-    if (!same_word(c.word, ".ds")) return false;
+void string_definition(Call& c) {
     c.in += get_arg(c.st, c.in, c.spare_buffer, Read::RAW);
     c.in += skip_blanks(c.in);
     c.in += get_line_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
@@ -37,7 +34,6 @@ bool string_definition(Call& c) {
         report(c.st, "I do not understand .ds %s\n", name.c_str());
         c.out.appendf("%%.ds %s %s", name.c_str(), value);
     }
-    return true;
 }
 
 }  // namespace kwilt

@@ -8,10 +8,6 @@ namespace kwilt {
 
 namespace {
 
-bool is_tagged_paragraph(const Call& c) {
-    return c.st.man_mode && (same_word(c.word, ".TP") || same_word(c.word, ".HP"));
-}
-
 // A reference runs until an empty line or a request other than the font
 // requests and line or page breaks.
 bool reference_line(const char* line) {
@@ -24,27 +20,30 @@ bool reference_line(const char* line) {
     return same_word(word, ".br") || same_word(word, ".bp");
 }
 
-}  // namespace
-
-bool abstract_request(Call& c) {
-    if (!same_word(c.word, ".AB")) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
-    c.out.append(c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
-    return true;
+// A reference: the lines after .Re, joined by blanks.
+const char* take_reference(TranslatorState& st, const char* request_rest, std::string& dest) {
+    return collect_lines(st, request_rest, MAXLEN, " ", reference_line, dest);
 }
 
-bool indented_paragraph(Call& c) {
-    if (!same_word(c.word, ".IP")) return false;
+// .RS and .RE move the indent by one paragraph indent.
+void relative_indent(Call& c) { c.out.appendf("\\ind{%d\\parindent}", c.rs_depth); }
+
+}  // namespace
+
+void abstract_request(Call& c) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
+    c.out.append(c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
+}
+
+void indented_paragraph(Call& c) {
     c.in += get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     c.in = skip_line(c.in);
     if (!c.st.itemize_open) c.out.append("\\begin{itemize}\n");
     c.out.appendf("\\item[{%s}]\n", c.arg_buffer.c_str());
     take_list_effect(c, ListEffect::ITEMIZE);
-    return true;
 }
 
-bool tagged_paragraph(Call& c) {
-    if (!is_tagged_paragraph(c)) return false;
+void tagged_paragraph(Call& c) {
     TranslatorState& st = c.st;
     if (st.itemize_open && st.tplist_open) {
         c.out.append("\\end{itemize}%\n");
@@ -59,52 +58,38 @@ bool tagged_paragraph(Call& c) {
     if (!st.tplist_open) c.out.appendf("\\begin{TPlist}{%s}\n", c.arg_buffer.c_str());
     c.out.appendf("\\item[{%s}]", c.arg_buffer.c_str());
     take_list_effect(c, ListEffect::TPLIST);
-    return true;
 }
 
-bool quoted_paragraph(Call& c) {
-    if (!same_word(c.word, ".QP")) return false;
+void quoted_paragraph(Call& c) {
     take_list_effect(c, ListEffect::QUOTATION);
     c.out.append("\\begin{quotation}");
-    return true;
 }
 
-bool relative_indent(Call& c) {
-    if (same_word(c.word, ".RS")) {
-        ++c.rs_depth;
-    } else if (same_word(c.word, ".RE")) {
-        if (--c.rs_depth < 0) report(c.st, ".RS with no matching .RE\n");
-    } else {
-        return false;
-    }
-    c.out.appendf("\\ind{%d\\parindent}", c.rs_depth);
-    return true;
+void indent_more(Call& c) {
+    ++c.rs_depth;
+    relative_indent(c);
 }
 
-bool keep_request(Call& c) {
-    if (same_word(c.word, ".KE")) {
-        c.out.append(c.floating_keep ? "\\end{figure}" : "}");
-        c.floating_keep = false;
-    } else if (same_word(c.word, ".KF")) {
-        c.floating_keep = true;
-        c.out.append("\\begin{figure}");
-    } else {
-        return false;
-    }
-    return true;
+void indent_less(Call& c) {
+    if (--c.rs_depth < 0) report(c.st, ".RS with no matching .RE\n");
+    relative_indent(c);
 }
 
-const char* take_reference(TranslatorState& st, const char* request_rest, std::string& dest) {
-    return collect_lines(st, request_rest, MAXLEN, " ", reference_line, dest);
+void keep_end(Call& c) {
+    c.out.append(c.floating_keep ? "\\end{figure}" : "}");
+    c.floating_keep = false;
 }
 
-bool reference_request(Call& c) {
-    if (!same_word(c.word, ".Re")) return false;
+void floating_keep(Call& c) {
+    c.floating_keep = true;
+    c.out.append("\\begin{figure}");
+}
+
+void reference_request(Call& c) {
     if (c.reference_count == 0) c.out.append("\\REF\n");
     ++c.reference_count;
     c.in = take_reference(c.st, c.in, c.spare_buffer);
     c.out.appendf("\\reference{%s}", c.spare_buffer.c_str());
-    return true;
 }
 
 }  // namespace kwilt

@@ -21,22 +21,6 @@ const char* latex_unit(int letter) {
     }
 }
 
-struct SpacingRequest {
-    const char* name;
-    DimensionSetting TranslatorState::*setting;
-    const char* format;
-};
-
-constexpr SpacingRequest spacing_requests[] = {
-    {".sp", &TranslatorState::space_setting, "\\par\\vspace{%3.1f%s}"},
-    {".in", &TranslatorState::indent_setting, "\\ind{%3.1f%s}"},
-    {".ls", &TranslatorState::line_spacing_setting, "\\baselineskip=%3.1f%s"},
-    {".ti", &TranslatorState::temp_indent_setting, "\\tmpind{%3.1f%s}"},
-    {".vs", &TranslatorState::vertical_spacing_setting, "\\par\\vspace{%3.1f%s}"},
-};
-
-}  // namespace
-
 void parse_amount(const std::string& text, int& sign, float& number, int& unit_letter,
                   TranslatorState& st) {
     const char* p = text.c_str();
@@ -82,26 +66,39 @@ void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting
     d.value = sign == 0 ? number : static_cast<float>(sign) * number + d.previous_value;
 }
 
-bool spacing_request(Call& c) {
-    if (same_word(c.word, ".so")) {
-        c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
-        c.out.appendf("\\input %s", c.arg_buffer.c_str());
-        return true;
-    }
-    for (const SpacingRequest& r : spacing_requests) {
-        if (!same_word(c.word, r.name)) continue;
-        DimensionSetting& d = c.st.*r.setting;
-        if (r.setting == &TranslatorState::temp_indent_setting) {
-            // A relative temporary indent counts from the current indent.
-            d.value = c.st.indent_setting.value;
-            d.unit = c.st.indent_setting.unit;
-        }
-        c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
-        set_dimension(c.st, c.arg_buffer, d);
-        c.out.appendf(r.format, static_cast<double>(d.value), d.unit.c_str());
-        return true;
-    }
-    return false;
+// Reads the amount, brings the setting up to date and writes it with
+// format.
+void set_and_write(Call& c, DimensionSetting& d, const char* format) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
+    set_dimension(c.st, c.arg_buffer, d);
+    c.out.appendf(format, static_cast<double>(d.value), d.unit.c_str());
+}
+
+}  // namespace
+
+void source_file(Call& c) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
+    c.out.appendf("\\input %s", c.arg_buffer.c_str());
+}
+
+void space_request(Call& c) { set_and_write(c, c.st.space_setting, "\\par\\vspace{%3.1f%s}"); }
+
+void indent_request(Call& c) { set_and_write(c, c.st.indent_setting, "\\ind{%3.1f%s}"); }
+
+void line_spacing_request(Call& c) {
+    set_and_write(c, c.st.line_spacing_setting, "\\baselineskip=%3.1f%s");
+}
+
+void temporary_indent_request(Call& c) {
+    // A relative temporary indent counts from the current indent.
+    DimensionSetting& d = c.st.temp_indent_setting;
+    d.value = c.st.indent_setting.value;
+    d.unit = c.st.indent_setting.unit;
+    set_and_write(c, d, "\\tmpind{%3.1f%s}");
+}
+
+void vertical_spacing_request(Call& c) {
+    set_and_write(c, c.st.vertical_spacing_setting, "\\par\\vspace{%3.1f%s}");
 }
 
 }  // namespace kwilt
