@@ -56,7 +56,10 @@ void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting
     parse_amount(arg, sign, number, letter, st);
     if (const char* unit = latex_unit(letter)) {
         if (letter == 'n') number *= 0.5f;
-        d.unit = unit;
+        // Assigned from a string of its own: assigning the literal directly
+        // draws GCC 12's false -Wrestrict report (the literal and the
+        // string's buffer never overlap).
+        d.unit = std::string(unit);
     } else if (letter == 0) {
         d.unit = sign != 0 && !d.previous_unit.empty() ? d.previous_unit : d.default_unit;
     } else {
