@@ -147,6 +147,10 @@ TEST(Defines, WithoutDisplayOpeningInTheCallsOutput) {
     EXPECT_EQ(u.out, "\\def\\q{r}\n$x \\q");
 }
 
+const std::string kFullTables =
+    kwilt::message_text(kwilt::Message::TOO_MANY_MACROS, {kwilt::MAXDEF}) +
+    kwilt::message_text(kwilt::Message::TOO_MANY_DEFINES, {kwilt::MAXDEF});
+
 TEST(DefinitionTables, FullTableEndsTheRun) {
     TranslatorState st;
     std::string messages;
@@ -173,7 +177,7 @@ TEST(DefinitionTables, FullTableEndsTheRun) {
     } catch (const kwilt::FatalExit& e) {
         EXPECT_EQ(e.status, 255);
     }
-    EXPECT_EQ(messages, "Too many .de's. MAXDEF=200\nToo many defines. MAXDEF=200\n");
+    EXPECT_EQ(messages, kFullTables);
 }
 
 // A definition nested in another one's body takes the last free entry while
@@ -195,7 +199,7 @@ TEST(DefinitionTables, NestedDefinitionTakesTheLastEntry) {
                  kwilt::FatalExit);
     EXPECT_EQ(st.macro_count(), kwilt::MAXDEF);
     EXPECT_EQ(st.define_count(), kwilt::MAXDEF);
-    EXPECT_EQ(messages, "Too many .de's. MAXDEF=200\nToo many defines. MAXDEF=200\n");
+    EXPECT_EQ(messages, kFullTables);
 }
 
 TEST(DefinitionTables, FullTableFromTheCommandLine) {

@@ -175,7 +175,7 @@ TEST(AccentOperandLimit, BoundedBackwardScan) {
 }
 
 const std::string kExpansionMessage =
-    "kwilt: replaced macros and defines expand to more than 16383500 bytes in one document\n";
+    kwilt::message_text(kwilt::Message::EXPANSION_LIMIT, {kwilt::EXPANSION_LIMIT});
 
 struct Expansion {
     std::string out;

@@ -37,10 +37,10 @@ constexpr int kManShards = 4;
 // The largest document the program accepts.
 constexpr std::uintmax_t kLargestDocument = 32765;
 
-const char* const kEndingMessages[] = {
-    "Sorry: document is too large\n",
-    "Too many defines. MAXDEF=200\n",
-    "Too many .de's. MAXDEF=200\n",
+const std::string kEndingMessages[] = {
+    kwilt::message_text(kwilt::Message::TOO_LARGE),
+    kwilt::message_text(kwilt::Message::TOO_MANY_DEFINES, {kwilt::MAXDEF}),
+    kwilt::message_text(kwilt::Message::TOO_MANY_MACROS, {kwilt::MAXDEF}),
 };
 
 fs::path corpus_dir() {
@@ -109,7 +109,7 @@ std::vector<fs::path> man_page_sample() {
 }
 
 bool ends_with_run_ending_message(const std::string& err) {
-    for (const char* m : kEndingMessages)
+    for (const std::string& m : kEndingMessages)
         if (err.ends_with(m)) return true;
     return false;
 }

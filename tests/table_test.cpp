@@ -9,24 +9,14 @@ using kwilt::TranslatorState;
 
 namespace {
 
-const std::string WARNING =
-    "I am not very good at tables\n"
-    "I can only do very simple ones. You may need to check what I've done\n";
-const std::string OUTSIDE =
-    "Oops! I goofed. I told you I am not very good at tables.\n"
-    "I have encountered a table end but I am not in table mode\n";
-const std::string NO_FORMAT =
-    "Sorry, I cannot do tables without a format line\n"
-    "Doing plain translation of table, lines will be commented\n"
-    "You need to fix it yourself\n";
-const std::string UNEXPECTED =
-    "Oops! I goofed. I told I you I am not very good at tables\n"
-    "I've encountered an unexpected end for the table\n"
-    "You need to fix it yourself\n";
-const std::string UNFINISHED =
-    "Oops! I goofed. I told I you I am not very good at tables\n"
-    "File ended and I haven't finished the table!\n"
-    "You need to fix it yourself\n";
+using kwilt::Message;
+using kwilt::message_text;
+
+const std::string WARNING = message_text(Message::TABLE_WARNING);
+const std::string OUTSIDE = message_text(Message::TABLE_END_OUTSIDE);
+const std::string NO_FORMAT = message_text(Message::TABLE_NO_FORMAT);
+const std::string UNEXPECTED = message_text(Message::TABLE_UNEXPECTED_END);
+const std::string UNFINISHED = message_text(Message::TABLE_UNFINISHED);
 
 std::string header(const std::string& letters) { return "\\par\n\\begin{tabular}{" + letters + "}\n"; }
 const std::string CLOSE = "\\end{tabular}\n\\par\n";

@@ -122,6 +122,24 @@ TEST(Text, EscapeCutShortByTheEndOfTheInput) {
     }
 }
 
+// Each conversion of a message text takes the next argument: %c writes a
+// number as the byte it is, %d and %zu in decimal, %s a text.
+TEST(Messages, ConversionsTakeTheirArguments) {
+    using kwilt::Message;
+    using kwilt::message_text;
+    EXPECT_EQ(message_text(Message::UNIT_UNKNOWN, {int('P')}), "unknown units P, using default units\n");
+    EXPECT_EQ(message_text(Message::AMOUNT_SUSPECT, {"1in", 'i'}),
+              "Suspect problem in parsing 1in, unit used is i\n");
+    EXPECT_EQ(message_text(Message::ESCAPE_UNKNOWN, {static_cast<unsigned char>(0xB0)}),
+              "I am not prepared to handle \\\xb0\n");
+    EXPECT_EQ(message_text(Message::TOO_MANY_DEFINES, {kwilt::MAXDEF}), "Too many defines. MAXDEF=200\n");
+    EXPECT_EQ(message_text(Message::EXPANSION_LIMIT, {kwilt::EXPANSION_LIMIT}),
+              "kwilt: replaced macros and defines expand to more than 16383500 bytes in one "
+              "document\n");
+    // A missing argument writes nothing; the text around it stays.
+    EXPECT_EQ(message_text(Message::CANNOT_OPEN), "kwilt: Cannot open \n");
+}
+
 TEST(TokenLoop, RequestsOnlyAtTheStartOfALine) {
     expect_translations({
         {"", "", ""},

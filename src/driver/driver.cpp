@@ -50,7 +50,7 @@ struct Driver {
 [[noreturn]] void cannot_write(Driver& d) {
     int error = errno;
     d.output_failed = true;
-    std::fprintf(stderr, "kwilt: cannot write output: %s\n", std::strerror(error));
+    report(Message::CANNOT_WRITE, {std::strerror(error)});
     throw FatalExit{255};
 }
 
@@ -66,7 +66,7 @@ void flush_output(Driver& d) {
 bool close_output(Driver& d) {
     if (d.output_failed) return false;
     if (std::fflush(d.output_stream) == 0 && std::fclose(d.output_stream) == 0) return true;
-    std::fprintf(stderr, "kwilt: cannot write output: %s\n", std::strerror(errno));
+    report(Message::CANNOT_WRITE, {std::strerror(errno)});
     return false;
 }
 
@@ -114,17 +114,17 @@ void translate_document(Driver& d, const char* name) {
 }
 
 [[noreturn]] void too_large() {
-    std::fputs("Sorry: document is too large\n", stderr);
+    report(Message::TOO_LARGE);
     throw FatalExit{255};
 }
 
 [[noreturn]] void no_scratch(const std::string& name) {
-    std::fprintf(stderr, "kwilt: Cannot open scratch file [%s]\n", name.c_str());
+    report(Message::NO_SCRATCH, {name});
     throw FatalExit{255};
 }
 
 [[noreturn]] void cannot_read_stdin(int error) {
-    std::fprintf(stderr, "kwilt: cannot read standard input: %s\n", std::strerror(error));
+    report(Message::CANNOT_READ_STDIN, {std::strerror(error)});
     throw FatalExit{255};
 }
 
@@ -165,7 +165,7 @@ void translate_stdin(Driver& d) {
 void translate_file(Driver& d, const char* name) {
     std::FILE* f = std::fopen(name, "r");
     if (!f) {
-        std::fprintf(stderr, "kwilt: Cannot open %s\n", name);
+        report(Message::CANNOT_OPEN, {name});
         return;
     }
     bool loaded = load_document(f, d.input_buffer);
@@ -173,7 +173,7 @@ void translate_file(Driver& d, const char* name) {
     bool unreadable = std::ferror(f) != 0;
     std::fclose(f);
     if (unreadable) {
-        std::fprintf(stderr, "kwilt: Cannot open %s\n", name);
+        report(Message::CANNOT_OPEN, {name});
         return;
     }
     if (!loaded) too_large();
@@ -245,7 +245,7 @@ int run(Driver& d, int argc, char** argv) {
             case '?':
                 for (const char* line : usage_lines) write_text(d, std::string(line) + "\n");
                 return 0;
-            default: std::fprintf(stderr, "kwilt: unknown flag -%c\n", *p); break;
+            default: report(Message::UNKNOWN_FLAG, {*p}); break;
             }
         }
     }
@@ -274,10 +274,7 @@ int run_kwilt(int argc, char** argv) {
         d->input_buffer.reserve(MAXLEN);
         d->output_buffer.reserve(MAXLEN);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr,
-                     "kwilt: Cannot malloc() internal buffer space\n"
-                     "Need two arrays of %d characters each\n",
-                     MAXLEN);
+        report(Message::NO_BUFFERS, {MAXLEN});
         return 255;
     }
     int status;
@@ -287,7 +284,7 @@ int run_kwilt(int argc, char** argv) {
         // What was written so far stays; the trailer is not written.
         status = e.status;
     } catch (const std::bad_alloc&) {
-        std::fputs("kwilt: out of memory\n", stderr);
+        report(Message::OUT_OF_MEMORY);
         status = 255;
     }
     if (!close_output(*d)) status = 255;

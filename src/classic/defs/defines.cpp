@@ -32,7 +32,7 @@ int read_define_body(TranslatorState& st, const char* in, std::string& dest) {
             ++n;
         }
     }
-    if (!closed) report(st, "WARNING: missing right delimiter in define, define=%s\n", text.c_str());
+    if (!closed) report(st, Message::DEFINE_UNCLOSED, {text});
     translate(st, text.c_str(), dest, FRAGMENT);
     return n;
 }
@@ -55,7 +55,7 @@ std::size_t definition_position(const Call& c) {
 // The run ends when the table has no room for one more define.
 void ensure_define_room(TranslatorState& st) {
     if (st.define_count() < MAXDEF) return;
-    report(st, "Too many defines. MAXDEF=%d\n", MAXDEF);
+    report(st, Message::TOO_MANY_DEFINES, {MAXDEF});
     throw FatalExit{255};
 }
 
@@ -82,7 +82,7 @@ void define_statement(Call& c) {
     ensure_define_room(st);
     entry.replaced = illegal;
     if (illegal) {
-        report(st, "illegal TeX macro, %s, replacing it\n", entry.name.c_str());
+        report(st, Message::ILLEGAL_NAME, {entry.name});
         entry.body = std::move(body);
     } else {
         c.out.insert(position, "\\def\\" + entry.name + "{" + body + "}\n");

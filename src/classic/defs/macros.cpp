@@ -28,7 +28,7 @@ namespace {
 // The run ends when the table has no room for one more macro.
 void ensure_macro_room(TranslatorState& st) {
     if (st.macro_count() < MAXDEF) return;
-    report(st, "Too many .de's. MAXDEF=%d\n", MAXDEF);
+    report(st, Message::TOO_MANY_MACROS, {MAXDEF});
     throw FatalExit{255};
 }
 
@@ -57,7 +57,7 @@ void define_macro(Call& c) {
     entry.param_slots = st.macro_param_counter;
     entry.replaced = illegal;
     if (illegal) {
-        report(st, "illegal TeX macro, %s, replacing it\n", name.c_str());
+        report(st, Message::ILLEGAL_NAME, {name});
         entry.body = std::move(body);
     } else {
         c.out.appendf("\\def\\%s", name.c_str());

@@ -12,25 +12,6 @@ namespace {
 // over as if it were the separator.
 constexpr int CELL_LIMIT = 250;
 
-constexpr const char* TABLE_WARNING =
-    "I am not very good at tables\n"
-    "I can only do very simple ones. You may need to check what I've done\n";
-constexpr const char* END_OUTSIDE_TABLE =
-    "Oops! I goofed. I told you I am not very good at tables.\n"
-    "I have encountered a table end but I am not in table mode\n";
-constexpr const char* NO_FORMAT_LINE =
-    "Sorry, I cannot do tables without a format line\n"
-    "Doing plain translation of table, lines will be commented\n"
-    "You need to fix it yourself\n";
-constexpr const char* UNEXPECTED_END =
-    "Oops! I goofed. I told I you I am not very good at tables\n"
-    "I've encountered an unexpected end for the table\n"
-    "You need to fix it yourself\n";
-constexpr const char* UNFINISHED_TABLE =
-    "Oops! I goofed. I told I you I am not very good at tables\n"
-    "File ended and I haven't finished the table!\n"
-    "You need to fix it yourself\n";
-
 constexpr const char* ROW_END = "\\\\\n";
 constexpr const char* TABLE_CLOSE = "\\end{tabular}\n\\par\n";
 
@@ -123,7 +104,7 @@ void end_at_table_end(Table& t, int column) {
 
 // The input ended inside the table body.
 void end_unfinished(Table& t) {
-    report(t.st, "%s", UNFINISHED_TABLE);
+    report(t.st, Message::TABLE_UNFINISHED);
     t.out.append(TABLE_CLOSE);
 }
 
@@ -152,7 +133,7 @@ bool translate_row(Table& t) {
         ++column;
     }
     if (word_at_is(t.in, ".TE")) {
-        report(t.st, "%s", UNEXPECTED_END);
+        report(t.st, Message::TABLE_UNEXPECTED_END);
         t.in = advance(t.in, 4);
         t.out.append(TABLE_CLOSE);
         return true;
@@ -171,7 +152,7 @@ bool translate_row(Table& t) {
 // "%". A line longer than a line argument goes on as a comment line of its
 // own rather than losing the byte at the cut.
 void translate_commented(Table& t) {
-    report(t.st, "%s", NO_FORMAT_LINE);
+    report(t.st, Message::TABLE_NO_FORMAT);
     std::string text;
     bool continuation = false;
     while (*t.in) {
@@ -208,14 +189,14 @@ void translate_body(Table& t) {
 }  // namespace
 
 void table_begin(Call& c) {
-    report(c.st, "%s", TABLE_WARNING);
+    report(c.st, Message::TABLE_WARNING);
     c.in = skip_line(c.in);
     int count = 0;
     translate_table(c.st, c.in, c.out, count);
     c.in = advance(c.in, count);
 }
 
-void table_end_outside(Call& c) { report(c.st, "%s", END_OUTSIDE_TABLE); }
+void table_end_outside(Call& c) { report(c.st, Message::TABLE_END_OUTSIDE); }
 
 void translate_table(TranslatorState& st, const char* in, Output& out, int& count) {
     Table t(st, in, out);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/bytes.h"
+#include "engine/messages.h"
 #include "engine/output.h"
 #include "engine/readers.h"
 #include "engine/state.h"
@@ -52,10 +53,6 @@ struct Call {
     std::string eqno_text;
     bool over_after_script = false;
 };
-
-// Writes one diagnostic, formatted as by printf, to standard error.
-void report(TranslatorState& st, const char* fmt, ...)
-    __attribute__((format(printf, 2, 3)));
 
 // Converts a NUL-terminated troff text into LaTeX, appended to out. The
 // output written by this call starts at out.size() on entry; backward

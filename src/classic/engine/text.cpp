@@ -30,7 +30,7 @@ void font_escape(Call& c) {
         back = true;
         break;
     default:
-        report(c.st, "I do not understand \\f%c yet\n", n);
+        report(c.st, Message::FONT_UNKNOWN, {n});
         return;
     }
     if (!back) c.previous_font = c.current_font;
@@ -54,7 +54,7 @@ void string_escape(Call& c) {
     step(c);
     switch (x) {
     case '(':
-        report(c.st, "I am not prepared to handle \\*( cases\n");
+        report(c.st, Message::STRING_ESCAPE);
         step(c);
         step(c);
         return;
@@ -86,9 +86,9 @@ void special_char(Call& c) {
     else if (x == 'd' && y == 'e')
         c.out.append("$^\\circ$");
     else if (y != 0)
-        report(c.st, "I am not prepared to handle \\(%c%c\n", x, y);
+        report(c.st, Message::SPECIAL_CHARACTER, {std::string{char(x), char(y)}});
     else if (x != 0)  // cut short by the end of the input
-        report(c.st, "I am not prepared to handle \\(%c\n", x);
+        report(c.st, Message::SPECIAL_CHARACTER, {std::string(1, char(x))});
 }
 
 // c.in is just after the backslash.
@@ -139,7 +139,7 @@ void escape(Call& c) {
         return;
     case '*': string_escape(c); return;
     case 'f': font_escape(c); return;
-    default: report(c.st, "I am not prepared to handle \\%c\n", b); return;
+    default: report(c.st, Message::ESCAPE_UNKNOWN, {b}); return;
     }
 }
 

@@ -1,9 +1,6 @@
 // The token loop of translate: one token at a time, handed to equation mode
 // or to the text-mode order (macro parameter, in-line delimiter, dollar sign,
 // request, text). Recursive calls share TranslatorState but get a fresh Call.
-#include <cstdarg>
-#include <cstdio>
-
 #include "engine/engine.h"
 #include "eqn/eqn.h"
 #include "requests/requests.h"
@@ -56,20 +53,9 @@ TranslatorState::TranslatorState()
       temp_indent_setting(make_setting("em", 0.0f, 0)),
       vertical_spacing_setting(make_setting("pt", 1.0f, 1)) {}
 
-void report(TranslatorState& st, const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    if (st.diagnostics_capture)
-        append_formatted(*st.diagnostics_capture, fmt, ap);
-    else
-        std::vfprintf(stderr, fmt, ap);
-    va_end(ap);
-}
-
 void emit_replaced_body(TranslatorState& st, Output& out, const std::string& body) {
     if (body.size() > EXPANSION_LIMIT - st.expansion_bytes) {
-        report(st, "kwilt: replaced macros and defines expand to more than %zu bytes in one document\n",
-               EXPANSION_LIMIT);
+        report(st, Message::EXPANSION_LIMIT, {EXPANSION_LIMIT});
         throw FatalExit{255};
     }
     st.expansion_bytes += body.size();

@@ -127,14 +127,14 @@ void eqn_begin(Call& c) {
     c.out.append("$$");
     int n = get_arg(c.st, c.in, c.eqno_text, Read::RAW);
     if (is_lineup(c.eqno_text)) {
-        report(c.st, "lineups are ignored\n");
+        report(c.st, Message::LINEUP_IGNORED);
         c.in = advance(c.in, n);
         n = get_arg(c.st, c.in, c.eqno_text, Read::RAW);
     }
     if (!c.eqno_text.empty()) c.in = advance(c.in, n);
     n = get_arg(c.st, c.in, c.spare_buffer, Read::RAW);
     if (is_lineup(c.spare_buffer)) {
-        report(c.st, "lineups are ignored\n");
+        report(c.st, Message::LINEUP_IGNORED);
         c.in = advance(c.in, n);
     }
     c.spare_buffer.clear();

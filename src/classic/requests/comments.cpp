@@ -23,12 +23,12 @@ void lone_dot(Call& c) {
         return;
     }
     if (y == 0) {
-        report(c.st, "I cannot translate troff macro .%c\n", x);
+        report(c.st, Message::REQUEST_UNKNOWN, {std::string{'.', char(x)}});
         ++c.in;
         c.out.appendf("%%.%c\n", x);
         return;
     }
-    report(c.st, "I cannot translate troff macro .%c%c\n", x, y);
+    report(c.st, Message::REQUEST_UNKNOWN, {std::string{'.', char(x), char(y)}});
     ++c.in;
     c.in += get_line_arg(c.st, c.in, c.arg_buffer, Read::RAW);
     c.out.appendf("%%.%c%c", x, y);
@@ -38,7 +38,7 @@ void lone_dot(Call& c) {
 
 // The last resort: the request line becomes a LaTeX comment.
 void untranslated_request(Call& c) {
-    report(c.st, "I cannot translate troff macro %s\n", c.word.c_str());
+    report(c.st, Message::REQUEST_UNKNOWN, {c.word});
     c.in += get_line_arg(c.st, c.in, c.arg_buffer, Read::RAW);
     c.out.append("%");
     c.out.append(c.word);

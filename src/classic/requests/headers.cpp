@@ -31,7 +31,7 @@ void string_definition(Call& c) {
         else
             c.out.appendf("\\footer{%s}", value);
     } else {
-        report(c.st, "I do not understand .ds %s\n", name.c_str());
+        report(c.st, Message::STRING_UNKNOWN, {name});
         c.out.appendf("%%.ds %s %s", name.c_str(), value);
     }
 }

@@ -71,7 +71,7 @@ void indent_more(Call& c) {
 }
 
 void indent_less(Call& c) {
-    if (--c.rs_depth < 0) report(c.st, ".RS with no matching .RE\n");
+    if (--c.rs_depth < 0) report(c.st, Message::RE_WITHOUT_RS);
     relative_indent(c);
 }
 

@@ -34,7 +34,7 @@ void parse_amount(const std::string& text, int& sign, float& number, int& unit_l
     if (*p == '\0') return;
     unit_letter = static_cast<unsigned char>(*p);
     if (p[1] != '\0')
-        report(st, "Suspect problem in parsing %s, unit used is %c\n", text.c_str(), unit_letter);
+        report(st, Message::AMOUNT_SUSPECT, {text, unit_letter});
 }
 
 void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting& d) {
@@ -63,7 +63,7 @@ void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting
     } else if (letter == 0) {
         d.unit = sign != 0 && !d.previous_unit.empty() ? d.previous_unit : d.default_unit;
     } else {
-        report(st, "unknown units %c, using default units\n", letter);
+        report(st, Message::UNIT_UNKNOWN, {letter});
         d.unit = d.default_unit;
     }
     d.value = sign == 0 ? number : static_cast<float>(sign) * number + d.previous_value;
