@@ -11,11 +11,12 @@ using kwilt_test::translate_with;
 
 namespace {
 
-using Case = kwilt_test::TranslationCase;
-using kwilt_test::expect_translations;
+using kwilt_test::Case;
+using kwilt_test::check;
+using kwilt_test::Mode;
 
 TEST(Text, LatexSpecialsAndPlainText) {
-    expect_translations({
+    check({
         {"#&{}%_", "\\#\\&\\{\\}\\%\\_", ""},
         {"a~b^c", "a\\~{}b\\^{}c", ""},
         {"x<y>z|w", "x$<$y$>$z$|$w", ""},
@@ -26,7 +27,7 @@ TEST(Text, LatexSpecialsAndPlainText) {
 }
 
 TEST(Text, SimpleEscapes) {
-    expect_translations({
+    check({
         {"a\\-b", "a--b", ""},
         {"\\~x\\^", "\\/x\\/", ""},
         {"\\0x", "\\ x", ""},
@@ -47,7 +48,7 @@ TEST(Text, SimpleEscapes) {
 
 TEST(Text, CommentEscapeKeepsTheLineEnd) {
     std::string long_rest(500, 'c');
-    expect_translations({
+    check({
         {"x\\\" comment\ny", "x% comment\ny", ""},
         {"x\\\"", "x%", ""},
         // The comment holds at most 500 bytes; the rest is ordinary text.
@@ -56,7 +57,7 @@ TEST(Text, CommentEscapeKeepsTheLineEnd) {
 }
 
 TEST(Text, AccentStrings) {
-    expect_translations({
+    check({
         {"\\*'e", "\\'{e}", ""},
         {"\\*`a", "\\`{a}", ""},
         {"\\*:u", "\\\"{u}", ""},
@@ -68,7 +69,7 @@ TEST(Text, AccentStrings) {
 }
 
 TEST(Text, FontEscapes) {
-    expect_translations({
+    check({
         {"a \\fBbold\\fR text", "a %\n\\bf bold %\n\\rm text", ""},
         {"\\fIword\\fP next", "%\n\\it word \\rm%\nnext", ""},
         {"\\fPx", "\\rm%\nx", ""},
@@ -88,7 +89,7 @@ TEST(Text, FontEscapes) {
 TEST(Text, FontMemoryBelongsToOneCall) {
     // The argument of .B starts in roman; the document's \fP returns to
     // italic, which the argument's escape did not disturb.
-    expect_translations({
+    check({
         {"\\fI\\fB\n.B \\fPy\n\\fP", "%\n\\it  %\n\\bf {\\bf \\rm%\ny}\n\\it%\n", ""},
     });
     TranslatorState st;
@@ -97,7 +98,9 @@ TEST(Text, FontMemoryBelongsToOneCall) {
 }
 
 TEST(Text, EscapeCutShortByTheEndOfTheInput) {
-    const Case cases[] = {
+    // The checker puts bytes after the NUL that ends each input: they would
+    // show in the output if an escape read past it.
+    check({
         {"a\\", "a", ""},
         {"a\\(", "a", ""},
         {"a\\(e", "a", "I am not prepared to handle \\(e\n"},
@@ -110,16 +113,7 @@ TEST(Text, EscapeCutShortByTheEndOfTheInput) {
         {"a\\f", "a", ""},
         {"a\\s", "a", ""},
         {"a\\s-", "a", ""},
-    };
-    for (const Case& c : cases) {
-        // Bytes after the terminating NUL would show in the output if an
-        // escape read past it.
-        std::string buffer = c.input + std::string("\0XY", 3);
-        TranslatorState st;
-        auto t = translate_with(st, buffer);
-        EXPECT_EQ(t.out, c.out) << "input: «" << c.input << "»";
-        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: «" << c.input << "»";
-    }
+    });
 }
 
 // Each conversion of a message text takes the next argument: %c writes a
@@ -141,7 +135,7 @@ TEST(Messages, ConversionsTakeTheirArguments) {
 }
 
 TEST(TokenLoop, RequestsOnlyAtTheStartOfALine) {
-    expect_translations({
+    check({
         {"", "", ""},
         // Only white space so far: still the start of a line.
         {"\n\n  .PP\nx", "\n\n  \\par\nx", ""},
