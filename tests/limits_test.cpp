@@ -126,33 +126,26 @@ TEST(NestingDepth, FullSizeDocumentOfDeepLines) {
     EXPECT_EQ(nested, job.input.size() / line.size());
 }
 
-struct OperandCase {
-    const char* name;
-    std::string input;
-    std::string output;
-};
-
 // An operand longer than WORD_LIMIT is not moved: the accent is written
 // where it stands and no text is lost. Up to the limit the operand moves.
 TEST(AccentOperandLimit, LongOperandsStayWhereTheyStand) {
     const std::string g248 = "{" + std::string(248, 'a') + "}";
     const std::string g249 = "{" + std::string(249, 'a') + "}";
     const std::string run = std::string(150, 'a') + "+" + std::string(150, 'b');
-    const OperandCase cases[] = {
-        {"a group of 250 bytes moves", g248 + " bar", "\\bar " + g248},
-        {"a group of 251 bytes stays", g249 + " bar", g249 + " \\bar"},
-        {"a double accent", g249 + " dot under", g249 + " \\dot{\\under}"},
-        {"a long blank-free run", run + " bar y", run + " \\bar y"},
-        {"a word after a long group", g249 + "x tilde", g249 + "x \\tilde"},
-        {"short operands after a long group", g249 + " x bar", g249 + " \\bar x"},
-    };
-    for (const OperandCase& c : cases) {
-        TranslatorState st;
-        st.math_mode = true;
-        auto t = kwilt_test::translate_with(st, c.input, kwilt::FRAGMENT);
-        EXPECT_EQ(t.out, c.output) << c.name;
-        EXPECT_EQ(t.diagnostics, "") << c.name;
-    }
+    kwilt_test::check(
+        {
+            {g248 + " bar", "\\bar " + g248},
+            {g249 + " bar", g249 + " \\bar"},
+            // a double accent
+            {g249 + " dot under", g249 + " \\dot{\\under}"},
+            // a long blank-free run
+            {run + " bar y", run + " \\bar y"},
+            // a word after a long group
+            {g249 + "x tilde", g249 + "x \\tilde"},
+            // short operands after a long group
+            {g249 + " x bar", g249 + " \\bar x"},
+        },
+        kwilt_test::Mode::EQUATION);
 }
 
 TEST(AccentOperandLimit, BoundedBackwardScan) {
@@ -205,9 +198,9 @@ TEST(ExpansionLimit, DocumentsPastTheLimitEndTheRun) {
     const std::string wide = ".de w1\n" + repeat(std::string(500, '<') + "\n", 40) + "..\n";
     const std::pair<const char*, std::string> cases[] = {
         {"macros calling the one before twice",
-         kwilt_test::read_file(KWILT_FIXTURES "/doubling-macros.tr")},
+         kwilt_test::read_file(KWILT_REGRESS_DIR "/doubling-macros.tr")},
         {"eqn defines using the one before twice",
-         kwilt_test::read_file(KWILT_FIXTURES "/doubling-defines.tr")},
+         kwilt_test::read_file(KWILT_REGRESS_DIR "/doubling-defines.tr")},
         {"a body of 60 KB used 800 times", wide + repeat(".w1\n", 800)},
     };
     for (const auto& [name, input] : cases) {

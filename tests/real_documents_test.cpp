@@ -46,8 +46,7 @@ const std::string kEndingMessages[] = {
 fs::path corpus_dir() {
     if (const char* dir = std::getenv("KWILT_CORPUS")) return dir;
     // The shared corpus sits next to the project tree.
-    return fs::path(KWILT_FIXTURES).parent_path().parent_path().parent_path() / "shared" /
-           "corpus";
+    return fs::path(KWILT_SOURCE_DIR).parent_path() / "shared" / "corpus";
 }
 
 fs::path man1_dir() {
