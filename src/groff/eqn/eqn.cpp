@@ -36,7 +36,7 @@ std::unique_ptr<tree::Node> build_display(EqnState&, const roff::Line& block, ro
     return eq;
 }
 
-std::unique_ptr<tree::Node> build_inline(EqnState&, std::string_view text, roff::Reader&) {
+std::unique_ptr<tree::Node> build_inline(EqnState&, std::string_view text, Position, roff::Reader&) {
     auto row = row_of(text);
     if (row->children.empty()) return nullptr;
     auto m = std::make_unique<tree::Node>(tree::Kind::InlineMath);
