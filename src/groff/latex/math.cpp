@@ -508,11 +508,6 @@ void write_inline_math(Writer& w, const Node& n, bool kept_lines) {
     w.out += kept_lines ? "}" : "$";
 }
 
-void write_math(Writer& w, const Node& math) {
-    MathWriter m{w.out, false};
-    m.node(math);
-}
-
 void write_equation(Writer& w, const Node& eq) {
     w.newline();
     const Node* math = eq.children.empty() ? nullptr : eq.children[0].get();
