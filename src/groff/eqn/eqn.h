@@ -23,6 +23,8 @@ struct EqnState {
     std::map<std::string, Define, std::less<>> defines;
     std::string gfont;  // the letter font named by gfont; empty: italic
     int gsize = 0;      // points given by gsize; 0: the text's size
+    std::size_t expanded_bytes = 0;  // brought in by defines in the whole document
+    bool expansion_exhausted = false;  // past the document's limit: defines stay words
 };
 
 // A displayed equation (an Equation node with its label and alignment), or

@@ -4,6 +4,8 @@
 // parser sees neither.
 #include "groff/eqn/lexer.h"
 
+#include <algorithm>
+
 namespace kwilt::groff::eqn {
 
 namespace {
@@ -246,10 +248,8 @@ bool Lexer::statement(const std::string& w) {
     if (w == "ifdef") {
         std::string name = raw_word();
         std::string body = delimited_body("ifdef " + name);
-        if (state.defines.count(name) && !expansion_stopped_) {
-            expanded_bytes_ += body.size();
-            frames_.push_back({std::move(body), 0, "ifdef"});
-        }
+        // Its body is input of the equation itself: no expansion to count.
+        if (state.defines.count(name)) frames_.push_back({std::move(body), 0, {}});
         return true;
     }
     if (w == "delim" || w == "grfont" || w == "gbfont" || w == "space") {
@@ -313,13 +313,25 @@ bool Lexer::expand(const std::string& name, const std::vector<std::string>* args
     if (expansion_stopped_) return false;
     auto it = state.defines.find(name);
     if (it == state.defines.end()) return false;
-    leave_finished_frames();
-    for (const Frame& f : frames_) {
-        if (f.define == name) {
-            report("define " + name + " uses itself; the word is kept as it is");
-            return false;
+    // The frames still open, and those that ended with this very word, are
+    // the defines it comes from: being one of them, it would expand without
+    // end. A call with arguments may pass itself a call (f(f(x))), so only
+    // the limits below stop those.
+    if (!args) {
+        for (const Frame& f : frames_) {
+            if (std::find(f.defines.begin(), f.defines.end(), name) != f.defines.end()) {
+                report("define " + name + " uses itself; the word is kept as it is");
+                return false;
+            }
         }
     }
+    // Bodies that end here hand their names on to the one that follows.
+    std::vector<std::string> from;
+    while (frame_ended()) {
+        for (std::string& d : frames_.back().defines) from.push_back(std::move(d));
+        frames_.pop_back();
+    }
+    from.push_back(name);
     const std::string& body = it->second.body;
     std::string text;
     if (args) {
@@ -335,8 +347,17 @@ bool Lexer::expand(const std::string& name, const std::vector<std::string>* args
     } else {
         text = body;
     }
+    if (state.expansion_exhausted) return false;
     ++expansions_;
     expanded_bytes_ += text.size();
+    state.expanded_bytes += text.size();
+    if (state.expanded_bytes > EQN_MAX_DOCUMENT_EXPANSION_BYTES) {
+        report("defines have brought in more than " +
+               std::to_string(EQN_MAX_DOCUMENT_EXPANSION_BYTES >> 20) +
+               " MB in this document; from here on they are not expanded");
+        state.expansion_exhausted = true;
+        return false;
+    }
     if (expansions_ > EQN_MAX_EXPANSIONS || expanded_bytes_ > EQN_MAX_EXPANSION_BYTES) {
         report("defines expand more than " + std::to_string(EQN_MAX_EXPANSIONS) + " times or " +
                std::to_string(EQN_MAX_EXPANSION_BYTES >> 10) +
@@ -344,7 +365,7 @@ bool Lexer::expand(const std::string& name, const std::vector<std::string>* args
         expansion_stopped_ = true;
         return false;
     }
-    frames_.push_back({std::move(text), 0, name});
+    frames_.push_back({std::move(text), 0, std::move(from)});
     return true;
 }
 

@@ -13,10 +13,12 @@
 
 namespace kwilt::groff::eqn {
 
-// Defines expanded in one equation, and the bytes they bring in, at most:
-// a define that grows without end stops here with a message.
+// Defines expanded in one equation, and the bytes they bring in, in one
+// equation and in the whole document, at most: a define that grows without
+// end stops here with a message.
 constexpr std::size_t EQN_MAX_EXPANSIONS = 10000;
-constexpr std::size_t EQN_MAX_EXPANSION_BYTES = std::size_t(1) << 20;
+constexpr std::size_t EQN_MAX_EXPANSION_BYTES = std::size_t(256) << 10;
+constexpr std::size_t EQN_MAX_DOCUMENT_EXPANSION_BYTES = std::size_t(4) << 20;
 // Constructs nested inside each other (braces, fractions, scripts, fonts,
 // piles ...): deeper input is kept as text.
 constexpr int EQN_MAX_NESTING = 40;
@@ -56,7 +58,9 @@ private:
     struct Frame {
         std::string text;
         std::size_t at = 0;
-        std::string define;  // the define whose body this is; empty for the equation
+        // The defines whose body this is: the one expanded, and those whose
+        // bodies ended with its name; empty for the equation itself.
+        std::vector<std::string> defines;
     };
 
     void leave_finished_frames();

@@ -92,7 +92,8 @@ public:
         NodePtr math = list();
         if (stopped_) {
             auto row = make(Kind::MathRow);
-            if (math) row->add(std::move(math));
+            if (math && !(math->kind == Kind::MathRow && math->children.empty()))
+                row->add(std::move(math));
             auto kept = make(Kind::MathText, 1);
             kept->text = kept_;
             row->add(std::move(kept));
@@ -204,9 +205,10 @@ private:
 
     // x from a to b; "a from b from c" and "a to b to c" nest to the right.
     NodePtr from_to() {
-        Nest nest(*this);
-        if (!nest.ok) return nullptr;
         NodePtr base = fraction();
+        if (!peek_word("from") && !peek_word("to")) return base;
+        Nest nest(*this);
+        if (!nest.ok) return base;
         NodePtr lower, upper;
         if (peek_word("from")) {
             lex.next();
