@@ -84,8 +84,11 @@ struct MathWriter {
     void node(const Node& n);
     void children(const Node& n) {
         for (std::size_t i = 0; i < n.children.size(); ++i) {
-            if (i && !out.empty() && out.back() != ' ') out += ' ';
-            node(*n.children[i]);
+            // Primes stay together: TeX takes ' ' as two superscripts.
+            const Node& c = *n.children[i];
+            bool prime = c.kind == Kind::MathSymbol && c.text == "\u2032";
+            if (i && !prime && !out.empty() && out.back() != ' ') out += ' ';
+            node(c);
         }
     }
     void group(const Node& n) {
@@ -194,6 +197,8 @@ void MathWriter::scripts_of(const Node& n) {
         out += "\\nolimits";
     } else if (simple(base) && base.text != "\u2032") {
         node(base);
+    } else if (base.kind == Kind::MathText && base.text.empty()) {
+        out += "{}";
     } else {
         group(base);
     }
@@ -366,6 +371,15 @@ void MathWriter::font_change(const Node& n) {
     }
     tree::Style saved_font = font;
     bool saved_named = font_named, saved_bold = bold;
+    if (body->kind == Kind::MathText && n.value == 0) {
+        // Quoted text takes the font itself.
+        font = n.style;
+        font_named = true;
+        text(*body);
+        font = saved_font;
+        font_named = saved_named;
+        return;
+    }
     const char* command;
     bool costs = false;
     if (n.value == 1 || (n.style.bold && n.style.italic)) {
