@@ -89,8 +89,6 @@ private:
 };
 
 // The word tables (words.cpp).
-// True for the words the grammar reads (sub, over, pile, left ...).
-bool is_keyword(std::string_view word);
 // A word eqn knows as a whole (Greek, special names, function names) as its
 // node, or nullptr.
 std::unique_ptr<tree::Node> special_word(std::string_view word);

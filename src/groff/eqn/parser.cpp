@@ -330,17 +330,15 @@ private:
         else if (keyword == "font") {
             std::string name = argument("font");
             if (!font_of(name, f->style)) report("font " + name + " unknown: set in roman");
-        } else if (keyword == "size" || keyword == "big") {
+        } else if (keyword == "size") {
             int base = lex.state.gsize ? lex.state.gsize : 10;
-            int size = base + 5;
-            if (keyword == "size") {
-                std::string arg = argument("size");
-                if (!parse_number(arg, size)) {
-                    report("size needs a number, not \"" + arg + "\"");
-                    size = base;
-                } else if (arg[0] == '+' || arg[0] == '-') {
-                    size += base;
-                }
+            int size = base;
+            std::string arg = argument("size");
+            if (!parse_number(arg, size)) {
+                report("size needs a number, not \"" + arg + "\"");
+                size = base;
+            } else if (arg[0] == '+' || arg[0] == '-') {
+                size += base;
             }
             f->style.size = static_cast<std::int8_t>(std::clamp(size - base, -100, 100));
             f->value = 2;
@@ -558,7 +556,7 @@ private:
         }
         const std::string& w = t.text;
         if (w == "roman" || w == "italic" || w == "bold" || w == "fat" || w == "font" ||
-            w == "size" || w == "big")
+            w == "size")
             return font(w);
         if (w == "fwd" || w == "back" || w == "up" || w == "down") return motion(w);
         if (w == "type" || w == "special") {

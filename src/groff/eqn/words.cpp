@@ -1,4 +1,4 @@
-// The words eqn knows: the grammar's keywords, the Greek letters, the special
+// The words eqn knows beside its grammar's: the Greek letters, the special
 // names (>=, inf, sum ...) and the function names set upright; and plain
 // text cut into the atoms eqn sets one by one.
 #include <algorithm>
@@ -12,14 +12,6 @@ using tree::Kind;
 using tree::Node;
 
 namespace {
-
-constexpr auto keywords = std::to_array<std::string_view>({
-    "above", "accent", "back", "bar", "big", "bold", "ccol", "col", "cpile", "dot", "dotdot",
-    "down", "dyad", "fat", "font", "from", "fwd", "hat", "italic", "lcol", "left", "lineup",
-    "lpile", "mark", "matrix", "nosplit", "opprime", "over", "pile", "rcol", "right", "roman",
-    "rpile", "size", "smallover", "special", "split", "sqrt", "sub", "sup", "tilde", "to",
-    "type", "uaccent", "under", "up", "utilde", "vcenter", "vec",
-});
 
 struct Greek {
     std::string_view name;
@@ -89,10 +81,6 @@ std::size_t char_length(std::string_view s, std::size_t i) {
 }
 
 }  // namespace
-
-bool is_keyword(std::string_view word) {
-    return std::find(keywords.begin(), keywords.end(), word) != keywords.end();
-}
 
 std::unique_ptr<Node> special_word(std::string_view word) {
     for (const Special& s : specials)

@@ -319,7 +319,12 @@ void MathWriter::accent(const Node& n) {
         --scripts;
         return;
     }
-    bool narrow = simple(base);
+    // One character, in whatever font: the accent's narrow form.
+    const Node* inner = &base;
+    while ((inner->kind == Kind::MathFont || inner->kind == Kind::MathRow) &&
+           inner->children.size() == 1)
+        inner = inner->children[0].get();
+    bool narrow = simple(*inner);
     const char* command = "\\overline{";
     if (a == "under") command = "\\underline{";
     else if (costly >= MAX_COSTLY_NESTING) command = "\\overline{";
