@@ -71,6 +71,22 @@ constexpr Fence fences[] = {
     {"\u2193", "\\downarrow", "\\downarrow"},
 };
 
+// The first or last node of a row, rows inside it opened.
+const Node& edge(const Node& n, bool first) {
+    const Node* e = &n;
+    while (e->kind == Kind::MathRow && !e->children.empty())
+        e = first ? e->children.front().get() : e->children.back().get();
+    return *e;
+}
+
+bool is_prime(const Node& n) { return n.kind == Kind::MathSymbol && n.text == "\u2032"; }
+
+bool has_superscript(const Node& n) {
+    if (n.kind != Kind::MathScripts && n.kind != Kind::MathLimits) return false;
+    const Node& sup = *n.children.back();
+    return !(sup.kind == Kind::MathRow && sup.children.empty()) || n.kind == Kind::MathLimits;
+}
+
 struct MathWriter {
     std::string& out;
     bool display;
@@ -84,10 +100,14 @@ struct MathWriter {
     void node(const Node& n);
     void children(const Node& n) {
         for (std::size_t i = 0; i < n.children.size(); ++i) {
-            // Primes stay together: TeX takes ' ' as two superscripts.
             const Node& c = *n.children[i];
-            bool prime = c.kind == Kind::MathSymbol && c.text == "\u2032";
-            if (i && !prime && !out.empty() && out.back() != ' ') out += ' ';
+            if (i && is_prime(edge(c, true))) {
+                // A prime is a superscript to TeX: it joins what is before
+                // it (' ' would be two), unless that has one already.
+                if (has_superscript(edge(*n.children[i - 1], false))) out += "{}";
+            } else if (i && !out.empty() && out.back() != ' ') {
+                out += ' ';
+            }
             node(c);
         }
     }
@@ -522,8 +542,11 @@ bool split_at_mark(const Node& math, std::int32_t& which, std::vector<const Node
 
 void write_inline_math(Writer& w, const Node& n, bool kept_lines) {
     w.out += kept_lines ? "\\kwiltkeptmath{" : "$";
+    std::size_t start = w.out.size();
     MathWriter m{w.out, false};
     for (const auto& c : n.children) m.node(*c);
+    // $$ would open a display.
+    if (w.out.size() == start) w.out += "{}";
     w.out += kept_lines ? "}" : "$";
 }
 
