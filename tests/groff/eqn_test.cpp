@@ -145,7 +145,11 @@ TEST(Eqn, WordsGreekSpecialNamesAndFunctions) {
                                      "\\operatorname{arc} \\mathrm{and} \\mathrm{if} \\mathrm{for}"},
         // Only whole words are special; inside a word only >= and <= are.
         {"f(pi) 2pi k>=1 x->y", "f ( pi ) 2 pi k \\geq 1 x - > y"},
+        // Primes join what they follow; a superscript already there is
+        // closed first, or TeX would see a double superscript.
         {"x' f'' prime", "x' f'''"},
+        {"x sup 2 prime + {a x sup 2} prime + x sub 1 prime",
+         "x^{2}{}' + a x^{2}{}' + x_{1}'"},
         {"100 3.14 .5", "100 3.14 .5"},
         {"a#b%c&d_e$f", "a \\# b \\% c \\& d \\_ e \\$ f"},
     });
@@ -277,6 +281,9 @@ TEST(Eqn, InlineEquationsShareTheDefines) {
     // Among kept lines the formula is read with its characters' meanings.
     Output kept = latex_body(".EQ\ndelim $$\n.EN\n.nf\na $x sub i$\n", format::Package::Ms);
     EXPECT_NE(kept.text.find("a \\kwiltkeptmath{x_{i}}"), std::string::npos) << kept.text;
+    // A mark alone prints nothing; $$ would open a display.
+    Output mark = latex_body(".EQ\ndelim $$\n.EN\nA $mark$ b\n", format::Package::Ms);
+    EXPECT_EQ(mark.text, "\\noindent A ${}$ b\n\n");
     // A statement alone in an in-line equation leaves nothing.
     Output g = tree_of(".EQ\ndelim $$\n.EN\nA $gsize -2$ b\n", format::Package::Ms);
     EXPECT_EQ(g.text, "Document\n  Paragraph\n    Text \"A  b\"\n");
@@ -375,7 +382,8 @@ TEST(Eqn, TexOfEquationsTypesets) {
     if (std::system("pdflatex --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no pdflatex";
     const std::string source =
         ".EQ\ndelim $$\n.EN\n.PP\nIn-line $x sup 2 over 1-x$ and $sum from i=0 to n x sub i$.\n"
-        ".nf\nkept $alpha sub i$ and $pile { a above b }$\n.fi\n"
+        ".nf\nkept $alpha sub i$ and $pile { a above b }$ $lineup$\n.fi\n"
+        "Primes $x sup 2 prime$ $f'' prime$ ${a x sup 2} prime$ $sum from a prime$.\n"
         ".EQ I (1)\nG(z)~mark =~ e sup { ln ~ G(z) } ~=~ exp left ( sum from k>=1 "
         "{S sub k z sup k} over k right )\n.EN\n"
         ".EQ I\nlineup = left ( 1 + S sub 1 z + { S sub 1 sup 2 z sup 2 } over 2! + ... right )\n.EN\n"
