@@ -148,8 +148,8 @@ TEST(Eqn, WordsGreekSpecialNamesAndFunctions) {
         // Primes join what they follow; a superscript already there is
         // closed first, or TeX would see a double superscript.
         {"x' f'' prime", "x' f'''"},
-        {"x sup 2 prime + {a x sup 2} prime + x sub 1 prime",
-         "x^{2}{}' + a x^{2}{}' + x_{1}'"},
+        {"x sup 2 prime + {a x sup 2} prime + x sub 1 prime + x accent y prime",
+         "x^{2}{}' + a x^{2}{}' + x_{1}' + \\mathop{\\kern0pt x}\\limits^{y}{}'"},
         {"100 3.14 .5", "100 3.14 .5"},
         {"a#b%c&d_e$f", "a \\# b \\% c \\& d \\_ e \\$ f"},
     });

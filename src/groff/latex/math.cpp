@@ -81,10 +81,17 @@ const Node& edge(const Node& n, bool first) {
 
 bool is_prime(const Node& n) { return n.kind == Kind::MathSymbol && n.text == "\u2032"; }
 
+// What ends in ^ or _ of \limits, where a prime would be a second one.
 bool has_superscript(const Node& n) {
-    if (n.kind != Kind::MathScripts && n.kind != Kind::MathLimits) return false;
-    const Node& sup = *n.children.back();
-    return !(sup.kind == Kind::MathRow && sup.children.empty()) || n.kind == Kind::MathLimits;
+    switch (n.kind) {
+    case Kind::MathScripts: {
+        const Node& sup = *n.children.back();
+        return !(sup.kind == Kind::MathRow && sup.children.empty());
+    }
+    case Kind::MathLimits: return true;
+    case Kind::MathAccent: return n.text.empty() || n.text == "utilde";
+    default: return false;
+    }
 }
 
 struct MathWriter {
