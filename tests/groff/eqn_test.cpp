@@ -136,11 +136,11 @@ TEST(Eqn, WordsGreekSpecialNamesAndFunctions) {
         {"x >= y <= z != w == v +- u -> t <- s << r >> q",
          "x \\geq y \\leq z \\neq w \\equiv v \\pm u \\rightarrow t \\leftarrow s \\ll r \\gg q"},
         {"inf partial half approx cdot times del grad", "\\infty \\partial \\frac12 \\approx "
-                                                        "\\cdot \\times \\nabla \\nabla "},
+                                                        "\\cdot \\times \\nabla \\nabla"},
         {"a ... b ,..., c cdots nothing dollar", "a \\ldots b , \\ldots , c \\cdots \\$"},
-        {"int sum prod union inter", "\\int \\sum \\prod \\bigcup \\bigcap "},
+        {"int sum prod union inter", "\\int \\sum \\prod \\bigcup \\bigcap"},
         {"sin x cos x lim log ln exp max min det", "\\sin x \\cos x \\lim \\log \\ln \\exp "
-                                                   "\\max \\min \\det "},
+                                                   "\\max \\min \\det"},
         {"Re z Im z arc and if for", "\\operatorname{Re} z \\operatorname{Im} z "
                                      "\\operatorname{arc} \\mathrm{and} \\mathrm{if} \\mathrm{for}"},
         // Only whole words are special; inside a word only >= and <= are.
@@ -196,6 +196,10 @@ TEST(Eqn, FontsSizesSpacesAndMarks) {
         // Scripts are made smaller by TeX already.
         {"x sub size 7 m", "x_{m}"},
         {"x~=~y^+^z", "x \\ = \\ y \\, + \\, z"},
+        // A display ending in a space keeps it; one printing nothing is no
+        // blank line, which would end TeX's paragraph in mathematics.
+        {"x~", "x \\ "},
+        {"fwd 0 nothing", "{}"},
         {"fwd 50 x back 20 y", "\\hspace{0.50em} x \\hspace{-0.20em} y"},
         {"up 30 z down 10 w", "\\raisebox{0.30em}{$\\displaystyle z$} "
                               "\\raisebox{-0.10em}{$\\displaystyle w$}"},

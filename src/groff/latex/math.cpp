@@ -106,12 +106,17 @@ struct MathWriter {
 
     void node(const Node& n);
     void children(const Node& n) {
-        for (std::size_t i = 0; i < n.children.size(); ++i) {
-            const Node& c = *n.children[i];
+        std::vector<const Node*> nodes;
+        for (const auto& c : n.children) nodes.push_back(c.get());
+        row(nodes);
+    }
+    void row(const std::vector<const Node*>& nodes) {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const Node& c = *nodes[i];
             if (i && is_prime(edge(c, true))) {
                 // A prime is a superscript to TeX: it joins what is before
                 // it (' ' would be two), unless that has one already.
-                if (has_superscript(edge(*n.children[i - 1], false))) out += "{}";
+                if (has_superscript(edge(*nodes[i - 1], false))) out += "{}";
             } else if (i && !out.empty() && out.back() != ' ') {
                 out += ' ';
             }
@@ -557,23 +562,29 @@ void write_inline_math(Writer& w, const Node& n, bool kept_lines) {
     w.out += kept_lines ? "}" : "$";
 }
 
+// The TeX of some math nodes side by side; never blank, for a blank line
+// in a display is a paragraph's end to TeX.
+std::string display_math(const std::vector<const Node*>& nodes) {
+    std::string body;
+    MathWriter m{body, true};
+    m.row(nodes);
+    std::size_t start = body.find_first_not_of(' ');
+    if (start == std::string::npos) return "{}";
+    std::size_t end = body.size();
+    // A blank that is a control space (\ ) stays.
+    while (end > start + 1 && body[end - 1] == ' ' && body[end - 2] != '\\') --end;
+    return body.substr(start, end - start);
+}
+
 void write_equation(Writer& w, const Node& eq) {
     w.newline();
-    const Node* math = eq.children.empty() ? nullptr : eq.children[0].get();
     std::string label;
     escape_text(eq.text, label);
-    MathWriter m{w.out, true};
+    std::vector<const Node*> all;
+    if (!eq.children.empty()) all.push_back(eq.children[0].get());
     std::int32_t mark = 0;
     std::vector<const Node*> before, after;
-    if (math && split_at_mark(*math, mark, before, after)) {
-        auto part = [&](const std::vector<const Node*>& nodes) {
-            w.out += '{';
-            for (std::size_t i = 0; i < nodes.size(); ++i) {
-                if (i) w.out += ' ';
-                m.node(*nodes[i]);
-            }
-            w.out += "}\n";
-        };
+    if (!all.empty() && split_at_mark(*all[0], mark, before, after)) {
         if (mark == 0) {
             w.out += "\\kwiltmarkeq{";
             w.out += eq.value == tree::EQ_LEFT ? 'l' : eq.value == tree::EQ_INDENT ? 'i' : 'c';
@@ -581,21 +592,19 @@ void write_equation(Writer& w, const Node& eq) {
         } else {
             w.out += "\\kwiltlineupeq\n";
         }
-        part(before);
-        part(after);
+        w.out += "{" + display_math(before) + "}\n";
+        w.out += "{" + display_math(after) + "}\n";
         w.out += "{" + label + "}\n";
         return;
     }
     if (eq.value == tree::EQ_CENTER) {
-        w.out += "\\begin{equation*}\n";
-        if (math) m.node(*math);
+        w.out += "\\begin{equation*}\n" + display_math(all);
         if (!label.empty()) w.out += "\n\\tag*{" + label + "}";
         w.out += "\n\\end{equation*}\n";
         return;
     }
     w.out += eq.value == tree::EQ_LEFT ? "\\kwilteqleft{0pt}{" : "\\kwilteqleft{\\kwilteqindent}{";
-    if (math) m.node(*math);
-    w.out += "}{" + label + "}\n";
+    w.out += display_math(all) + "}{" + label + "}\n";
 }
 
 }  // namespace kwilt::groff::latex
