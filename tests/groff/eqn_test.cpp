@@ -144,7 +144,7 @@ TEST(Eqn, WordsGreekSpecialNamesAndFunctions) {
         {"Re z Im z arc and if for", "\\operatorname{Re} z \\operatorname{Im} z "
                                      "\\operatorname{arc} \\mathrm{and} \\mathrm{if} \\mathrm{for}"},
         // Only whole words are special; inside a word only >= and <= are.
-        {"f(pi) 2pi k>=1 x->y", "f ( pi ) 2 pi k \\geq 1 x - > y"},
+        {"f(pi) 2pi k>=1 x->y", "f ( \\mathit{pi} ) 2 \\mathit{pi} k \\geq 1 x - > y"},
         // Primes join what they follow; a superscript already there is
         // closed first, or TeX would see a double superscript.
         {"x' f'' prime", "x' f'''"},
@@ -206,7 +206,8 @@ TEST(Eqn, FontsSizesSpacesAndMarks) {
         {"x dot y dotdot z hat w tilde v vec u dyad t bar",
          "\\dot{x} \\ddot{y} \\hat{z} \\tilde{w} \\vec{v} \\overleftrightarrow{u} \\bar{t}"},
         {"x+y+z bar ~ ab hat ~ xy vec ~ x under ~ x utilde",
-         "\\overline{x + y + z} \\ \\widehat{ab} \\ \\overrightarrow{xy} \\ \\underline{x} \\ "
+         "\\overline{x + y + z} \\ \\widehat{\\mathit{ab}} \\ \\overrightarrow{\\mathit{xy}} \\ "
+         "\\underline{x} \\ "
          "\\mathop{\\kern0pt x}\\limits_{\\sim}"},
         {"x accent \"*\"", "\\mathop{\\kern0pt x}\\limits^{\\textit{*}}"},
         {"\"sin(x)\" + sin (x)", "\\textit{sin(x)} + \\sin ( x )"},
@@ -216,14 +217,17 @@ TEST(Eqn, FontsSizesSpacesAndMarks) {
         {"x \\(*a \\fIy\\fP \\(>= \\s-2z\\s0", "x \\alpha \\mathit{y} \\geq z"},
         {"\"\\fBbold\\fR text\"", "\\textbf{\\textup{bold}} \\textnormal{ text}"},
         {"type \"binary\" + vcenter x", "+ x"},
-        {"split \"ab\" nosplit cd", "ab \\textit{cd}"},
+        {"split \"ab\" nosplit cd", "a b \\textit{cd}"},
+        // A word in text italic, as eqn sets it.
+        {"utilization ~=~ requested over required",
+         "\\mathit{utilization} \\ = \\ \\dfrac{\\mathit{requested}}{\\mathit{required}}"},
     });
 }
 
 TEST(Eqn, DefinesExpandAsText) {
     expect_tex({
         {"define xy 'x sub i sub 1 + y' xy", "x_{i_{1}} + y"},
-        {"define emx \"{e sup mx}\" a emx", "a e^{mx}"},
+        {"define emx \"{e sup mx}\" a emx", "a e^{\\mathit{mx}}"},
         // Keywords may be redefined; quotes protect a name from itself.
         {"define / ' over ' a / b", "\\dfrac{a}{b}"},
         {"define X ' roman \"X\" ' X", "\\textnormal{X}"},
@@ -231,9 +235,9 @@ TEST(Eqn, DefinesExpandAsText) {
         {"define f '$1 + $2' f(a, b) f(x) f", "a + b x + \\$ 1 + \\$ 2"},
         {"define f '$1 sup $1' f(f(x))", "x^{x^{x^{x}}}"},
         {"sdefine g 'y' g(1)", "g ( 1 )"},
-        {"ndefine n 'terminal' tdefine t 'typesetter' n t", "n typesetter"},
+        {"ndefine n 'terminal' tdefine t 'typesetter' n t", "n \\mathit{typesetter}"},
         {"define u 'v' undef u u", "u"},
-        {"define d 'x' ifdef d / yes / ifdef e / no /", "yes"},
+        {"define d 'x' ifdef d / yes / ifdef e / no /", "\\mathit{yes}"},
         {"define a 'b' define b 'c' a", "c"},
     });
 }

@@ -520,6 +520,30 @@ private:
         return row;
     }
 
+    // split "text": every letter an atom of its own, spaced as letters are.
+    NodePtr letters(const std::string& text) {
+        NodePtr atoms = text_atoms(text);
+        if (atoms->kind != Kind::MathRow) atoms = [&] {
+            auto row = make(Kind::MathRow);
+            row->add(std::move(atoms));
+            return row;
+        }();
+        auto row = make(Kind::MathRow);
+        for (auto& a : atoms->children) {
+            if (a->kind != Kind::MathIdent) {
+                row->add(std::move(a));
+                continue;
+            }
+            for (char c : a->text) {
+                auto letter = make(Kind::MathIdent);
+                letter->text = std::string(1, c);
+                row->add(std::move(letter));
+            }
+        }
+        if (row->children.size() == 1) return std::move(row->children[0]);
+        return row;
+    }
+
     NodePtr word(const std::string& w) {
         if (NodePtr s = special_word(w)) return s;
         if (w.find('\\') != std::string::npos) return escaped_text(w, false);
@@ -565,7 +589,7 @@ private:
             return operand(w);
         }
         if (w == "vcenter") return operand(w);
-        if (w == "split") return postfix(text_atoms(argument(w)));
+        if (w == "split") return postfix(letters(argument(w)));
         if (w == "nosplit") return postfix(quoted(argument(w)));
         if (w == "sqrt") {
             Nest nest(*this);

@@ -473,6 +473,16 @@ void MathWriter::node(const Node& n) {
     switch (n.kind) {
     case Kind::MathRow: children(n); break;
     case Kind::MathIdent:
+        // A word in the text italic, as eqn sets it, not letters spaced
+        // apart as TeX sets variables side by side.
+        if (!font_named && !one_character(n.text)) {
+            out += "\\mathit{";
+            characters(n.text);
+            out += '}';
+        } else {
+            characters(n.text);
+        }
+        break;
     case Kind::MathNumber:
     case Kind::MathSymbol: characters(n.text); break;
     case Kind::MathFunction:
