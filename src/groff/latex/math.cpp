@@ -50,25 +50,19 @@ constexpr std::string_view tex_functions[] = {
     "cos", "cosh", "det", "exp", "lim", "ln", "log", "max", "min", "sin", "sinh", "tan", "tanh",
 };
 
+// Delimiters TeX can grow, by the character eqn was given.
 struct Fence {
     std::string_view text;
-    const char* left;
-    const char* right;
+    const char* tex;
 };
 
 constexpr Fence fences[] = {
-    {"(", "(", "("},          {")", ")", ")"},
-    {"[", "[", "["},          {"]", "]", "]"},
-    {"{", "\\{", "\\{"},      {"}", "\\}", "\\}"},
-    {"|", "|", "|"},          {"||", "\\|", "\\|"},
-    {"\u2016", "\\|", "\\|"}, {"<", "\\langle", "\\langle"},
-    {">", "\\rangle", "\\rangle"}, {"\u27e8", "\\langle", "\\langle"},
-    {"\u27e9", "\\rangle", "\\rangle"}, {"\u2329", "\\langle", "\\langle"},
-    {"\u232a", "\\rangle", "\\rangle"}, {"\u230a", "\\lfloor", "\\lfloor"},
-    {"\u230b", "\\rfloor", "\\rfloor"}, {"\u2308", "\\lceil", "\\lceil"},
-    {"\u2309", "\\rceil", "\\rceil"}, {"/", "/", "/"},
-    {"\\", "\\backslash", "\\backslash"}, {"\u2191", "\\uparrow", "\\uparrow"},
-    {"\u2193", "\\downarrow", "\\downarrow"},
+    {"(", "("},         {")", ")"},          {"[", "["},          {"]", "]"},
+    {"{", "\\{"},       {"}", "\\}"},        {"|", "|"},          {"||", "\\|"},
+    {"\u2016", "\\|"},  {"<", "\\langle"},   {">", "\\rangle"},  {"\u27e8", "\\langle"},
+    {"\u27e9", "\\rangle"}, {"\u2329", "\\langle"}, {"\u232a", "\\rangle"},
+    {"\u230a", "\\lfloor"}, {"\u230b", "\\rfloor"}, {"\u2308", "\\lceil"}, {"\u2309", "\\rceil"},
+    {"/", "/"},         {"\\", "\\backslash"}, {"\u2191", "\\uparrow"}, {"\u2193", "\\downarrow"},
 };
 
 // The first or last node of a row, rows inside it opened.
@@ -274,7 +268,7 @@ void MathWriter::fence(const Node& n) {
     const Fence* l = find(n.text);
     const Fence* r = find(n.text2);
     out += "\\left";
-    out += l ? l->left : ".";
+    out += l ? l->tex : ".";
     out += ' ';
     if (!l && !n.text.empty()) {
         characters(n.text);
@@ -286,7 +280,7 @@ void MathWriter::fence(const Node& n) {
         characters(n.text2);
     }
     out += " \\right";
-    out += r ? r->right : ".";
+    out += r ? r->tex : ".";
 }
 
 char align_letter(std::int32_t a) {
