@@ -134,6 +134,7 @@ private:
     int underline_lines_ = 0;
     std::size_t column_ = 0;     // no-fill: characters on the current line
     std::vector<std::int64_t> tab_stops_;  // basic units
+    Position text_at_;           // the line of the text being added, for eqn's messages
 };
 
 // What a font name means: false when the name is no font we can show.

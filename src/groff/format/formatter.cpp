@@ -319,7 +319,7 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
             if (fill_) inline_parent()->add(Kind::LineBreak);
             break;
         case TokenKind::Equation: {
-            std::unique_ptr<Node> math = eqn::build_inline(*eqn_state, t.text, reader);
+            std::unique_ptr<Node> math = eqn::build_inline(*eqn_state, t.text, text_at_, reader);
             if (math) add_inline(std::move(math));
             break;
         }
@@ -328,6 +328,7 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
 }
 
 void Formatter::add_text(std::string_view text, Position at) {
+    text_at_ = at;
     add_tokens(reader.tokens(text, at));
 }
 

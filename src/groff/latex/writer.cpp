@@ -307,17 +307,7 @@ void Writer::block(const Node& n) {
         break;
     }
     case Kind::Table: write_table(*this, n); break;
-    case Kind::Equation:
-        newline();
-        out += "\\begin{equation*}\n";
-        for (const auto& c : n.children) write_math(*this, *c);
-        if (!n.text.empty()) {
-            out += "\\tag*{";
-            escape_text(n.text, out);
-            out += '}';
-        }
-        out += "\n\\end{equation*}\n";
-        break;
+    case Kind::Equation: write_equation(*this, n); break;
     case Kind::Footnote:
         // A footnote met between blocks belongs to the text before it.
         while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -403,9 +393,7 @@ void Writer::inline_node(const Node& n) {
         out += '}';
         break;
     case Kind::InlineMath:
-        out += '$';
-        for (const auto& c : n.children) write_math(*this, *c);
-        out += '$';
+        write_inline_math(*this, n, w.context == Context::KeptLines);
         line_has_text = true;
         break;
     default:

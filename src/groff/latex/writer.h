@@ -24,9 +24,11 @@ struct Writer {
 
 // table.cpp
 void write_table(Writer& w, const tree::Node& table);
-// math.cpp: the math node of an Equation or InlineMath, as TeX math (no
-// surrounding $ or environment).
-void write_math(Writer& w, const tree::Node& math);
+// math.cpp: an InlineMath as TeX math, in $ or, among kept lines (alltt),
+// in a command that gives the math characters their meaning back; a
+// displayed Equation with its environment, alignment and label.
+void write_inline_math(Writer& w, const tree::Node& math, bool kept_lines);
+void write_equation(Writer& w, const tree::Node& equation);
 
 // The LaTeX for a character outside ASCII: a text command, math in
 // \ensuremath, or the UTF-8 itself where the fonts hold it. math selects the

@@ -9,13 +9,14 @@ namespace kwilt::groff::tree {
 
 namespace {
 
-constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathShift) + 1> kind_names = {
+constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathMark) + 1> kind_names = {
     "Document", "Heading", "Paragraph", "LineBlock", "List", "Item", "Tag", "Indent",
     "Display", "Title", "VSpace", "PageBreak", "Comment", "Table", "Row", "Cell",
     "Equation", "Text", "LineBreak", "Link", "Footnote", "Script", "InlineMath",
-    "MathRow", "MathIdent", "MathNumber", "MathSymbol", "MathText", "MathFraction",
-    "MathScripts", "MathLimits", "MathRoot", "MathFence", "MathPile", "MathMatrix",
-    "MathColumn", "MathAccent", "MathFont", "MathSpace", "MathShift",
+    "MathRow", "MathIdent", "MathNumber", "MathSymbol", "MathFunction", "MathText",
+    "MathFraction", "MathScripts", "MathLimits", "MathRoot", "MathFence", "MathPile",
+    "MathMatrix", "MathColumn", "MathAccent", "MathFont", "MathSpace", "MathShift",
+    "MathMark",
 };
 
 void quote_into(std::string& out, std::string_view s) {
