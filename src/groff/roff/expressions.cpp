@@ -117,7 +117,8 @@ struct Expression {
 
     // The operator at i, its length in len; 0 when there is none.
     char op(std::size_t& len) {
-        const char c = src.at(i), d = src.at(i + 1);
+        const char c = src.at(i);
+        const char d = c == '<' || c == '>' || c == '=' ? src.at(i + 1) : '\0';
         len = 1;
         if ((c == '<' || c == '>') && (d == '=' || d == '?')) {
             len = 2;
@@ -218,10 +219,26 @@ std::string alphabetic(std::int64_t n, bool upper) {
 
 }  // namespace
 
+bool LineSource::blank_at(std::size_t i) {
+    // An escape not read yet is no blank: reading it would interpolate it.
+    if (!plain_ && i >= buf_.size() && raw_pos_ < raw_.size() && st_->escapes_on &&
+        raw_[raw_pos_] == st_->escape)
+        return false;
+    return blank(at(i));
+}
+
 bool LineSource::more() {
     if (raw_pos_ >= raw_.size()) return false;
     const std::size_t out_start = buf_.size(), raw_start = raw_pos_;
     const char e = st_->escape;
+    if (st_->escapes_on && raw_[raw_pos_] == e && raw_pos_ + 1 < raw_.size() &&
+        (raw_[raw_pos_ + 1] == '{' || raw_[raw_pos_ + 1] == '}')) {
+        // Scopes stay as written: the condition's body starts with them.
+        buf_.append(raw_, raw_pos_, 2);
+        raw_pos_ += 2;
+        segments_.push_back({out_start, buf_.size(), raw_start, raw_pos_, true});
+        return true;
+    }
     if (st_->escapes_on && raw_[raw_pos_] == e) {
         raw_pos_ = interpolate_escape(*st_, raw_, raw_pos_, buf_);
         segments_.push_back({out_start, buf_.size(), raw_start, raw_pos_, false});
@@ -247,7 +264,7 @@ std::string_view LineSource::read(std::size_t from, std::size_t to) {
 
 std::string LineSource::rest_from(std::size_t i) {
     if (plain_) return std::string(raw_.substr(std::min(i, raw_.size())));
-    at(i);
+    if (i >= buf_.size()) return std::string(raw_.substr(raw_pos_));
     for (const Segment& s : segments_) {
         if (i < s.out_start || i >= s.out_end) continue;
         if (s.literal) return std::string(raw_.substr(s.raw_start + (i - s.out_start)));
@@ -428,7 +445,7 @@ bool evaluate_condition(Reader::State& st, LineSource& src, std::size_t& i) {
         value = left == src.read(first_end + 1, second_end);
         i = second_end + 1;
     }
-    while (blank(src.at(i))) ++i;
+    while (src.blank_at(i)) ++i;
     return value != negate;
 }
 

@@ -106,10 +106,10 @@ std::size_t Interpolator::string_escape(std::string_view text, std::size_t at, s
         end = at + used;
     }
     auto it = st.defs.find(name);
-    if (it == st.defs.end()) return end;
+    if (it == st.defs.end() || st.stopped) return end;
     if (nesting >= MAX_STRING_NESTING) {
-        st.report("strings nested more than " + std::to_string(MAX_STRING_NESTING) +
-                  " deep: \\*[" + name + "] left out");
+        st.stop("strings nested more than " + std::to_string(MAX_STRING_NESTING) + " deep at \\*[" +
+                name + "] (a string that names itself?); macros are no longer expanded");
         return end;
     }
     const Definition& def = *it->second;
@@ -212,6 +212,11 @@ std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::stri
         if (it != st.registers.end()) out += it->second.format.empty() ? "0" : it->second.format;
         return at + used;
     }
+    case '{':
+    case '}':
+        // Scopes were read with the conditions; in input mode they are done.
+        if (mode == Mode::Input) return at;
+        break;
     case 'E':
         // An escape character that copy mode leaves alone.
         if (mode == Mode::Copy) break;

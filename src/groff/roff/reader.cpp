@@ -195,8 +195,8 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
             if (f.kind == FrameKind::Loop && !st.stopped) {
                 if (++f.passes >= st.options.max_loop_iterations) {
                     st.pos = f.call;
-                    st.report("a .while loop ran " + std::to_string(f.passes) + " times and was stopped");
-                    st.stack.pop_back();
+                    st.stop("a .while loop ran " + std::to_string(f.passes) +
+                            " times (an endless loop?); macros are no longer expanded");
                     continue;
                 }
                 if (!st.charge(PASS_COST)) continue;

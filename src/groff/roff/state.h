@@ -160,6 +160,8 @@ public:
         while (i >= buf_.size() && more()) {}
         return i < buf_.size() ? buf_[i] : '\0';
     }
+    // True when the character at i is a blank; an escape at i is not read.
+    bool blank_at(std::size_t i);
     // The text from i on, as a raw line to be read again: what was
     // interpolated of it already and the raw rest.
     std::string rest_from(std::size_t i);
