@@ -89,6 +89,27 @@ TEST(RoffLimits, ConditionsNestedOnOneLine) {
                               "kwilt: in:1: conditions nested more than 64 deep on one line; the rest is left out"}));
 }
 
+TEST(RoffLimits, DeepNestingWithinOneLine) {
+    // None of these may exhaust the stack; each is read as far as it goes.
+    const std::string many_signs(100000, '-');
+    Output o = roff_lines(".nr x 1\n.nr x " + many_signs + "1\n\\nx\n");
+    EXPECT_EQ(o.text, "Text \"1\"\n");
+    EXPECT_EQ(o.messages, (std::vector<std::string>{"kwilt: in:2: .nr x: no numeric expression"}));
+    o = roff_lines(".if " + std::string(100000, '(') + "1 x\n");
+    EXPECT_EQ(o.text, "");
+    // \EE...E is \E, the escape character (groff: \EEfBx is a bold x).
+    o = roff_tokens("\\" + std::string(100000, 'E') + "fBx\n");
+    EXPECT_EQ(o.text, "\\f[B] \"x\"\n");
+    std::string widths = "a";
+    for (int k = 0; k < 1000; ++k) widths = "\\w'" + widths + "'";
+    o = roff_tokens("x" + widths + "y\n");
+    EXPECT_TRUE(o.text.starts_with("\"x")) << o.text;
+    std::string overstrikes = "a";
+    for (int k = 0; k < 1000; ++k) overstrikes = "\\o'" + overstrikes + "'";
+    o = roff_tokens(overstrikes + "\n");
+    EXPECT_TRUE(o.messages.empty());
+}
+
 TEST(RoffLimits, FileSourcingItself) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("kwilt_roff_loop_" + std::to_string(::getpid()));

@@ -192,6 +192,8 @@ std::size_t Tokenizer::unknown(std::string_view s, std::size_t i) {
 // Handles the escape at s[i] (the escape character, or the E of \E); returns
 // the index after it.
 std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
+    // \E is the escape character too.
+    while (i + 2 < s.size() && s[i + 1] == 'E' && st.escape != 'E') ++i;
     if (i + 1 >= s.size()) return s.size();
     const char c = s[i + 1];
     const std::size_t at = i + 2;
@@ -201,8 +203,6 @@ std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
         return at;
     }
     switch (c) {
-    case 'E':
-        return escape(s, i + 1);
     case 'e': text(std::string_view(&st.escape, 1)); return at;
     case '-': text("-"); return at;
     case '.': text("."); return at;

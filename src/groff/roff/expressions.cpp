@@ -12,6 +12,7 @@ namespace kwilt::groff::roff {
 
 namespace {
 
+// Parentheses and signs nested in one expression stop here.
 constexpr int MAX_PARENTHESES = 64;
 
 // Basic units per scale indicator, for a 10-point font on a 12-point
@@ -84,15 +85,15 @@ struct Expression {
     bool term(std::int64_t& v, bool inside) {
         skip_blanks(inside);
         const char c = src.at(i);
-        if (c == '-' || c == '+') {
+        if (c == '-' || c == '+' || c == '|') {
+            // Signs, and | for an absolute position (here the same number).
+            if (depth >= MAX_PARENTHESES) return false;
             ++i;
-            if (!term(v, inside)) return false;
+            ++depth;
+            bool ok = term(v, inside);
+            --depth;
             if (c == '-') v = -v;
-            return true;
-        }
-        if (c == '|') {  // an absolute position: here the same number
-            ++i;
-            return term(v, inside);
+            return ok;
         }
         if (c == '(') {
             if (depth >= MAX_PARENTHESES) return false;

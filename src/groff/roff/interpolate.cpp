@@ -152,6 +152,7 @@ std::size_t Interpolator::numeric_escape(char c, std::string_view text, std::siz
     std::string arg;
     std::size_t used = read_delimited(text, at, st.escape, arg);
     if (!used) return text.size();
+    if (nesting >= MAX_STRING_NESTING) return at + used;
     std::string value = input(arg);
     if (c == 'w') {
         out += std::to_string(approximate_width(value, st.escape));
@@ -184,6 +185,9 @@ std::size_t Interpolator::numeric_escape(char c, std::string_view text, std::siz
 // index after it, END_OF_LINE for a comment.
 std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::string& out) {
     const char e = st.escape;
+    // \E is the escape character too, except in copy mode.
+    if (mode == Mode::Input)
+        while (i + 2 < text.size() && text[i + 1] == 'E' && e != 'E') ++i;
     if (i + 1 >= text.size()) {
         out += e;
         return text.size();
@@ -217,10 +221,6 @@ std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::stri
         // Scopes were read with the conditions; in input mode they are done.
         if (mode == Mode::Input) return at;
         break;
-    case 'E':
-        // An escape character that copy mode leaves alone.
-        if (mode == Mode::Copy) break;
-        return escape(text, i + 1, out);
     case '.':
         if (mode == Mode::Copy) {
             out += '.';
