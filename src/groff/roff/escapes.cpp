@@ -301,15 +301,48 @@ std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
     }
 }
 
+// Marks the bytes where a run of plain text stops, for the current escape
+// character, eqn delimiter and translations.
+const std::array<std::uint8_t, 256>& stop_bytes(Reader::State& st) {
+    const bool eqn = st.eqn_delims.size() == 2;
+    const std::uint64_t key = static_cast<unsigned char>(st.escape) | std::uint64_t(st.escapes_on) << 8 |
+                              std::uint64_t(eqn ? static_cast<unsigned char>(st.eqn_delims[0]) : 0) << 9 |
+                              std::uint64_t(st.translation_changes) << 17;
+    if (key == st.stop_bytes_for) return st.stop_bytes;
+    auto& stop = st.stop_bytes;
+    stop.fill(0);
+    for (int c = 0; c < 0x20; ++c) stop[c] = 1;
+    stop[0x7F] = 1;
+    if (st.escapes_on) stop[static_cast<unsigned char>(st.escape)] = 1;
+    if (eqn) stop[static_cast<unsigned char>(st.eqn_delims[0])] = 1;
+    if (st.has_translations()) {
+        for (int c = 0; c < 256; ++c)
+            if (st.byte_translation[c]) stop[c] = 1;
+        // Characters of more than one byte are looked up by their first.
+        if (!st.translations.empty())
+            for (int c = 0xC0; c < 256; ++c) stop[c] = 1;
+    }
+    st.stop_bytes_for = key;
+    return stop;
+}
+
 void Tokenizer::run(std::string_view s) {
     const bool escapes = st.escapes_on;
     const char e = st.escape;
     const bool eqn = st.eqn_delims.size() == 2;
     const char open = eqn ? st.eqn_delims[0] : '\0';
-    const bool translate = st.has_translations();
+    const auto& stop = stop_bytes(st);
     std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
+        if (!stop[static_cast<unsigned char>(c)]) {
+            // Runs of plain characters go in at once.
+            std::size_t j = i + 1;
+            while (j < s.size() && !stop[static_cast<unsigned char>(s[j])]) ++j;
+            text(s.substr(i, j - i));
+            i = j;
+            continue;
+        }
         if (escapes && c == e) {
             i = escape(s, i);
             continue;
@@ -337,20 +370,7 @@ void Tokenizer::run(std::string_view s) {
             ++i;
             continue;
         }
-        if (!translate) {
-            // Runs of plain characters go in at once.
-            std::size_t j = i + 1;
-            while (j < s.size()) {
-                const char d = s[j];
-                if ((escapes && d == e) || static_cast<unsigned char>(d) < 0x20 || d == 0x7F ||
-                    (eqn && d == open))
-                    break;
-                ++j;
-            }
-            text(s.substr(i, j - i));
-            i = j;
-            continue;
-        }
+        // A character that may be translated.
         std::size_t n = std::max<std::size_t>(utf8_length(u), 1);
         if (i + n > s.size()) n = s.size() - i;
         character(s.substr(i, n));
@@ -442,6 +462,7 @@ bool glyph_known(const Reader::State& st, std::string_view name) {
 
 std::vector<Token> make_tokens(Reader::State& st, std::string_view text) {
     Tokenizer t{st, {}};
+    t.out.reserve(4);
     t.run(text);
     return std::move(t.out);
 }

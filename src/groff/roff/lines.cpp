@@ -57,22 +57,30 @@ bool only_scope_ends(const Reader::State& st, std::string_view raw) {
     return closed;
 }
 
-void set_text_line(Reader::State& st, Line& out, std::string_view text) {
+// Makes out a text line; its text is left to the caller.
+void start_text_line(Reader::State& st, Line& out) {
     out.kind = LineKind::Text;
     out.pos = st.pos;
     out.name.clear();
     out.args.clear();
-    out.text.assign(text);
+    out.text.clear();
     out.body.clear();
     out.no_break = false;
 }
 
+void split(std::string_view text, char escape, std::string_view delims, std::vector<std::string>& args);
+
+void split_arguments_into(const Reader::State& st, std::string_view text, std::vector<std::string>& args) {
+    split(text, st.escapes_on ? st.escape : '\0',
+          st.eqn_delims.size() == 2 ? std::string_view(st.eqn_delims) : std::string_view(), args);
+}
+
 // Arguments of a macro call: copy mode, then split.
-std::vector<std::string> call_arguments(Reader::State& st, std::string_view raw_rest) {
-    if (!has_escape(st, raw_rest)) return split_arguments(st, raw_rest);
+void call_arguments(Reader::State& st, std::string_view raw_rest, std::vector<std::string>& args) {
+    if (!has_escape(st, raw_rest)) return split_arguments_into(st, raw_rest, args);
     std::string text = interpolate(st, raw_rest, Mode::Copy, st.current_args());
     if (text.find(st.escape) != std::string::npos) text = strip_braces(st, text);
-    return split_arguments(st, text);
+    split_arguments_into(st, text, args);
 }
 
 bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth) {
@@ -106,7 +114,9 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
 
     auto def = st.defs.find(name);
     if (def != st.defs.end()) {
-        call_macro(st, name, def->second, call_arguments(st, rest));
+        std::vector<std::string> args;
+        call_arguments(st, rest, args);
+        call_macro(st, name, def->second, std::move(args));
         return false;
     }
     bool produced = false;
@@ -116,21 +126,24 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
     out.kind = LineKind::Call;
     out.pos = st.pos;
     out.name = std::move(name);
-    out.args = call_arguments(st, rest);
+    call_arguments(st, rest, out.args);
     out.text.clear();
     out.body.clear();
     out.no_break = raw[0] == st.no_break_control;
     return true;
 }
 
-std::vector<std::string> split(std::string_view text, char escape, std::string_view delims) {
-    std::vector<std::string> args;
+// Splits into args, reusing the strings it holds.
+void split(std::string_view text, char escape, std::string_view delims, std::vector<std::string>& args) {
+    std::size_t count = 0;
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n) {
         while (i < n && text[i] == ' ') ++i;
         if (i >= n) break;
-        std::string arg;
+        if (count == args.size()) args.emplace_back();
+        std::string& arg = args[count++];
+        arg.clear();
         if (text[i] == '"') {
             // "" inside quotes is one quote; the closing quote ends the
             // argument even with no blank after it.
@@ -167,19 +180,23 @@ std::vector<std::string> split(std::string_view text, char escape, std::string_v
             }
             arg.assign(text.substr(start, i - start));
         }
-        args.push_back(std::move(arg));
     }
-    return args;
+    args.resize(count);
 }
 
 }  // namespace
 
 std::vector<std::string> split_arguments(const Reader::State& st, std::string_view text) {
-    return split(text, st.escapes_on ? st.escape : '\0',
-                 st.eqn_delims.size() == 2 ? std::string_view(st.eqn_delims) : std::string_view());
+    std::vector<std::string> args;
+    split_arguments_into(st, text, args);
+    return args;
 }
 
-std::vector<std::string> split_args(std::string_view text) { return split(text, '\\', {}); }
+std::vector<std::string> split_args(std::string_view text) {
+    std::vector<std::string> args;
+    split(text, '\\', {}, args);
+    return args;
+}
 
 void call_macro(Reader::State& st, const std::string& name, std::shared_ptr<const Definition> def,
                 std::vector<std::string> args) {
@@ -208,14 +225,15 @@ bool process_line(Reader::State& st, std::string_view raw, Line& out, int depth)
     if (!raw.empty() && (raw[0] == st.control || raw[0] == st.no_break_control))
         return control_line(st, raw, out, depth);
     if (!has_escape(st, raw)) {
-        set_text_line(st, out, raw);
+        start_text_line(st, out);
+        out.text.assign(raw);
         return true;
     }
     if (only_scope_ends(st, raw)) return false;
     // A line that was only a comment stays as an empty line: troff makes it
     // a blank line too.
-    std::string text = interpolate(st, raw, Mode::Input, st.current_args());
-    set_text_line(st, out, text);
+    start_text_line(st, out);
+    interpolate(st, raw, Mode::Input, st.current_args(), out.text);
     return true;
 }
 

@@ -322,6 +322,18 @@ bool Reader::next(Line& out) {
                 return true;
             }
         }
+        // Most lines are plain text: they go up without a copy.
+        if (!st.raw.empty() && st.raw[0] != st.control && st.raw[0] != st.no_break_control &&
+            (!st.escapes_on || std::memchr(st.raw.data(), st.escape, st.raw.size()) == nullptr)) {
+            out.kind = LineKind::Text;
+            out.pos = st.pos;
+            out.name.clear();
+            out.args.clear();
+            out.body.clear();
+            out.no_break = false;
+            out.text.swap(st.raw);
+            return true;
+        }
         if (process_line(st, st.raw, out, 0)) return true;
     }
 }

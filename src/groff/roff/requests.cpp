@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <unordered_map>
 
 #include "groff/roff/state.h"
 
@@ -462,6 +463,7 @@ std::string character_key(Reader::State& st, const std::string& c) {
 
 void set_translation(Reader::State& st, const std::string& key, std::string target) {
     if (key.empty()) return;
+    ++st.translation_changes;
     const bool remove = target == key;
     if (key.size() == 1) {
         auto& slot = st.byte_translation[static_cast<unsigned char>(key[0])];
@@ -782,10 +784,15 @@ static_assert(std::is_sorted(requests.begin(), requests.end(),
                              [](const Request& a, const Request& b) { return a.name < b.name; }));
 static_assert(std::is_sorted(formatter_requests.begin(), formatter_requests.end()));
 
+// Every control line looks here: a hash of the names, built once.
 const Request* find_request(std::string_view name) {
-    auto it = std::lower_bound(requests.begin(), requests.end(), name,
-                               [](const Request& r, std::string_view n) { return r.name < n; });
-    return it != requests.end() && it->name == name ? &*it : nullptr;
+    static const std::unordered_map<std::string_view, const Request*> index = [] {
+        std::unordered_map<std::string_view, const Request*> m;
+        for (const Request& r : requests) m.emplace(r.name, &r);
+        return m;
+    }();
+    auto it = index.find(name);
+    return it != index.end() ? it->second : nullptr;
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ struct Reader::State {
     std::array<std::int16_t, 256> byte_translation{};  // index + 1, 0: none
     std::vector<std::string> translation_targets;
     std::unordered_map<std::string, std::string> translations;
+    std::uint32_t translation_changes = 0;  // counts changes, for stop_bytes
+    // The bytes where the tokens stop a run of plain text (escape, control
+    // characters, eqn delimiter, translated characters), and what they were
+    // made for.
+    std::array<std::uint8_t, 256> stop_bytes{};
+    std::uint64_t stop_bytes_for = ~std::uint64_t(0);
     // Macros the macro package provides: .if d finds them.
     std::unordered_set<std::string> package_macros;
 
