@@ -152,5 +152,26 @@ TEST(RoffConditions, PackageMacrosAreDefined) {
     EXPECT_TRUE(reader.is_macro("UR"));
 }
 
+TEST(RoffConditions, PackageMacrosUnderOtherNames) {
+    // A document that wraps a package macro in its own keeps the package's
+    // under the new name; appending to it keeps it as it is.
+    Diagnostics diag(nullptr);
+    diag.keep_messages(true);
+    roff::Reader reader(diag);
+    reader.set_package_macros({"TP", "SH"});
+    reader.add_document("in", ".rn TP old-TP\n.de TP\n.old-TP \\\\$1\n..\n.TP 5\n.als H SH\n.H x\n"
+                              ".am SH\nextra\n..\n.SH y\n");
+    roff::Line line;
+    std::string calls;
+    while (reader.next(line)) {
+        calls += line.name;
+        for (const std::string& a : line.args) calls += " " + a;
+        calls += "|";
+    }
+    EXPECT_EQ(calls, "TP 5|SH x|SH y|");
+    EXPECT_EQ(diag.messages(), (std::vector<std::string>{
+                                   "kwilt: in:8: .am SH: the macro package's .SH is kept as it is"}));
+}
+
 }  // namespace
 }  // namespace kwilt::groff::test

@@ -171,6 +171,12 @@ TEST(RoffRequests, SourcedFiles) {
     EXPECT_EQ(o.text, "Text \"from the document's folder\"\nText \"nested\"\nText \"back\"\n");
     ASSERT_EQ(o.messages.size(), 1u);
     EXPECT_EQ(o.messages[0], "kwilt: " + (root / "doc" / "nested.tr").string() + ":2: .so: cannot open missing.tr");
+    // A page that only sources another of its manual tree.
+    fs::create_directories(root / "man" / "man1");
+    std::ofstream(root / "man" / "man1" / "other.1") << "the other page\n";
+    o = roff_lines(".so man1/other.1\n", {}, (root / "man" / "man1").string());
+    EXPECT_EQ(o.text, "Text \"the other page\"\n");
+    EXPECT_TRUE(o.messages.empty());
     fs::remove_all(root);
 }
 

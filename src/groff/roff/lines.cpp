@@ -121,6 +121,10 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
     }
     bool produced = false;
     if (run_request(st, name, rest, out, produced, depth)) return produced;
+    if (!st.package_aliases.empty()) {
+        auto alias = st.package_aliases.find(name);
+        if (alias != st.package_aliases.end()) name = alias->second;
+    }
     // Requests and macros for the macro packages: their arguments as a
     // macro's, in copy mode.
     out.kind = LineKind::Call;

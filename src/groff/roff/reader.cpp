@@ -230,8 +230,14 @@ bool push_sourced_file(Reader::State& st, const std::string& name) {
         if (it->kind == FrameKind::File) {
             if (files++ == 0) dir = it->dir;
         }
+    // The current folder, then the including file's; a name with a folder
+    // in it (.so man1/other.1) may also start from the folder above, as in
+    // an installed manual tree.
     std::vector<std::string> candidates{name};
-    if (!name.empty() && name[0] != '/' && dir != ".") candidates.push_back(dir + "/" + name);
+    if (!name.empty() && name[0] != '/') {
+        if (dir != ".") candidates.push_back(dir + "/" + name);
+        if (name.find('/') != std::string::npos) candidates.push_back(dir + "/../" + name);
+    }
     for (const std::string& path : candidates) {
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;

@@ -122,6 +122,15 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
         st.report("macro ." + name + " is not ended by ." + end);
         st.pos = at;
     }
+    // The package's own macros are not lines to append to: a definition
+    // of only the appended lines would replace them.
+    if (append && !st.defs.count(name) && st.package_macros.count(name)) {
+        Position at = st.pos;
+        st.pos = start;
+        st.report(".am " + name + ": the macro package's ." + name + " is kept as it is");
+        st.pos = at;
+        return;
+    }
     auto def = std::make_shared<Definition>();
     auto old = st.defs.find(name);
     if (append && old != st.defs.end()) def->lines = old->second->lines;
@@ -204,9 +213,21 @@ void req_rm(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     for (const std::string& n : args_of(st, rest)) st.defs.erase(n);
 }
 
+// A new name for a macro of the package, when old is one the document has
+// not defined itself.
+bool alias_package_macro(Reader::State& st, const std::string& name, const std::string& old) {
+    if (st.defs.count(old)) return false;
+    auto alias = st.package_aliases.find(old);
+    const std::string target = alias != st.package_aliases.end() ? alias->second : old;
+    if (!st.package_macros.count(target)) return false;
+    st.package_aliases[name] = target;
+    return true;
+}
+
 void req_rn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     std::vector<std::string> a = args_of(st, rest);
     if (a.size() < 2) return;
+    if (alias_package_macro(st, a[1], a[0])) return;
     auto it = st.defs.find(a[0]);
     if (it == st.defs.end()) return;
     auto def = it->second;
@@ -227,6 +248,7 @@ void req_rnn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
 void req_als(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     std::vector<std::string> a = args_of(st, rest);
     if (a.size() < 2) return;
+    if (alias_package_macro(st, a[0], a[1])) return;
     auto it = st.defs.find(a[1]);
     if (it != st.defs.end()) st.defs[a[0]] = it->second;
 }

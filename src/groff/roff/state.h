@@ -81,6 +81,9 @@ struct Reader::State {
     std::uint64_t stop_bytes_for = ~std::uint64_t(0);
     // Macros the macro package provides: .if d finds them.
     std::unordered_set<std::string> package_macros;
+    // Other names for them (.als new TP, .rn TP old): calls go up by the
+    // package's name.
+    std::unordered_map<std::string, std::string> package_aliases;
 
     char escape = '\\';
     char saved_escape = '\\';  // .ecs / .ecr
