@@ -142,7 +142,8 @@ TEST(RoffRequests, ControlCharactersAndRequestsInLines) {
         {"'B x\n.c2 !\n!B y\n'B z\n", "Call 'B \"x\"\nCall 'B \"y\"\nText \"'B z\"\n", {}},
         {".nop .ft B\n.nop   text\n", "Call ft \"B\"\nText \"text\"\n", {}},
         {".do nr x 3\n\\nx\n", "Text \"3\"\n", {}},
-        {".\n.  \n.\\\" comment\n", "", {}},
+        // No name: nothing happens (groff reads no request from these).
+        {".\n.  \n.\\\" comment\n..\n.\\&\n.\\}\n", "", {}},
         {".ig\nhidden\n..\nshown\n.ig EE\nhidden\n.EE\nafter\n", "Text \"shown\"\nText \"after\"\n", {}},
         // Requests that would run programs or touch files are not run.
         {".sy rm -rf x\n.pso cat /etc/passwd\n", "",

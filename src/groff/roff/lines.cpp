@@ -87,10 +87,15 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
     const std::size_t n = raw.size();
     std::size_t i = 1;
     while (i < n && blank(raw[i])) ++i;
-    // The name ends at a blank, or at \{ \} or a comment.
+    // The name ends at a blank, or at an escape other than those that
+    // interpolate (\{ \} \" \&: ".\&" and ".\}" have no name).
     std::size_t j = i;
     while (j < n && !blank(raw[j])) {
-        if (raw[j] == st.escape && st.escapes_on && j + 1 < n && std::strchr("{}\"#", raw[j + 1])) break;
+        if (raw[j] == st.escape && st.escapes_on) {
+            if (j + 1 >= n || !std::strchr("*n$", raw[j + 1])) break;
+            j += escape_length(raw, j, st.escape);
+            continue;
+        }
         ++j;
     }
     std::string name(raw.substr(i, j - i));
@@ -110,7 +115,8 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
         name = std::move(made);
     }
     while (!rest.empty() && blank(rest[0])) rest.remove_prefix(1);
-    if (name.empty()) return false;
+    // ".." outside a definition ends nothing.
+    if (name.empty() || name == ".") return false;
 
     auto def = st.defs.find(name);
     if (def != st.defs.end()) {
