@@ -11,8 +11,10 @@ namespace kwilt::groff::roff {
 
 namespace {
 
-// Glyph definitions (.char) and translations that use each other stop here.
+// Glyph definitions (.char) and translations that use each other stop here,
+// and so does the text they give for one line, however they branch.
 constexpr int MAX_GLYPH_NESTING = 16;
+constexpr std::size_t MAX_GLYPH_EXPANSION = std::size_t(1) << 20;
 // Escapes inside the delimited arguments of escapes (\w'\h'\w'...'''...).
 constexpr int MAX_ESCAPE_NESTING = 32;
 // A horizontal motion this wide or wider is a space on the page (0.4 em).
@@ -95,6 +97,7 @@ struct Tokenizer {
     Reader::State& st;
     std::vector<Token> out;
     int nesting = 0;
+    std::size_t expanded = 0;
 
     void text(std::string_view s) {
         if (s.empty()) return;
@@ -107,7 +110,13 @@ struct Tokenizer {
     // A character to print, after .tr and .char.
     void character(std::string_view c);
     void nested(std::string_view s) {
-        if (nesting >= MAX_GLYPH_NESTING) return;
+        if (nesting >= MAX_GLYPH_NESTING || expanded > MAX_GLYPH_EXPANSION) return;
+        expanded += s.size() + 1;
+        if (expanded > MAX_GLYPH_EXPANSION) {
+            st.report("characters defined by each other (.char, .tr) expand past 1 MB on one line; "
+                      "the rest is left out");
+            return;
+        }
         ++nesting;
         run(s);
         --nesting;

@@ -565,9 +565,13 @@ void req_chop(Reader::State& st, std::string_view rest, Line&, bool&, int) {
         auto it = st.defs.find(n);
         if (it == st.defs.end()) continue;
         auto def = std::make_shared<Definition>(*it->second);
-        if (!def->lines.empty()) {
+        if (!def->is_string) {
+            // A macro ends with a newline: that goes first, and it reads as
+            // a string from then on.
+            def->is_string = true;
+        } else if (!def->lines.empty()) {
             std::string& last = def->lines.back();
-            if (last.empty() && def->lines.size() > 1) def->lines.pop_back();  // the newline
+            if (last.empty() && def->lines.size() > 1) def->lines.pop_back();
             else if (!last.empty()) last.resize(utf8_offset(last, utf8_count(last) - 1));
         }
         it->second = std::move(def);
