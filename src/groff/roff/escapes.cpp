@@ -98,6 +98,17 @@ struct Tokenizer {
     std::vector<Token> out;
     int nesting = 0;
     std::size_t expanded = 0;
+    std::vector<std::string> reported;  // messages given for this text
+
+    explicit Tokenizer(Reader::State& state) : st(state) {}
+
+    // Reports a problem once for this text, however often definitions
+    // repeat it.
+    void report(std::string message) {
+        if (std::find(reported.begin(), reported.end(), message) != reported.end()) return;
+        st.report(message);
+        reported.push_back(std::move(message));
+    }
 
     void text(std::string_view s) {
         if (s.empty()) return;
@@ -109,14 +120,26 @@ struct Tokenizer {
     }
     // A character to print, after .tr and .char.
     void character(std::string_view c);
-    void nested(std::string_view s) {
+    // Tokenises a definition's text (or, not expanded, an escape's argument).
+    void nested(std::string_view s, bool expansion = true) {
+        if (!expansion) {
+            if (nesting >= MAX_GLYPH_NESTING) return;
+            ++nesting;
+            run(s);
+            --nesting;
+            return;
+        }
         if (nesting >= MAX_GLYPH_NESTING || expanded > MAX_GLYPH_EXPANSION) return;
         expanded += s.size() + 1;
         if (expanded > MAX_GLYPH_EXPANSION) {
-            st.report("characters defined by each other (.char, .tr) expand past 1 MB on one line; "
-                      "the rest is left out");
+            if (!st.glyph_limit_reported)
+                st.report("characters defined by each other (.char, .tr) expand past 1 MB on one line; "
+                          "the rest is left out");
+            st.glyph_limit_reported = true;
             return;
         }
+        // What they give counts with the macros' expansion too.
+        if (!st.charge(s.size() + 1)) return;
         ++nesting;
         run(s);
         --nesting;
@@ -186,14 +209,14 @@ void Tokenizer::glyph(const std::string& name, std::string_view written) {
         character(g);
         return;
     }
-    st.report("unknown glyph " + std::string(written));
+    report("unknown glyph " + std::string(written));
     text(name);
 }
 
 std::size_t Tokenizer::unknown(std::string_view s, std::size_t i) {
     std::size_t end = i + length_at(s, i, st.escape, MAX_ESCAPE_NESTING);
     std::string_view what = s.substr(i + 1, end - i - 1);
-    st.report("unknown escape \\" + std::string(what));
+    report("unknown escape \\" + std::string(what));
     text(what);
     return end;
 }
@@ -263,7 +286,7 @@ std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
     case 's': {
         std::size_t used = read_size(s, at, st.escape, arg);
         if (!used) {
-            st.report("\\s without a size");
+            report("\\s without a size");
             return at;
         }
         token(TokenKind::Size, 0, arg);
@@ -291,7 +314,7 @@ std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
         // Overstrikes and zero-width text print their characters.
         std::size_t used = read_delimited(s, at, st.escape, arg);
         if (!used) return s.size();
-        nested(arg);
+        nested(arg, false);
         return at + used;
     }
     case 'D': case 'l': case 'L': case 'b': case 'X': case 'S': case 'H': case 'x': {
@@ -470,7 +493,7 @@ bool glyph_known(const Reader::State& st, std::string_view name) {
 }
 
 std::vector<Token> make_tokens(Reader::State& st, std::string_view text) {
-    Tokenizer t{st, {}};
+    Tokenizer t(st);
     t.out.reserve(4);
     t.run(text);
     return std::move(t.out);

@@ -97,7 +97,8 @@ struct Reader::State {
     std::size_t expanded_bytes = 0;
     std::size_t expansion_limit = 0;  // options' base and a share of the input
     std::size_t loop_passes = 0;      // all .while passes of the document
-    bool stopped = false;             // a limit ended the input
+    bool stopped = false;             // a limit stopped all expansion
+    bool glyph_limit_reported = false;
     Position pos;                     // the line being processed
 
     State(Diagnostics& d, Options o) : diag(d), options(o), expansion_limit(o.max_expansion_bytes) {}
