@@ -59,6 +59,9 @@ TEST(RoffEscapes, Glyphs) {
          {"kwilt: in:1: unknown escape \\q", "kwilt: in:1: unknown glyph \\[nosuch]",
           "kwilt: in:1: unknown glyph \\(zz"}},
         {"x\n\\j\n", "\"x\"\n\"j\"\n", {"kwilt: in:2: unknown escape \\j"}},
+        // A definition used again and again reports its problem once a line.
+        {".char \\[x] \\q\n\\[x]\\[x]\n\\[x]\n", "\"qq\"\n\"q\"\n",
+         {"kwilt: in:2: unknown escape \\q", "kwilt: in:3: unknown escape \\q"}},
     });
 }
 

@@ -114,7 +114,7 @@ TEST(RoffLimits, CharactersDefinedByEachOther) {
     // Each level triples: the depth limit alone would allow 3^16 copies.
     Output o = roff_tokens(".char \\[x] \\[x]\\[x]\\[x]b\nza\\[x]\nnext\n");
     EXPECT_EQ(o.messages, (std::vector<std::string>{
-                              "kwilt: in:2: characters defined by each other (.char, .tr) expand past 1 MB on one "
+                              "kwilt: in:2: characters defined by each other (.char, .tr) expand past 64 KB on one "
                               "line; the rest is left out"}));
     EXPECT_TRUE(o.text.starts_with("\"zab")) << o.text.substr(0, 40);
     EXPECT_TRUE(o.text.ends_with("\n\"next\"\n"));

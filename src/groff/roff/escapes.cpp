@@ -14,7 +14,7 @@ namespace {
 // Glyph definitions (.char) and translations that use each other stop here,
 // and so does the text they give for one line, however they branch.
 constexpr int MAX_GLYPH_NESTING = 16;
-constexpr std::size_t MAX_GLYPH_EXPANSION = std::size_t(1) << 20;
+constexpr std::size_t MAX_GLYPH_EXPANSION = std::size_t(64) << 10;
 // Escapes inside the delimited arguments of escapes (\w'\h'\w'...'''...).
 constexpr int MAX_ESCAPE_NESTING = 32;
 // A horizontal motion this wide or wider is a space on the page (0.4 em).
@@ -133,7 +133,7 @@ struct Tokenizer {
         expanded += s.size() + 1;
         if (expanded > MAX_GLYPH_EXPANSION) {
             if (!st.glyph_limit_reported)
-                st.report("characters defined by each other (.char, .tr) expand past 1 MB on one line; "
+                st.report("characters defined by each other (.char, .tr) expand past 64 KB on one line; "
                           "the rest is left out");
             st.glyph_limit_reported = true;
             return;
