@@ -61,6 +61,11 @@ TEST(RoffLimits, StringsNamingThemselves) {
                               "kwilt: in:2: strings nested more than 64 deep at \\*[x] (a string that names itself?)" +
                               stopped}));
     EXPECT_EQ(o.text, "Text \"[]\"\nText \"[]\"\nText \"after\"\n");
+    // The macro whose line hit the limit still has its arguments for the
+    // rest of that line.
+    o = roff_lines(".ds x \\\\*x\n.de M\n\\\\*x\\\\$1\nnot read\n..\n.M arg\nafter\n");
+    EXPECT_EQ(o.text, "Text \"arg\"\nText \"after\"\n");
+    EXPECT_EQ(o.messages.size(), 1u);
 }
 
 TEST(RoffLimits, EndlessLoops) {

@@ -103,9 +103,9 @@ bool Reader::State::charge(std::size_t bytes) {
 void Reader::State::stop(std::string_view message) {
     if (stopped) return;
     report(message);
+    // Macro and loop frames go when the next line is read (the line being
+    // run may still refer to them); the files are read on.
     stopped = true;
-    // Macro and loop frames go; the files are read on.
-    std::erase_if(stack, [](const Frame& f) { return f.kind != FrameKind::File; });
 }
 
 const std::vector<std::string>* Reader::State::current_args() const {
@@ -164,6 +164,10 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
             continue;
         }
         Frame& f = st.stack.back();
+        if (st.stopped && f.kind != FrameKind::File) {
+            st.stack.pop_back();
+            continue;
+        }
         if (f.kind == FrameKind::File) {
             if (f.offset >= f.text->size()) {
                 st.stack.pop_back();
@@ -192,7 +196,7 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
         }
         // Macro and loop frames replay their lines.
         if (f.index >= f.body->lines.size()) {
-            if (f.kind == FrameKind::Loop && !st.stopped) {
+            if (f.kind == FrameKind::Loop) {
                 if (++f.passes >= st.options.max_loop_iterations) {
                     st.pos = f.call;
                     st.stop("a .while loop ran " + std::to_string(f.passes) +
@@ -201,17 +205,16 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
                 }
                 if (!st.charge(PASS_COST)) continue;
                 st.pos = f.call;
-                // The condition may call macros: read it on a copy.
+                // A copy: reading it must not depend on the stack staying as it is.
                 const std::string condition = f.condition;
                 LineSource src(st, condition);
                 std::size_t i = 0;
-                if (evaluate_condition(st, src, i) && !st.stack.empty() &&
-                    st.stack.back().kind == FrameKind::Loop) {
+                if (evaluate_condition(st, src, i) && !st.stopped) {
                     st.stack.back().index = 0;
                     continue;
                 }
             }
-            if (!st.stack.empty() && st.stack.back().kind != FrameKind::File) st.stack.pop_back();
+            st.stack.pop_back();
             continue;
         }
         const std::string& next = f.body->lines[f.index++];
