@@ -1,7 +1,6 @@
-// Escape sequences: how far each one reaches (its name or delimited
-// argument), and a line's text as tokens: plain characters, glyphs by name,
-// font and size changes, spaces and motions, in-line equations. What cannot
-// be shown (drawing, device control, colours) is dropped here, never printed.
+// Escape sequences: how far each reaches, and a line's text as tokens
+// (characters, glyphs, font and size changes, spaces, in-line equations).
+// What cannot be shown (drawing, device control, colours) is dropped here.
 #include <algorithm>
 #include <cstring>
 

@@ -1,7 +1,6 @@
-// Numeric expressions, registers, and the conditions of .if, .ie and
-// .while, evaluated as groff does on a typesetter: t is true and n false,
-// \n(.g is 1. Expressions run left to right with no precedence, in integer
-// basic units, as in troff; blanks end them except inside parentheses.
+// Numeric expressions, registers and the conditions of .if/.ie/.while as
+// groff evaluates them on a typesetter: integer basic units, left to right,
+// blanks ending them outside parentheses; t is true, n false, \n(.g is 1.
 #include <algorithm>
 #include <cstring>
 #include <ctime>

@@ -1,7 +1,6 @@
-// Named glyphs: \(xx, \[name] and \C'name' as groff names them (groff_char(7)),
-// with the characters they stand for, and the composites \[u0041_0300] and
-// \[e aa]. Ligatures are the letters they are made of and accented letters
-// the precomposed characters, so that text copied from the page reads.
+// Named glyphs (\(xx, \[name], groff_char(7)) and composites (\[u0041_0300],
+// \[e aa]) as the characters they stand for: ligatures as their letters,
+// accented letters precomposed, so that text copied from the page reads.
 #include <algorithm>
 #include <array>
 

@@ -1,9 +1,6 @@
-// Interpolation: strings (\*), registers (\n), macro arguments (\$) are
-// replaced by their text before a line is run, as troff reads them. Copy
-// mode (macro bodies, string values, macro arguments) turns \\ into \ and
-// leaves the other escapes for later; input mode (text lines, request
-// arguments) also evaluates the escapes that yield numbers (\w \B \A) or set
-// registers (\R). Both drop comments.
+// Interpolation of \* \n \$ before a line is run. Copy mode (macro bodies,
+// string values, macro arguments) turns \\ into \; input mode (text lines,
+// request arguments) also evaluates \w \B \A \R. Both drop comments.
 #include <cstring>
 #include <limits>
 

@@ -1,8 +1,6 @@
-// Running one input line as troff does: a control line is a request of this
-// layer, a call of a document macro (its arguments split and the macro
-// pushed), or a call handed on to the macro packages; a text line is
-// interpolated and handed on. Macro arguments are read in copy mode, text
-// lines in input mode.
+// Running one input line: a control line is a request of this layer, a call
+// of a document macro (arguments read in copy mode, the macro pushed) or a
+// call for the macro packages; a text line is interpolated and handed on.
 #include <cstring>
 
 #include "groff/roff/state.h"

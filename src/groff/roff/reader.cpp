@@ -1,7 +1,6 @@
-// The input stack of the roff layer: documents, .so files, macro bodies and
-// loops are frames on one stack, read a physical line at a time (escaped
-// newlines and \# comments joined). tbl, eqn and pic regions are cut out of
-// the files first, as their preprocessors would. Also the Reader's API.
+// The input stack: documents, .so files, macro bodies and loops are frames
+// read a physical line at a time (escaped newlines and \# joined); tbl, eqn
+// and pic regions are cut out of files first. Also the Reader's API.
 #include <algorithm>
 #include <cstring>
 #include <fstream>

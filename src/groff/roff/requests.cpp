@@ -1,9 +1,6 @@
-// The requests the roff layer runs itself: definitions (.de .ds .nr ...),
-// control of input (.if .ie .el .while .so .ig ...), the escape and control
-// characters, and the requests that only make sense on a printer or a shell,
-// which are accepted and never run. Each gets the rest of its line raw and
-// reads it as troff would (copy mode for .de bodies and string values).
-// Everything else goes on to the macro packages.
+// The requests the roff layer runs itself (definitions, conditions, loops,
+// files, escape and control characters); each reads the raw rest of its line
+// as troff would. Requests that run programs or touch files are refused.
 #include <algorithm>
 #include <array>
 #include <cstring>
