@@ -216,7 +216,7 @@ std::size_t Tokenizer::unknown(std::string_view s, std::size_t i) {
     std::size_t end = i + length_at(s, i, st.escape, MAX_ESCAPE_NESTING);
     std::string_view what = s.substr(i + 1, end - i - 1);
     report("unknown escape \\" + std::string(what));
-    text(what);
+    nested(what, false);  // a tab stays a tab
     return end;
 }
 
