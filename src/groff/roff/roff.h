@@ -66,9 +66,11 @@ struct Token {
 struct Options {
     // The limits that turn runaway input into a message rather than a hang or
     // exhausted memory; see the reader for what each bounds.
-    std::size_t max_macro_depth = 1000;
-    std::size_t max_expansion_bytes = std::size_t(256) << 20;
-    std::size_t max_loop_iterations = 100000;
+    std::size_t max_macro_depth = 1000;    // macros, loops and files open at once
+    // Text produced by macros and strings: this much, plus 16 bytes for each
+    // byte of input, so that a large document may use its macros fully.
+    std::size_t max_expansion_bytes = std::size_t(64) << 20;
+    std::size_t max_loop_iterations = 100000;  // passes of one .while
 };
 
 class Reader {
@@ -115,6 +117,9 @@ public:
     // True when the document defined a macro of this name itself: its own
     // definition then wins over the package's.
     bool is_macro(std::string_view name) const;
+    // The macros the macro package provides: conditions (.if d NAME) find
+    // them defined, as they would be in groff with the package loaded.
+    void set_package_macros(const std::vector<std::string_view>& names);
 
     // Evaluates a numeric expression as troff does (left to right, scale
     // indicators, parentheses); a number without an indicator is in
