@@ -294,7 +294,8 @@ bool process_line(Reader::State& st, std::string_view raw, Line& out, int depth,
     std::size_t i = 1;
     while (i < line.size() && blank(line[i])) ++i;
     std::size_t name_start = i;
-    while (i < line.size() && !blank(line[i])) ++i;
+    // A name ends at a blank or an escape, as in ".el\{\".
+    while (i < line.size() && !blank(line[i]) && line[i] != st.escape) ++i;
     std::string name = line.substr(name_start, i - name_start);
     while (i < line.size() && blank(line[i])) ++i;
     std::string_view rest = std::string_view(line).substr(i);
