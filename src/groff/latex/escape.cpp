@@ -325,6 +325,26 @@ bool unicode_to_latex(char32_t cp, bool math, std::string& out) {
     return false;
 }
 
+void escape_url(std::string_view url, std::string& out) {
+    static constexpr std::string_view kept = "-._~:/?[]@!$&'()*+,;=";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (char ch : url) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) continue;
+        if (ch == '#' || ch == '%') {
+            out += '\\';
+            out += ch;
+        } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                   kept.find(ch) != std::string_view::npos) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+}
+
 void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
     for (std::size_t i = 0; i < s.size();) {
         char c = s[i];
@@ -373,6 +393,8 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
                 if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
                 break;
             }
+            if (mode.url && (c == '/' || c == '.') && next != '/' && next != '\0')
+                out += "\\allowbreak{}";
             continue;
         }
         char32_t cp = decode(s, i);

@@ -24,20 +24,18 @@ std::string escaped(std::string_view s, EscapeMode mode = {}) {
     return out;
 }
 
-// A URL as \href and \url take it: their own specials escaped.
-std::string url_text(std::string_view url) {
-    std::string out;
-    for (char c : url) {
-        if (c == '#' || c == '%' || c == '{' || c == '}' || c == '\\') {
-            if (c == '\\') {
-                out += "\\textbackslash{}";
-                continue;
-            }
-            out += '\\';
-        }
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    return out;
+// An indent in ens as a LaTeX length: an en is half an em.
+std::string ems(std::int32_t ens) {
+    char width[32];
+    std::snprintf(width, sizeof width, "%.1fem", std::clamp(ens, 0, 200) / 2.0);
+    return width;
+}
+
+// The plain text of inlines, to compare a link's text with its target.
+void plain_text(const Node& n, std::string& out, int depth = 0) {
+    if (depth > MAX_WRITE_DEPTH) return;
+    if (n.kind == Kind::Text) out += n.text;
+    for (const auto& c : n.children) plain_text(*c, out, depth + 1);
 }
 
 const char* size_command(int size) {
@@ -64,11 +62,14 @@ struct TreeWriter : Writer {
     const tree::Document& doc;
     Context context = Context::Normal;
     int depth = 0;
+    bool compact = false;  // \compactspacing is in force
 
     TreeWriter(std::string& o, const WriterOptions& opt, const tree::Document& d)
         : Writer{o, opt}, doc(d) {}
 
+    void spacing(const Node& n);
     void list(const Node& n);
+    void link(const Node& n);
     void paragraph(const Node& n);
     void line_block(const Node& n);
     void display(const Node& n);
@@ -92,10 +93,20 @@ void TreeWriter::paragraph(const Node& n) {
         out += "\\end{center}\n";
         return;
     case tree::HANGING:
-        out += "\\begin{hangpar}\n";
+        out += "\\begin{hangpar}";
+        if (n.value2 > 0) out += "[" + ems(n.value2) + "]";
+        out += '\n';
         inlines(n);
         newline();
         out += "\\end{hangpar}\n";
+        return;
+    case tree::SYNOPSIS:
+        out += "\\begin{synopsis}{";
+        escape_text(n.text, out);
+        out += "}\n";
+        inlines(n);
+        newline();
+        out += "\\end{synopsis}\n";
         return;
     case tree::PLAIN:
         if (!doc.info.manual_page) out += "\\noindent ";
@@ -127,14 +138,37 @@ void TreeWriter::line_block(const Node& n) {
     out += centered ? "\\end{center}\n" : "\\end{flushleft}\n";
 }
 
+// .PD 0 and back: the space between paragraphs changes where the tree's
+// blocks say it does.
+void TreeWriter::spacing(const Node& n) {
+    if (n.compact == compact) return;
+    newline();
+    out += n.compact ? "\\compactspacing\n" : "\\normalspacing\n";
+    compact = n.compact;
+}
+
 void TreeWriter::list(const Node& n) {
     newline();
+    if (n.value == tree::HANGING_LIST) {
+        // Indented paragraphs without tags.
+        out += "\\begin{indented}{" + (n.value2 > 0 ? ems(n.value2) : std::string("\\tagwidth")) + "}\n";
+        for (const auto& item : n.children) {
+            spacing(*item);
+            blocks(*item);
+        }
+        newline();
+        out += "\\end{indented}\n";
+        return;
+    }
     const char* env = n.value == tree::BULLETED ? "itemize" : n.value == tree::NUMBERED ? "enumerate"
                                                                                        : "description";
     out += "\\begin{";
     out += env;
-    out += "}\n";
+    out += '}';
+    if (n.value == tree::TAGGED && n.value2 > 0) out += "[" + ems(n.value2) + "]";
+    out += '\n';
     for (const auto& item : n.children) {
+        spacing(*item);
         bool tagged = false;
         std::size_t body = 0;
         for (; body < item->children.size() && item->children[body]->kind == Kind::Tag; ++body) {
@@ -147,15 +181,43 @@ void TreeWriter::list(const Node& n) {
             tagged = true;
             line_has_text = false;
         }
-        if (!tagged) out += n.value == tree::TAGGED || n.value == tree::HANGING_LIST ? "\\item[]" : "\\item";
+        if (!tagged) out += n.value == tree::TAGGED ? "\\item[]" : "\\item";
         out += body < item->children.size() ? " " : " \\mbox{}";
         out += '\n';
-        for (std::size_t k = body; k < item->children.size(); ++k) block(*item->children[k]);
+        for (std::size_t k = body; k < item->children.size(); ++k) {
+            spacing(*item->children[k]);
+            block(*item->children[k]);
+        }
     }
     newline();
     out += "\\end{";
     out += env;
     out += "}\n";
+}
+
+// The link's text with the target after it in angle brackets, as a printed
+// page shows it; a link without text shows its target alone.
+void TreeWriter::link(const Node& n) {
+    std::string_view shown = n.text;
+    if (shown.substr(0, 7) == "mailto:") shown.remove_prefix(7);
+    std::string text;
+    plain_text(n, text);
+    out += "\\href{";
+    escape_url(n.text, out);
+    out += "}{";
+    if (n.children.empty()) {
+        escape_text(shown, out, {.url = true});
+        out += '}';
+    } else {
+        inlines(n);
+        out += '}';
+        if (text != shown) {
+            out += "~\\textlangle{}";
+            escape_text(shown, out, {.url = true});
+            out += "\\textrangle{}";
+        }
+    }
+    line_has_text = true;
 }
 
 void TreeWriter::display(const Node& n) {
@@ -235,13 +297,19 @@ void Writer::newline() {
 }
 
 void Writer::blocks(const Node& parent) {
-    for (const auto& c : parent.children) block(*c);
+    auto& w = static_cast<TreeWriter&>(*this);
+    for (const auto& c : parent.children) {
+        if (c->kind != Kind::VSpace) w.spacing(*c);
+        block(*c);
+    }
 }
 
 void Writer::block(const Node& n) {
     auto& w = static_cast<TreeWriter&>(*this);
     if (w.depth >= MAX_WRITE_DEPTH) return;
     ++w.depth;
+    // An environment's end restores the spacing it began with.
+    bool compact = w.compact;
     switch (n.kind) {
     case Kind::Heading:
         newline();
@@ -262,18 +330,13 @@ void Writer::block(const Node& n) {
     case Kind::Paragraph: w.paragraph(n); break;
     case Kind::LineBlock: w.line_block(n); break;
     case Kind::List: w.list(n); break;
-    case Kind::Indent: {
+    case Kind::Indent:
         newline();
-        char width[32];
-        std::snprintf(width, sizeof width, "%.1fem", std::clamp(n.value, 0, 100) / 2.0);
-        out += "\\begin{indented}{";
-        out += width;
-        out += "}\n";
+        out += "\\begin{indented}{" + (n.value > 0 ? ems(n.value) : std::string("\\tagwidth")) + "}\n";
         blocks(n);
         newline();
         out += "\\end{indented}\n";
         break;
-    }
     case Kind::Display: w.display(n); break;
     case Kind::Title: w.title(n); break;
     case Kind::VSpace: {
@@ -333,6 +396,7 @@ void Writer::block(const Node& n) {
         newline();
         break;
     }
+    w.compact = compact;
     --w.depth;
 }
 
@@ -356,7 +420,7 @@ void Writer::text(const Node& n) {
         out += ' ';
         ++closing;
     }
-    if (s.mono) { out += "\\texttt{"; ++closing; }
+    if (s.mono && w.context != Context::KeptLines) { out += "\\texttt{"; ++closing; }
     if (s.bold) { out += "\\textbf{"; ++closing; }
     if (s.italic) { out += "\\textit{"; ++closing; }
     if (s.small_caps) { out += "\\textsc{"; ++closing; }
@@ -381,16 +445,7 @@ void Writer::inline_node(const Node& n) {
             line_has_text = false;
         }
         break;
-    case Kind::Link:
-        if (n.children.empty()) {
-            out += "\\url{" + url_text(n.text) + "}";
-        } else {
-            out += "\\href{" + url_text(n.text) + "}{";
-            inlines(n);
-            out += '}';
-        }
-        line_has_text = true;
-        break;
+    case Kind::Link: w.link(n); break;
     case Kind::Footnote:
         out += "\\footnote{";
         blocks(n);

@@ -41,6 +41,7 @@ void dump_into(std::string& out, const Node& n, int depth) {
         if (s.small_caps) out += 'K';
         if (s.size) out += (s.size > 0 ? "+" : "") + std::to_string(s.size);
     }
+    if (n.compact) out += " compact";
     if (!n.text.empty()) { out += ' '; quote_into(out, n.text); }
     if (!n.text2.empty()) { out += ' '; quote_into(out, n.text2); }
     out += '\n';
@@ -72,6 +73,26 @@ bool has_content(const Node& n) {
     for (const auto& c : n.children)
         if (!is_blank_text(*c) && c->kind != Kind::LineBreak) return true;
     return false;
+}
+
+// No-fill blocks that follow each other directly (.EE then .nf) are one
+// block on the page.
+void merge_line_blocks(Node& n) {
+    auto& ch = n.children;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < ch.size(); ++i) {
+        Node* prev = out > 0 ? ch[out - 1].get() : nullptr;
+        if (prev && prev->kind == Kind::LineBlock && ch[i]->kind == Kind::LineBlock &&
+            prev->value == ch[i]->value) {
+            if (!prev->children.empty() && prev->last()->kind != Kind::LineBreak)
+                prev->add(Kind::LineBreak);
+            for (auto& c : ch[i]->children) prev->add(std::move(c));
+            continue;
+        }
+        if (out != i) ch[out] = std::move(ch[i]);
+        ++out;
+    }
+    ch.resize(out);
 }
 
 void merge_texts(Node& n) {
@@ -155,6 +176,7 @@ void decide_list_kind(Node& list) {
 
 void repair_node(Node& n) {
     for (auto& c : n.children) repair_node(*c);
+    merge_line_blocks(n);
     merge_texts(n);
     trim_edges(n);
     std::erase_if(n.children, [](const std::unique_ptr<Node>& c) {

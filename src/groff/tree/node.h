@@ -19,7 +19,8 @@ enum class Kind : std::uint8_t {
     Document,    // children: blocks. Meta data in DocumentInfo, not in nodes.
     Heading,     // value: level (1 = .SH/.NH 1); text: number label ("2.1."), empty
                  // when unnumbered; children: inlines
-    Paragraph,   // value: ParagraphStyle; children: inlines
+    Paragraph,   // value: ParagraphStyle; value2: HANGING: the indent in ens (0:
+                 // default); text: SYNOPSIS: the command; children: inlines
     LineBlock,   // lines kept as they were broken (no-fill); value: LineBlockStyle
                  // flags; children: inlines with LineBreak between lines
     List,        // value: ListKind; value2: indent of the bodies in ens (0: default);
@@ -74,6 +75,8 @@ enum ParagraphStyle : std::int32_t {
     HANGING = 2,        // hanging indent (.HP, .XP)
     QUOTED = 3,         // indented both sides (ms .QP)
     CENTERED = 4,       // every line centred (.ce)
+    SYNOPSIS = 5,       // a command (text) and its arguments, later lines indented
+                        // by the command's width (.SY)
 };
 
 enum LineBlockStyle : std::int32_t {
@@ -122,6 +125,7 @@ struct Node {
     std::int32_t value = 0;
     std::int32_t value2 = 0;
     std::uint32_t line = 0;  // source line that made it, 0 when none
+    bool compact = false;    // a block with no space before it (.PD 0)
     std::string text;
     std::string text2;
     std::vector<std::unique_ptr<Node>> children;
