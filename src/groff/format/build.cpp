@@ -13,6 +13,43 @@ bool is_ms_only(const std::string& name) {
     return name == "TL" || name == "RP" || name == "NH" || name == "AU" || name == "ND";
 }
 
+// The end of a preprocessor region, or nullptr when the name opens none.
+const char* region_end(const std::string& name) {
+    if (name == "TS") return "TE";
+    if (name == "EQ") return "EN";
+    if (name == "PS") return "PE";
+    return nullptr;
+}
+
+// A region the roff layer could not cut out of the file (one inside a
+// condition's block reaches here as a call): its lines are gathered up to
+// the call that ends it, as the preprocessor would have seen them.
+roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const char* end) {
+    roff::Line block;
+    block.kind = roff::LineKind::Block;
+    block.pos = start.pos;
+    block.name = start.name;
+    block.args = start.args;
+    roff::Line line;
+    while (reader.next(line)) {
+        bool ends = line.name == end || (std::string_view(end) == "PE" && line.name == "PF");
+        if (line.kind == roff::LineKind::Call && ends) return block;
+        if (line.kind == roff::LineKind::Text) {
+            block.body.push_back(line.text);
+        } else if (line.kind == roff::LineKind::Call) {
+            std::string text = "." + line.name;
+            for (const std::string& a : line.args)
+                text += a.find_first_of(" \t") == std::string::npos && !a.empty() ? " " + a
+                                                                           : " \"" + a + "\"";
+            block.body.push_back(std::move(text));
+        } else {
+            block.body.insert(block.body.end(), line.body.begin(), line.body.end());
+        }
+    }
+    reader.diagnostics().report(start.pos, "." + start.name + " without ." + end);
+    return block;
+}
+
 }  // namespace
 
 tree::Document build_document(roff::Reader& reader, Package package) {
@@ -35,6 +72,10 @@ tree::Document build_document(roff::Reader& reader, Package package) {
         case roff::LineKind::Text: macros->text_line(line); break;
         case roff::LineKind::Block: macros->block(line); break;
         case roff::LineKind::Call:
+            if (const char* end = region_end(line.name)) {
+                macros->block(gather_region(reader, line, end));
+                break;
+            }
             if (!macros->call(line) && !f.layout_request(line)) f.unknown(line);
             break;
         }
