@@ -39,6 +39,9 @@ public:
 
     // Lines of text and the requests both packages share.
     void text_line(const roff::Line& line);
+    // A line of text a macro makes (.B word): the content is added by the
+    // caller and the line is filled, centred or kept as text lines are.
+    void input_line(const std::function<void()>& content);
     // .br .sp .nf .fi .ce .in .ti .ft .ta .ne .bp .ps .vs .ul .cu and the
     // requests with nothing to show (.ad .na .hy .nh .ll ...); false when
     // the line is none of them.

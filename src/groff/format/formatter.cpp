@@ -359,15 +359,9 @@ void Formatter::line_end() {
 
 void Formatter::text_line(const roff::Line& line) {
     const std::string& text = line.text;
+    auto content = [&] { add_text(text, line.pos); };
     if (center_lines_ > 0 && fill_) {
-        // Each centred line is a line of its own in one centred paragraph.
-        if (paragraph_ && paragraph_->value != tree::CENTERED) end_paragraph();
-        Node* p = paragraph(tree::CENTERED);
-        if (!p->children.empty() && !continued_) p->add(Kind::LineBreak);
-        continued_ = false;
-        add_text(text, line.pos);
-        if (--center_lines_ == 0 && !continued_) end_paragraph();
-        if (underline_lines_ > 0) --underline_lines_;
+        input_line(content);
         return;
     }
     if (text.empty() || text.find_first_not_of(' ') == std::string::npos) {
@@ -382,26 +376,39 @@ void Formatter::text_line(const roff::Line& line) {
         }
         return;
     }
-    if (fill_) {
-        if (text[0] == ' ' && !target_) {
-            // Leading blanks break the line and indent the new one.
-            if (paragraph_ && !paragraph_->children.empty()) paragraph_->add(Kind::LineBreak);
-            std::size_t n = text.find_first_not_of(' ');
-            continued_ = true;  // no word space after the break
-            std::string lead;
-            for (std::size_t k = 0; k < n; ++k) lead += "\u00a0";
-            add_plain(lead);
-            continued_ = false;
-            add_text(std::string_view(text).substr(n), line.pos);
-        } else {
-            add_space();
-            continued_ = false;
-            add_text(text, line.pos);
-        }
+    if (fill_ && text[0] == ' ' && !target_) {
+        // Leading blanks break the line and indent the new one.
+        if (paragraph_ && !paragraph_->children.empty()) paragraph_->add(Kind::LineBreak);
+        std::size_t n = text.find_first_not_of(' ');
+        continued_ = true;  // no word space after the break
+        std::string lead;
+        for (std::size_t k = 0; k < n; ++k) lead += "\u00a0";
+        add_plain(lead);
+        continued_ = false;
+        add_text(std::string_view(text).substr(n), line.pos);
+        if (underline_lines_ > 0) --underline_lines_;
+        return;
+    }
+    input_line(content);
+}
+
+void Formatter::input_line(const std::function<void()>& content) {
+    if (center_lines_ > 0 && fill_) {
+        // Each centred line is a line of its own in one centred paragraph.
+        if (paragraph_ && paragraph_->value != tree::CENTERED) end_paragraph();
+        Node* p = paragraph(tree::CENTERED);
+        if (!p->children.empty() && !continued_) p->add(Kind::LineBreak);
+        continued_ = false;
+        content();
+        if (--center_lines_ == 0 && !continued_) end_paragraph();
+    } else if (fill_) {
+        add_space();
+        continued_ = false;
+        content();
     } else {
         if (!target_) paragraph();
         continued_ = false;
-        add_text(text, line.pos);
+        content();
         line_end();
     }
     if (underline_lines_ > 0) --underline_lines_;

@@ -291,15 +291,16 @@ void ManMacros::font_macro(const roff::Line& line) {
         }
         return;
     }
-    f_.add_space();
-    if (n.size() == 2 && smaller == 0) {
-        // Alternating fonts, no space between the arguments.
-        const std::string fonts[2] = {std::string(1, n[0]), std::string(1, n[1])};
-        for (std::size_t i = 0; i < line.args.size(); ++i)
-            f_.add_text_in(line.args[i], line.pos, fonts[i % 2]);
-    } else {
-        f_.add_text_in(join(line.args), line.pos, font, smaller);
-    }
+    f_.input_line([&] {
+        if (n.size() == 2 && smaller == 0) {
+            // Alternating fonts, no space between the arguments.
+            const std::string fonts[2] = {std::string(1, n[0]), std::string(1, n[1])};
+            for (std::size_t i = 0; i < line.args.size(); ++i)
+                f_.add_text_in(line.args[i], line.pos, fonts[i % 2]);
+        } else {
+            f_.add_text_in(join(line.args), line.pos, font, smaller);
+        }
+    });
     line_done();
 }
 
@@ -374,22 +375,24 @@ bool ManMacros::call(const roff::Line& line) {
     if (n == "UE" || n == "ME") { end_link(line); return true; }
     if (n == "SY") { synopsis(line); return true; }
     if (n == "OP") {
-        f_.add_space();
-        f_.add_text("[", line.pos);
-        if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "B");
-        if (line.args.size() > 1) {
-            f_.add_text("\\ ", line.pos);
-            f_.add_text_in(join(line.args, 1), line.pos, "I");
-        }
-        f_.add_text("]", line.pos);
+        f_.input_line([&] {
+            f_.add_text("[", line.pos);
+            if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "B");
+            if (line.args.size() > 1) {
+                f_.add_text("\\ ", line.pos);
+                f_.add_text_in(join(line.args, 1), line.pos, "I");
+            }
+            f_.add_text("]", line.pos);
+        });
         return true;
     }
     if (n == "YS") { paragraph_break(); return true; }
     if (n == "MR") {
-        f_.add_space();
-        if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "I");
-        if (line.args.size() > 1) f_.add_text("(" + line.args[1] + ")", line.pos);
-        if (line.args.size() > 2) f_.add_text(line.args[2], line.pos);
+        f_.input_line([&] {
+            if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "I");
+            if (line.args.size() > 1) f_.add_text("(" + line.args[1] + ")", line.pos);
+            if (line.args.size() > 2) f_.add_text(line.args[2], line.pos);
+        });
         line_done();
         return true;
     }

@@ -362,27 +362,30 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             case '_': out += "\\_"; break;
             case '^': out += "\\textasciicircum{}"; break;
             case '~': out += "\\textasciitilde{}"; break;
+            // Kept lines (alltt) make no ligatures and show quotes as typed.
             case '-':
-                out += next == '-' ? "-{}" : "-";
+                out += next == '-' && !mode.kept_lines ? "-{}" : "-";
                 break;
             case '<':
             case '>':
                 out += c;
-                if (next == c) out += "{}";
+                if (next == c && !mode.kept_lines) out += "{}";
                 break;
             case '!':
             case '?':
                 out += c;
-                if (next == '`') out += "{}";
+                if (next == '`' && !mode.kept_lines) out += "{}";
                 break;
             case ',':
-                out += next == ',' ? ",{}" : ",";
+                out += next == ',' && !mode.kept_lines ? ",{}" : ",";
                 break;
             case '\'':
-                out += next == '\'' ? "'{}" : "'";
+                if (mode.kept_lines) out += "\\textquotesingle{}";
+                else out += next == '\'' ? "'{}" : "'";
                 break;
             case '`':
-                out += next == '`' ? "`{}" : "`";
+                if (mode.kept_lines) out += "\\textasciigrave{}";
+                else out += next == '`' ? "`{}" : "`";
                 break;
             case '"': out += "\\textquotedbl{}"; break;
             case '|': out += "\\textbar{}"; break;

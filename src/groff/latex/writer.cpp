@@ -177,13 +177,11 @@ void TreeWriter::list(const Node& n) {
             context = Context::OneLine;
             inlines(*item->children[body]);
             context = saved;
-            out += "}]";
+            out += "}]\n";
             tagged = true;
             line_has_text = false;
         }
-        if (!tagged) out += n.value == tree::TAGGED ? "\\item[]" : "\\item";
-        out += body < item->children.size() ? " " : " \\mbox{}";
-        out += '\n';
+        if (!tagged) out += n.value == tree::TAGGED ? "\\item[]\n" : "\\item\n";
         for (std::size_t k = body; k < item->children.size(); ++k) {
             spacing(*item->children[k]);
             block(*item->children[k]);

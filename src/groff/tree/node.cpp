@@ -70,6 +70,7 @@ bool droppable_when_empty(Kind k) {
 }
 
 bool has_content(const Node& n) {
+    if (!n.text.empty()) return true;  // a synopsis's command
     for (const auto& c : n.children)
         if (!is_blank_text(*c) && c->kind != Kind::LineBreak) return true;
     return false;
@@ -146,24 +147,32 @@ bool is_bullet(const std::string& t) {
            t == "\u00b7" || t == "\u2013" || t == "\u2014";
 }
 
-bool is_number_tag(const std::string& t) {
-    std::size_t i = 0;
-    if (!t.empty() && t[0] == '(') i = 1;
+// The number of a tag that counts ("3.", "(3)", "3)"), with its form
+// around the digits; -1 when the tag is no such number.
+long tag_number(const std::string& t, std::string& form) {
+    std::size_t i = !t.empty() && t[0] == '(' ? 1 : 0;
     std::size_t digits = i;
-    while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
-    if (digits == i) return false;
+    long n = 0;
+    while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9' && digits - i < 6)
+        n = n * 10 + (t[digits++] - '0');
+    if (digits == i || digits - i >= 6) return -1;
     std::string_view rest(t.c_str() + digits);
-    return rest == "." || rest == ")" || rest.empty();
+    if (rest != "." && rest != ")") return -1;
+    form = t.substr(0, i) + std::string(rest);
+    return n;
 }
 
 void decide_list_kind(Node& list) {
     if (list.value != TAGGED || list.children.empty()) return;
     bool bullets = true, numbers = true, untagged = true;
+    long count = 0;
+    // Numbers become an enumerate only when they count 1. 2. 3. as the
+    // environment will number them.
     for (const auto& item : list.children) {
-        std::string t = tag_text(*item);
+        std::string t = tag_text(*item), form;
         if (!t.empty()) untagged = false;
         if (!is_bullet(t)) bullets = false;
-        if (!is_number_tag(t)) numbers = false;
+        if (tag_number(t, form) != ++count || form != ".") numbers = false;
     }
     ListKind k = untagged ? HANGING_LIST : bullets ? BULLETED : numbers ? NUMBERED : TAGGED;
     if (k == TAGGED) return;
