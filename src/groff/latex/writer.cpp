@@ -473,6 +473,8 @@ void write_document(const tree::Document& doc, const WriterOptions& options, std
     w.preamble();
     w.blocks(*doc.root);
     w.newline();
+    // An empty document still makes a page, with its head and foot.
+    if (doc.root->children.empty()) out += "\\mbox{}\n";
     out += "\\end{document}\n";
 }
 
