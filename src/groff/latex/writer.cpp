@@ -267,7 +267,9 @@ void TreeWriter::title(const Node& n) {
 }
 
 void TreeWriter::preamble() {
-    out += "% Converted from troff by kwilt -g; compile with pdflatex and the kwilt styles.\n";
+    out += options.japanese
+               ? "% Converted from troff by kwilt -g; compile with uplatex and the kwilt styles.\n"
+               : "% Converted from troff by kwilt -g; compile with pdflatex and the kwilt styles.\n";
     if (options.japanese) {
         out += "\\documentclass[uplatex,10pt]{ujarticle}\n";
     } else {
@@ -282,8 +284,10 @@ void TreeWriter::preamble() {
     }
     out += "\\begin{document}\n";
     if (i.manual_page) {
-        out += "\\manpage{" + escaped(i.title) + "}{" + escaped(i.section) + "}{" + escaped(i.date) +
-               "}{" + escaped(i.source) + "}{" + escaped(i.manual) + "}\n";
+        EscapeMode mode{.unicode_engine = options.japanese};
+        out += "\\manpage{" + escaped(i.title, mode) + "}{" + escaped(i.section, mode) + "}{" +
+               escaped(i.date, mode) + "}{" + escaped(i.source, mode) + "}{" + escaped(i.manual, mode) +
+               "}\n";
     }
 }
 
