@@ -171,14 +171,18 @@ void ManMacros::title(const roff::Line& line) {
     auto arg = [&](std::size_t i) {
         return i < line.args.size() ? f_.plain_text(line.args[i], line.pos) : std::string();
     };
-    if (!info.title.empty()) f_.add_block(Kind::PageBreak);  // another page follows
+    f_.reset_tabs();
+    if (!info.title.empty()) {
+        // Another page follows; the heads stay those of the first.
+        f_.add_block(Kind::PageBreak);
+        return;
+    }
     info.title = arg(0);
     info.section = arg(1);
     info.date = arg(2);
     info.source = arg(3);
     info.manual = line.args.size() > 4 ? arg(4) : manual_of_section(info.section);
     info.manual_page = true;
-    f_.reset_tabs();
 }
 
 // .TP (the tag on the next line) and .IP (the tag as an argument): an item

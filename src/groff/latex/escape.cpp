@@ -294,6 +294,27 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+// The accent command for a combining mark that follows a letter, or
+// nullptr.
+const char* combining_accent(char32_t cp) {
+    switch (cp) {
+    case 0x0300: return "\\`";
+    case 0x0301: return "\\'";
+    case 0x0302: return "\\^";
+    case 0x0303: return "\\~";
+    case 0x0304: return "\\=";
+    case 0x0306: return "\\u";
+    case 0x0307: return "\\.";
+    case 0x0308: return "\\\"";
+    case 0x030A: return "\\r";
+    case 0x030B: return "\\H";
+    case 0x030C: return "\\v";
+    case 0x0327: return "\\c";
+    case 0x0328: return "\\k";
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 bool unicode_to_latex(char32_t cp, bool math, std::string& out) {
@@ -311,6 +332,8 @@ bool unicode_to_latex(char32_t cp, bool math, std::string& out) {
         }
         return true;
     }
+    // Control codes and combining marks left without a letter show nothing.
+    if ((cp >= 0x80 && cp < 0xA0) || (cp >= 0x300 && cp < 0x370)) return true;
     // Latin-1 and Latin Extended-A: the T1 and TS1 fonts hold them.
     if ((cp >= 0xA0 && cp <= 0x17F) && !math) {
         append_utf8(out, cp);
@@ -350,6 +373,19 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
         char c = s[i];
         char next = i + 1 < s.size() ? s[i + 1] : '\0';
         if (static_cast<unsigned char>(c) < 0x80) {
+            // A letter with a combining mark after it: the accented letter.
+            if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && !mode.unicode_engine &&
+                (next == '\xCC' || next == '\xCD')) {
+                std::size_t k = i + 1;
+                if (const char* accent = combining_accent(decode(s, k))) {
+                    out += accent;
+                    out += '{';
+                    out += c;
+                    out += '}';
+                    i = k;
+                    continue;
+                }
+            }
             ++i;
             switch (c) {
             case '\\': out += "\\textbackslash{}"; break;
