@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "groff/diagnostics.h"
@@ -143,15 +144,12 @@ std::string as_utf8(std::string text) {
 
 // Reads a whole stream; false when it is larger than the limit.
 bool read_all(std::FILE* f, std::string& text, bool& failed) {
-    constexpr std::size_t BLOCK = std::size_t(1) << 16;
+    std::vector<char> block(std::size_t(1) << 16);
     text.clear();
-    for (;;) {
-        std::size_t had = text.size();
-        text.resize(had + BLOCK);
-        std::size_t n = std::fread(text.data() + had, 1, BLOCK, f);
-        text.resize(had + n);
+    std::size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        text.append(block.data(), n);
         if (text.size() > MAX_GROFF_INPUT) return false;
-        if (n < BLOCK) break;
     }
     failed = std::ferror(f) != 0;
     return true;
@@ -175,12 +173,14 @@ int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool 
     };
     std::string text;
     bool failed = false;
+    std::size_t input_bytes = 0;
     if (read_stdin) {
         if (!read_all(stdin, text, failed)) too_large("stdin");
         else if (failed) {
             std::fprintf(stderr, "kwilt: cannot read standard input: %s\n", std::strerror(errno));
             status = 255;
         } else {
+            input_bytes += text.size();
             reader.add_document("stdin", as_utf8(std::move(text)));
         }
     }
@@ -201,11 +201,13 @@ int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool 
             std::fprintf(stderr, "kwilt: Cannot open %s\n", argv[i]);
             continue;
         }
+        input_bytes += text.size();
         reader.add_document(argv[i], as_utf8(std::move(text)), folder_of(argv[i]));
     }
     groff::tree::Document doc = groff::format::build_document(
         reader, man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
     std::string out;
+    out.reserve(input_bytes + input_bytes / 2);  // LaTeX runs a little longer than troff
     groff::latex::WriterOptions options;
     options.japanese = japanese;
     groff::latex::write_document(doc, options, out);

@@ -412,9 +412,9 @@ void Writer::text(const Node& n) {
     EscapeMode mode;
     mode.kept_lines = w.context == Context::KeptLines;
     mode.unicode_engine = options.japanese;
-    std::string body;
-    escape_text(n.text, body, mode);
-    if (body.empty()) return;
+    // The text goes straight into the output; wrappers around nothing are
+    // cut again.
+    std::size_t start = out.size();
     int closing = 0;
     if (s.size) {
         out += '{';
@@ -426,7 +426,12 @@ void Writer::text(const Node& n) {
     if (s.bold) { out += "\\textbf{"; ++closing; }
     if (s.italic) { out += "\\textit{"; ++closing; }
     if (s.small_caps) { out += "\\textsc{"; ++closing; }
-    out += body;
+    std::size_t text_start = out.size();
+    escape_text(n.text, out, mode);
+    if (out.size() == text_start) {
+        out.resize(start);
+        return;
+    }
     out.append(static_cast<std::size_t>(closing), '}');
     line_has_text = true;
 }
