@@ -53,6 +53,10 @@ TEST(LatexWriter, IndentsParagraphsAndHeadings) {
          "\\begin{center}\none\\\\\ntwo\n\\end{center}\nthree\n\n"},
         {"headings", ".SH \"SEE ALSO\"\n.SS Sub_sections\n",
          "\\section*{SEE ALSO}\n\\subsection*{Sub\\_sections}\n"},
+        {"text after \\\\, \\item or hangpar is never their optional argument",
+         "line\n.br\n[opt]\n.br\n*star\n.HP\n[x]\n.IP \\(bu 2\n[a]\n",
+         "line\\\\\n{}[opt]\\\\\n{}*star\n\n\\begin{hangpar}\n{}[x]\n\\end{hangpar}\n"
+         "\\begin{itemize}\n\\item\n{}[a]\n\n\\end{itemize}\n"},
     });
 }
 

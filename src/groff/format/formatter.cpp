@@ -177,12 +177,10 @@ void Formatter::add_plain(std::string_view text) {
 
 void Formatter::add_space() {
     if (continued_) return;
-    if (target_ || paragraph_) {
-        Node* parent = inline_parent();
-        if (parent->children.empty()) return;
-    } else {
-        return;
-    }
+    if (!target_ && !paragraph_) return;
+    // No word space at the start of a line.
+    Node* parent = inline_parent();
+    if (parent->children.empty() || parent->last()->kind == Kind::LineBreak) return;
     add_plain(" ");
 }
 

@@ -95,6 +95,7 @@ void TreeWriter::paragraph(const Node& n) {
     case tree::HANGING:
         out += "\\begin{hangpar}";
         if (n.value2 > 0) out += "[" + ems(n.value2) + "]";
+        else guard_next_text = true;
         out += '\n';
         inlines(n);
         newline();
@@ -181,7 +182,10 @@ void TreeWriter::list(const Node& n) {
             tagged = true;
             line_has_text = false;
         }
-        if (!tagged) out += n.value == tree::TAGGED ? "\\item[]\n" : "\\item\n";
+        if (!tagged) {
+            out += n.value == tree::TAGGED ? "\\item[]\n" : "\\item\n";
+            guard_next_text = n.value != tree::TAGGED;
+        }
         for (std::size_t k = body; k < item->children.size(); ++k) {
             spacing(*item->children[k]);
             block(*item->children[k]);
@@ -432,6 +436,12 @@ void Writer::text(const Node& n) {
         out.resize(start);
         return;
     }
+    if (guard_next_text && closing == 0) {
+        std::size_t first = out.find_first_not_of(' ', text_start);
+        if (first != std::string::npos && (out[first] == '[' || out[first] == '*'))
+            out.insert(text_start, "{}");
+    }
+    guard_next_text = false;
     out.append(static_cast<std::size_t>(closing), '}');
     line_has_text = true;
 }
@@ -440,6 +450,7 @@ void Writer::inline_node(const Node& n) {
     auto& w = static_cast<TreeWriter&>(*this);
     if (w.depth >= MAX_WRITE_DEPTH) return;
     ++w.depth;
+    if (n.kind != Kind::Text && n.kind != Kind::LineBreak) guard_next_text = false;
     switch (n.kind) {
     case Kind::Text: text(n); break;
     case Kind::LineBreak:
@@ -450,6 +461,7 @@ void Writer::inline_node(const Node& n) {
         } else if (line_has_text) {
             out += "\\\\\n";
             line_has_text = false;
+            guard_next_text = true;
         }
         break;
     case Kind::Link: w.link(n); break;
