@@ -87,6 +87,35 @@ TEST(LatexWriter, LinksShowTheirTargets) {
     });
 }
 
+TEST(LatexWriter, NestingStaysWithinWhatLatexAllows) {
+    // Lists within lists nine deep: LaTeX takes six lists and four itemize
+    // in each other and stops with an error past them; deeper bullets
+    // become tags, deeper lists plain paragraphs, and no text is lost.
+    std::string page = ".TH T 1\ntext\n.RS\n";
+    for (int i = 0; i < 9; ++i) page += ".IP \\(bu 2\nitem\n.RS\n";
+    Output o = latex_body(page);
+    int lists = 0, itemizes = 0, deepest = 0, deepest_itemize = 0, items = 0, words = 0;
+    for (std::size_t at = 0; (at = o.text.find("\nitem\n", at)) != std::string::npos; ++at) ++words;
+    for (std::size_t at = 0; (at = o.text.find('\\', at)) != std::string::npos; ++at) {
+        std::string_view rest(o.text.c_str() + at);
+        bool begin = rest.starts_with("\\begin{"), end = rest.starts_with("\\end{");
+        if (rest.starts_with("\\item")) ++items;
+        if (!begin && !end) continue;
+        std::string_view env = rest.substr(begin ? 7 : 5);
+        env = env.substr(0, env.find('}'));
+        if (env != "indented" && env != "itemize" && env != "description") continue;
+        lists += begin ? 1 : -1;
+        if (env == "itemize") itemizes += begin ? 1 : -1;
+        deepest = std::max(deepest, lists);
+        deepest_itemize = std::max(deepest_itemize, itemizes);
+    }
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(deepest, 6);
+    EXPECT_EQ(deepest_itemize, 4);
+    EXPECT_EQ(items, 5);
+    EXPECT_EQ(words, 9);
+}
+
 TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
     struct EscapeCase {
         const char* text;

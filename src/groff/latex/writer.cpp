@@ -63,6 +63,27 @@ struct TreeWriter : Writer {
     Context context = Context::Normal;
     int depth = 0;
     bool compact = false;  // \compactspacing is in force
+    // LaTeX nests at most six list environments (quote and indented are
+    // lists too), and four itemize or enumerate; deeper ones are written
+    // without their environment, or as a description.
+    static constexpr int MAX_LATEX_LISTS = 6;
+    static constexpr int MAX_LATEX_ITEMIZE = 4;
+    int lists = 0, itemizes = 0, enumerates = 0;
+
+    template <class Body>
+    void list_environment(const std::string& begin, const char* end, Body body) {
+        newline();
+        if (lists >= MAX_LATEX_LISTS) {
+            body();
+            return;
+        }
+        out += begin;
+        ++lists;
+        body();
+        --lists;
+        newline();
+        out += end;
+    }
 
     TreeWriter(std::string& o, const WriterOptions& opt, const tree::Document& d)
         : Writer{o, opt}, doc(d) {}
@@ -81,10 +102,7 @@ void TreeWriter::paragraph(const Node& n) {
     newline();
     switch (n.value) {
     case tree::QUOTED:
-        out += "\\begin{quote}\n";
-        inlines(n);
-        newline();
-        out += "\\end{quote}\n";
+        list_environment("\\begin{quote}\n", "\\end{quote}\n", [&] { inlines(n); });
         return;
     case tree::CENTERED:
         out += "\\begin{center}\n";
@@ -152,22 +170,46 @@ void TreeWriter::list(const Node& n) {
     newline();
     if (n.value == tree::HANGING_LIST) {
         // Indented paragraphs without tags.
-        out += "\\begin{indented}{" + (n.value2 > 0 ? ems(n.value2) : std::string("\\tagwidth")) + "}\n";
-        for (const auto& item : n.children) {
-            spacing(*item);
-            blocks(*item);
-        }
-        newline();
-        out += "\\end{indented}\n";
+        std::string width = n.value2 > 0 ? ems(n.value2) : std::string("\\tagwidth");
+        list_environment("\\begin{indented}{" + width + "}\n", "\\end{indented}\n", [&] {
+            for (const auto& item : n.children) {
+                spacing(*item);
+                blocks(*item);
+            }
+        });
         return;
     }
-    const char* env = n.value == tree::BULLETED ? "itemize" : n.value == tree::NUMBERED ? "enumerate"
-                                                                                       : "description";
+    if (lists >= MAX_LATEX_LISTS) {
+        // Too deep for one more list: each tag a paragraph before its body.
+        for (const auto& item : n.children) {
+            for (const auto& c : item->children) {
+                if (c->kind == Kind::Tag) {
+                    newline();
+                    inlines(*c);
+                    newline();
+                    out += '\n';
+                } else {
+                    spacing(*c);
+                    block(*c);
+                }
+            }
+        }
+        return;
+    }
+    // Bullets and numbers nested deeper than LaTeX counts them get tags.
+    bool bullets = n.value == tree::BULLETED, numbers = n.value == tree::NUMBERED;
+    int& counted = bullets ? itemizes : enumerates;
+    bool as_tags = (bullets || numbers) && counted >= MAX_LATEX_ITEMIZE;
+    bool counts = (bullets || numbers) && !as_tags;
+    const char* env = !counts ? "description" : bullets ? "itemize" : "enumerate";
     out += "\\begin{";
     out += env;
     out += '}';
     if (n.value == tree::TAGGED && n.value2 > 0) out += "[" + ems(n.value2) + "]";
     out += '\n';
+    ++lists;
+    if (counts) ++counted;
+    int number = 0;
     for (const auto& item : n.children) {
         spacing(*item);
         bool tagged = false;
@@ -182,7 +224,10 @@ void TreeWriter::list(const Node& n) {
             tagged = true;
             line_has_text = false;
         }
-        if (!tagged) {
+        ++number;
+        if (!tagged && as_tags) {
+            out += bullets ? "\\item[\\textbullet]\n" : "\\item[" + std::to_string(number) + ".]\n";
+        } else if (!tagged) {
             out += n.value == tree::TAGGED ? "\\item[]\n" : "\\item\n";
             guard_next_text = n.value != tree::TAGGED;
         }
@@ -191,6 +236,8 @@ void TreeWriter::list(const Node& n) {
             block(*item->children[k]);
         }
     }
+    if (counts) --counted;
+    --lists;
     newline();
     out += "\\end{";
     out += env;
@@ -232,14 +279,10 @@ void TreeWriter::display(const Node& n) {
         out += "\\end{center}\n";
         return;
     case tree::DISPLAY_INDENT:
-        out += "\\begin{indented}{2.5em}\n";
-        blocks(n);
-        out += "\\end{indented}\n";
+        list_environment("\\begin{indented}{2.5em}\n", "\\end{indented}\n", [&] { blocks(n); });
         return;
     case tree::DISPLAY_QUOTE:
-        out += "\\begin{quote}\n";
-        blocks(n);
-        out += "\\end{quote}\n";
+        list_environment("\\begin{quote}\n", "\\end{quote}\n", [&] { blocks(n); });
         return;
     case tree::DISPLAY_BOX:
         out += "\\begin{boxeddisplay}\n";
@@ -256,9 +299,7 @@ void TreeWriter::title(const Node& n) {
     newline();
     switch (n.value) {
     case tree::ABSTRACT:
-        out += "\\begin{abstract}\n";
-        blocks(n);
-        out += "\\end{abstract}\n";
+        list_environment("\\begin{abstract}\n", "\\end{abstract}\n", [&] { blocks(n); });
         return;
     case tree::TITLE: out += "\\kwilttitle{"; break;
     case tree::AUTHOR: out += "\\kwiltauthor{"; break;
@@ -337,11 +378,9 @@ void Writer::block(const Node& n) {
     case Kind::LineBlock: w.line_block(n); break;
     case Kind::List: w.list(n); break;
     case Kind::Indent:
-        newline();
-        out += "\\begin{indented}{" + (n.value > 0 ? ems(n.value) : std::string("\\tagwidth")) + "}\n";
-        blocks(n);
-        newline();
-        out += "\\end{indented}\n";
+        w.list_environment(
+            "\\begin{indented}{" + (n.value > 0 ? ems(n.value) : std::string("\\tagwidth")) + "}\n",
+            "\\end{indented}\n", [&] { blocks(n); });
         break;
     case Kind::Display: w.display(n); break;
     case Kind::Title: w.title(n); break;
