@@ -68,21 +68,53 @@ struct TreeWriter : Writer {
     // without their environment, or as a description.
     static constexpr int MAX_LATEX_LISTS = 6;
     static constexpr int MAX_LATEX_ITEMIZE = 4;
-    int lists = 0, itemizes = 0, enumerates = 0;
+    // Indents add up to at most this many ens (25em of a 43em line), so
+    // that text always has room on the page.
+    static constexpr int MAX_INDENT_ENS = 50;
+    static constexpr int DEFAULT_INDENT_ENS = 7;  // \tagwidth
+    int lists = 0, itemizes = 0, enumerates = 0, indent_ens = 0;
 
+    // The width a new list may indent by, cut to the room left; 0 when no
+    // list may open here.
+    int fit_indent(int ens) const {
+        if (lists >= MAX_LATEX_LISTS) return 0;
+        return std::clamp(ens, 0, MAX_INDENT_ENS - indent_ens);
+    }
+    // An indent of ens written as its environment's width: the style's
+    // default when the tree asked for it and it fits.
+    static std::string indent_width(int asked, int fitted) {
+        return asked == 0 && fitted == DEFAULT_INDENT_ENS ? std::string("\\tagwidth") : ems(fitted);
+    }
+
+    // A list environment of the given indent around body, or body alone
+    // where there is no room or depth left for one.
     template <class Body>
-    void list_environment(const std::string& begin, const char* end, Body body) {
+    void list_environment(const std::string& begin, const char* end, int ens, Body body) {
         newline();
-        if (lists >= MAX_LATEX_LISTS) {
+        if (fit_indent(ens) < ens || lists >= MAX_LATEX_LISTS) {
             body();
             return;
         }
         out += begin;
         ++lists;
+        indent_ens += ens;
         body();
+        indent_ens -= ens;
         --lists;
         newline();
         out += end;
+    }
+    // An indented block: as wide as asked, or as the room left allows.
+    template <class Body>
+    void indented(int asked, Body body) {
+        int fitted = fit_indent(asked > 0 ? asked : DEFAULT_INDENT_ENS);
+        if (fitted == 0) {
+            newline();
+            body();
+            return;
+        }
+        list_environment("\\begin{indented}{" + indent_width(asked, fitted) + "}\n", "\\end{indented}\n",
+                         fitted, body);
     }
 
     TreeWriter(std::string& o, const WriterOptions& opt, const tree::Document& d)
@@ -102,7 +134,7 @@ void TreeWriter::paragraph(const Node& n) {
     newline();
     switch (n.value) {
     case tree::QUOTED:
-        list_environment("\\begin{quote}\n", "\\end{quote}\n", [&] { inlines(n); });
+        list_environment("\\begin{quote}\n", "\\end{quote}\n", 5, [&] { inlines(n); });
         return;
     case tree::CENTERED:
         out += "\\begin{center}\n";
@@ -112,7 +144,7 @@ void TreeWriter::paragraph(const Node& n) {
         return;
     case tree::HANGING:
         out += "\\begin{hangpar}";
-        if (n.value2 > 0) out += "[" + ems(n.value2) + "]";
+        if (n.value2 > 0) out += "[" + ems(std::min(n.value2, MAX_INDENT_ENS - indent_ens)) + "]";
         else guard_next_text = true;
         out += '\n';
         inlines(n);
@@ -170,8 +202,7 @@ void TreeWriter::list(const Node& n) {
     newline();
     if (n.value == tree::HANGING_LIST) {
         // Indented paragraphs without tags.
-        std::string width = n.value2 > 0 ? ems(n.value2) : std::string("\\tagwidth");
-        list_environment("\\begin{indented}{" + width + "}\n", "\\end{indented}\n", [&] {
+        indented(n.value2, [&] {
             for (const auto& item : n.children) {
                 spacing(*item);
                 blocks(*item);
@@ -179,8 +210,13 @@ void TreeWriter::list(const Node& n) {
         });
         return;
     }
-    if (lists >= MAX_LATEX_LISTS) {
-        // Too deep for one more list: each tag a paragraph before its body.
+    bool bullets = n.value == tree::BULLETED, numbers = n.value == tree::NUMBERED;
+    int asked = n.value == tree::TAGGED ? n.value2 : 0;
+    int wanted = bullets || numbers ? 5 : asked > 0 ? asked : DEFAULT_INDENT_ENS;
+    int fitted = fit_indent(wanted);
+    if (fitted < std::min(wanted, 2)) {
+        // No room or depth for one more list: each tag a paragraph before
+        // its body.
         for (const auto& item : n.children) {
             for (const auto& c : item->children) {
                 if (c->kind == Kind::Tag) {
@@ -196,18 +232,20 @@ void TreeWriter::list(const Node& n) {
         }
         return;
     }
-    // Bullets and numbers nested deeper than LaTeX counts them get tags.
-    bool bullets = n.value == tree::BULLETED, numbers = n.value == tree::NUMBERED;
+    // Bullets and numbers nested deeper than LaTeX counts them, or with
+    // less room than their environment takes, get tags.
     int& counted = bullets ? itemizes : enumerates;
-    bool as_tags = (bullets || numbers) && counted >= MAX_LATEX_ITEMIZE;
+    bool as_tags = (bullets || numbers) && (counted >= MAX_LATEX_ITEMIZE || fitted < wanted);
     bool counts = (bullets || numbers) && !as_tags;
     const char* env = !counts ? "description" : bullets ? "itemize" : "enumerate";
     out += "\\begin{";
     out += env;
     out += '}';
-    if (n.value == tree::TAGGED && n.value2 > 0) out += "[" + ems(n.value2) + "]";
+    if (as_tags || (n.value == tree::TAGGED && (asked > 0 || fitted < wanted)))
+        out += "[" + ems(fitted) + "]";
     out += '\n';
     ++lists;
+    indent_ens += fitted;
     if (counts) ++counted;
     int number = 0;
     for (const auto& item : n.children) {
@@ -237,6 +275,7 @@ void TreeWriter::list(const Node& n) {
         }
     }
     if (counts) --counted;
+    indent_ens -= fitted;
     --lists;
     newline();
     out += "\\end{";
@@ -279,10 +318,10 @@ void TreeWriter::display(const Node& n) {
         out += "\\end{center}\n";
         return;
     case tree::DISPLAY_INDENT:
-        list_environment("\\begin{indented}{2.5em}\n", "\\end{indented}\n", [&] { blocks(n); });
+        indented(5, [&] { blocks(n); });
         return;
     case tree::DISPLAY_QUOTE:
-        list_environment("\\begin{quote}\n", "\\end{quote}\n", [&] { blocks(n); });
+        list_environment("\\begin{quote}\n", "\\end{quote}\n", 5, [&] { blocks(n); });
         return;
     case tree::DISPLAY_BOX:
         out += "\\begin{boxeddisplay}\n";
@@ -299,7 +338,7 @@ void TreeWriter::title(const Node& n) {
     newline();
     switch (n.value) {
     case tree::ABSTRACT:
-        list_environment("\\begin{abstract}\n", "\\end{abstract}\n", [&] { blocks(n); });
+        list_environment("\\begin{abstract}\n", "\\end{abstract}\n", 5, [&] { blocks(n); });
         return;
     case tree::TITLE: out += "\\kwilttitle{"; break;
     case tree::AUTHOR: out += "\\kwiltauthor{"; break;
@@ -378,9 +417,7 @@ void Writer::block(const Node& n) {
     case Kind::LineBlock: w.line_block(n); break;
     case Kind::List: w.list(n); break;
     case Kind::Indent:
-        w.list_environment(
-            "\\begin{indented}{" + (n.value > 0 ? ems(n.value) : std::string("\\tagwidth")) + "}\n",
-            "\\end{indented}\n", [&] { blocks(n); });
+        w.indented(n.value, [&] { blocks(n); });
         break;
     case Kind::Display: w.display(n); break;
     case Kind::Title: w.title(n); break;
