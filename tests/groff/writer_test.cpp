@@ -47,6 +47,9 @@ TEST(LatexWriter, IndentsParagraphsAndHeadings) {
         {".RS at the default indent, .HP with its own", ".RS\n.HP 5\nhang\n.RE\n",
          "\\begin{indented}{\\tagwidth}\n\\begin{hangpar}[2.5em]\nhang\n\\end{hangpar}\n"
          "\\end{indented}\n"},
+        {"indents leave the text half the line", ".RS 30\n.RS 30\ntext\n.RS 30\nmore\n",
+         "\\begin{indented}{15.0em}\n\\begin{indented}{10.0em}\ntext\n\nmore\n\n"
+         "\\end{indented}\n\\end{indented}\n"},
         {"a synopsis", ".SY cmd\n.OP \\-x\n.YS\n",
          "\\begin{synopsis}{cmd}\n[\\textbf{-x}]\n\\end{synopsis}\n"},
         {"centred lines", ".ce 2\none\ntwo\nthree\n",
