@@ -27,7 +27,8 @@ enum class Kind : std::uint8_t {
                  // children: Item
     Item,        // children: Tag nodes (zero, one or more, .TQ), then blocks
     Tag,         // children: inlines of a list item's tag
-    Indent,      // value: relative indent in ens (.RS, .in); children: blocks
+    Indent,      // value: relative indent in ens (.RS, .in), 0: the package's
+                 // default; children: blocks
     Display,     // value: DisplayStyle; children: blocks (ms .DS, .QS, .B1 ...)
     Title,       // document title block part: value: TitleRole; children: inlines
                  // or blocks (abstract)
@@ -160,8 +161,8 @@ std::string_view kind_name(Kind k);
 // the kind, then its fields that are set (value, text in quotes, style).
 std::string dump(const Node& node);
 // Normalises a built tree before writing: drops empty paragraphs, lists and
-// items, merges neighbouring texts of the same style, and decides a list's
-// kind from its tags.
+// items, merges neighbouring texts of the same style and no-fill blocks that
+// follow each other, and decides a list's kind from its tags.
 void repair(Node& root);
 
 }  // namespace kwilt::groff::tree
