@@ -313,8 +313,8 @@ TEST(Eqn, ErrorsAreReportedAndKeptAsText) {
         {"\"open", "\\textit{open }", {"kwilt: in:2: eqn: quoted text without its closing quote"}},
         {"font Q x", "\\mathrm{x}", {"kwilt: in:2: eqn: font Q unknown: set in roman"}},
         {"size big x", "x", {"kwilt: in:2: eqn: size needs a number, not \"big\""}},
-        {"define", "", {"kwilt: in:2: eqn: define without a name"}},
-        {"define x 'y", "", {"kwilt: in:2: eqn: define x: no closing '; the body runs to the end of the equation"}},
+        {"define", "\\mbox{}\n", {"kwilt: in:2: eqn: define without a name"}},
+        {"define x 'y", "\\mbox{}\n", {"kwilt: in:2: eqn: define x: no closing '; the body runs to the end of the equation"}},
     });
     // In-line equations name the line they are on.
     Output o = latex_body(".EQ\ndelim $$\n.EN\n.PP\none\ntwo $x sup$\n", format::Package::Ms);

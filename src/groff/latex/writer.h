@@ -12,6 +12,9 @@ struct Writer {
     std::string& out;
     const WriterOptions& options;
     bool line_has_text = false;  // something printable since the last \\ or paragraph
+    // The last command may take an optional argument or a star (\\, \item):
+    // text that begins with [ or * must not be read as one.
+    bool guard_next_text = false;
 
     void blocks(const tree::Node& parent);
     void block(const tree::Node& node);

@@ -305,7 +305,8 @@ std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
         std::size_t used = read_delimited(s, at, st.escape, arg);
         if (!used) return s.size();
         std::int64_t v = 0;
-        if (evaluate_text(arg, 'v', v) && v != 0) token(v < 0 ? TokenKind::Up : TokenKind::Down);
+        if (evaluate_text(arg, 'v', v) && v != 0)
+            token(v < 0 ? TokenKind::Up : TokenKind::Down, 0, std::to_string(v));
         return at + used;
     }
     case 'Z':

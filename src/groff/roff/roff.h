@@ -43,8 +43,9 @@ enum class TokenKind : std::uint8_t {
     Space,      // value: SpaceKind
     Tab,        // a tab character or \t
     Continue,   // \c: the next line continues this one without a space
-    Up,         // \u, or \v with a negative amount
-    Down,       // \d, or \v with a positive amount
+    Up,         // \u, or \v with a negative amount (text: the amount of \v in
+                // basic units)
+    Down,       // \d, or \v with a positive amount (text: as for Up)
     Break,      // \p, or a request-like break inside text
     Equation,   // text: an in-line eqn source between the delimiters
 };

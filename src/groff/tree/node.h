@@ -19,14 +19,16 @@ enum class Kind : std::uint8_t {
     Document,    // children: blocks. Meta data in DocumentInfo, not in nodes.
     Heading,     // value: level (1 = .SH/.NH 1); text: number label ("2.1."), empty
                  // when unnumbered; children: inlines
-    Paragraph,   // value: ParagraphStyle; children: inlines
+    Paragraph,   // value: ParagraphStyle; value2: HANGING: the indent in ens (0:
+                 // default); text: SYNOPSIS: the command; children: inlines
     LineBlock,   // lines kept as they were broken (no-fill); value: LineBlockStyle
                  // flags; children: inlines with LineBreak between lines
     List,        // value: ListKind; value2: indent of the bodies in ens (0: default);
                  // children: Item
     Item,        // children: Tag nodes (zero, one or more, .TQ), then blocks
     Tag,         // children: inlines of a list item's tag
-    Indent,      // value: relative indent in ens (.RS, .in); children: blocks
+    Indent,      // value: relative indent in ens (.RS, .in), 0: the package's
+                 // default; children: blocks
     Display,     // value: DisplayStyle; children: blocks (ms .DS, .QS, .B1 ...)
     Title,       // document title block part: value: TitleRole; children: inlines
                  // or blocks (abstract)
@@ -104,6 +106,8 @@ enum ParagraphStyle : std::int32_t {
     HANGING = 2,        // hanging indent (.HP, .XP)
     QUOTED = 3,         // indented both sides (ms .QP)
     CENTERED = 4,       // every line centred (.ce)
+    SYNOPSIS = 5,       // a command (text) and its arguments, later lines indented
+                        // by the command's width (.SY)
 };
 
 enum LineBlockStyle : std::int32_t {
@@ -203,6 +207,7 @@ struct Node {
     std::int32_t value = 0;
     std::int32_t value2 = 0;
     std::uint32_t line = 0;  // source line that made it, 0 when none
+    bool compact = false;    // a block with no space before it (.PD 0)
     std::string text;
     std::string text2;
     std::vector<std::unique_ptr<Node>> children;
@@ -237,8 +242,8 @@ std::string_view kind_name(Kind k);
 // the kind, then its fields that are set (value, text in quotes, style).
 std::string dump(const Node& node);
 // Normalises a built tree before writing: drops empty paragraphs, lists and
-// items, merges neighbouring texts of the same style, and decides a list's
-// kind from its tags.
+// items, merges neighbouring texts of the same style and no-fill blocks that
+// follow each other, and decides a list's kind from its tags.
 void repair(Node& root);
 
 }  // namespace kwilt::groff::tree
