@@ -78,6 +78,12 @@ TEST(ManMacros, IndentedParagraphs) {
          ".IP \\(bu 2\none\n.IP \\(bu 2\ntwo\n.IP\nstill two\n",
          "  List 1 /2\n    Item\n      Paragraph\n        Text \"one\"\n"
          "    Item\n      Paragraph\n        Text \"two\"\n      Paragraph\n        Text \"still two\"\n"},
+        {"dashes keep their mark, mixed marks stay tags",
+         ".IP \\(em 2\none\n.IP \\(em 2\ntwo\n.PP\n.IP o 2\nthree\n.IP * 2\nfour\n",
+         "  List 1 /2 \"\u2014\"\n    Item\n      Paragraph\n        Text \"one\"\n"
+         "    Item\n      Paragraph\n        Text \"two\"\n"
+         "  List /2\n    Item\n      Tag\n        Text \"o\"\n      Paragraph\n        Text \"three\"\n"
+         "    Item\n      Tag\n        Text \"*\"\n      Paragraph\n        Text \"four\"\n"},
         {"numbers counting from one", ".IP 1. 4\nfirst\n.IP 2. 4\nsecond\n",
          "  List 2 /4\n    Item\n      Paragraph\n        Text \"first\"\n"
          "    Item\n      Paragraph\n        Text \"second\"\n"},

@@ -32,6 +32,10 @@ TEST(LatexWriter, ListsAsTheirEnvironments) {
          "\\end{description}\n"},
         {"bullets", ".IP \\(bu 2\none\n.IP \\(bu 2\ntwo\n",
          "\\begin{itemize}\n\\item\none\n\n\\item\ntwo\n\n\\end{itemize}\n"},
+        {"dashes as the page set them, bullets within bullets still bullets",
+         ".IP \\(em 2\none\n.RS\n.IP \\(bu 2\ntwo\n",
+         "\\begin{itemize}\n\\item[{\\textemdash{}}]\none\n\n\\begin{itemize}\n"
+         "\\item[{\\textbullet{}}]\ntwo\n\n\\end{itemize}\n\\end{itemize}\n"},
         {"numbers", ".IP 1. 4\none\n.IP 2. 4\ntwo\n",
          "\\begin{enumerate}\n\\item\none\n\n\\item\ntwo\n\n\\end{enumerate}\n"},
         {"indented paragraphs without tags", ".IP \"\" 4\nin\n",

@@ -248,6 +248,14 @@ void TreeWriter::list(const Node& n) {
     indent_ens += fitted;
     if (counts) ++counted;
     int number = 0;
+    // LaTeX's own bullet only at the first level: deeper ones it would set
+    // as dashes, and a dash or "o" the page chose stays what it was.
+    std::string mark;
+    if (bullets && (!n.text.empty() || itemizes > 1 || as_tags)) {
+        mark = "\\item[{";
+        escape_text(n.text.empty() ? std::string_view("\u2022") : std::string_view(n.text), mark, {});
+        mark += "}]\n";
+    }
     for (const auto& item : n.children) {
         spacing(*item);
         bool tagged = false;
@@ -263,8 +271,10 @@ void TreeWriter::list(const Node& n) {
             line_has_text = false;
         }
         ++number;
-        if (!tagged && as_tags) {
-            out += bullets ? "\\item[\\textbullet]\n" : "\\item[" + std::to_string(number) + ".]\n";
+        if (!tagged && !mark.empty()) {
+            out += mark;
+        } else if (!tagged && as_tags) {
+            out += "\\item[" + std::to_string(number) + ".]\n";
         } else if (!tagged) {
             out += n.value == tree::TAGGED ? "\\item[]\n" : "\\item\n";
             guard_next_text = n.value != tree::TAGGED;

@@ -168,17 +168,21 @@ void decide_list_kind(Node& list) {
     if (list.value != TAGGED || list.children.empty()) return;
     bool bullets = true, numbers = true, untagged = true;
     long count = 0;
+    std::string mark;
     // Numbers become an enumerate only when they count 1. 2. 3. as the
-    // environment will number them.
+    // environment will number them; bullets an itemize when every item has
+    // the same mark, which the page goes on showing.
     for (const auto& item : list.children) {
         std::string t = tag_text(*item), form;
         if (!t.empty()) untagged = false;
-        if (!is_bullet(t)) bullets = false;
+        if (!is_bullet(t) || (count > 0 && t != mark)) bullets = false;
+        mark = t;
         if (tag_number(t, form) != ++count || form != ".") numbers = false;
     }
     ListKind k = untagged ? HANGING_LIST : bullets ? BULLETED : numbers ? NUMBERED : TAGGED;
     if (k == TAGGED) return;
     list.value = k;
+    if (k == BULLETED && mark != "\u2022") list.text = mark;
     // A bullet or number the environment prints again would be doubled.
     if (k == BULLETED || k == NUMBERED || k == HANGING_LIST)
         for (auto& item : list.children)

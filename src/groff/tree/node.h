@@ -24,7 +24,8 @@ enum class Kind : std::uint8_t {
     LineBlock,   // lines kept as they were broken (no-fill); value: LineBlockStyle
                  // flags; children: inlines with LineBreak between lines
     List,        // value: ListKind; value2: indent of the bodies in ens (0: default);
-                 // children: Item
+                 // text: BULLETED: the items' mark when it is not a bullet (a dash,
+                 // "o", "*"); children: Item
     Item,        // children: Tag nodes (zero, one or more, .TQ), then blocks
     Tag,         // children: inlines of a list item's tag
     Indent,      // value: relative indent in ens (.RS, .in), 0: the package's
