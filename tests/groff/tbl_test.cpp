@@ -475,6 +475,40 @@ TEST(TblLatex, TablesAsTabulars) {
     });
 }
 
+// A table runs over pages when its lines would not fit one: many rows, or
+// few rows of long text blocks.
+TEST(TblLatex, TablesTallerThanAPageBreakAcrossPages) {
+    struct Tall {
+        const char* what;
+        int rows;
+        int block_words;  // 0: no text block
+        bool long_table;
+    };
+    const Tall cases[] = {
+        {"a few short rows", 10, 0, false},
+        {"more rows than a page holds", 60, 0, true},
+        {"a few rows of short blocks", 10, 5, false},
+        {"a few rows of long blocks", 10, 60, true},
+    };
+    for (const Tall& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string page = ".TS\ntab(;);\nl l.\n";
+        for (int r = 0; r < c.rows; ++r) {
+            page += "name;";
+            if (c.block_words == 0) {
+                page += "text\n";
+                continue;
+            }
+            page += "T{\n";
+            for (int w = 0; w < c.block_words; ++w) page += "word ";
+            page += "\nT}\n";
+        }
+        page += ".TE\n";
+        Output o = latex_body(page, format::Package::Ms);
+        EXPECT_EQ(o.text.find("\\begin{kwiltlongtable}") != std::string::npos, c.long_table);
+        EXPECT_EQ(o.text.find("\\begin{tabular}") != std::string::npos, !c.long_table);
+    }
+}
 
 // The writer trusts no table: spans past the last column, unknown row
 // kinds, odd format values and stray children are cut to what fits.

@@ -22,8 +22,13 @@ using tree::Node;
 // The builder keeps tables narrower than this; a tree made otherwise is
 // cut to it.
 constexpr std::size_t MAX_COLUMNS = 256;
-// Tables with more rows than a page holds may break across pages.
+// Tables with more lines than a page holds may break across pages.
 constexpr std::size_t LONG_TABLE_ROWS = 45;
+// A text block (T{ T}) is counted as lines of this many characters: such
+// columns are narrow.
+constexpr std::size_t BLOCK_LINE_CHARS = 30;
+// How deep the count of a block's characters looks into its nodes.
+constexpr int MAX_COUNT_DEPTH = 50;
 
 // A length as LaTeX reads it: fixed point, never an exponent.
 std::string dimension(double value, const char* unit) {
@@ -49,6 +54,27 @@ const Node* child_cell(const Node& cell, std::size_t k) {
 bool is_split(const Node& cell) {
     return CellFormat::unpack(cell.value2).align == tree::ALIGN_NUMERIC && cell.children.size() == 2 &&
            child_cell(cell, 0) && child_cell(cell, 1);
+}
+
+// Characters of text and line breaks in a cell's nodes.
+void count_text(const Node& n, std::size_t& chars, std::size_t& breaks, int depth = 0) {
+    if (depth > MAX_COUNT_DEPTH) return;
+    chars += n.text.size();
+    if (n.kind == Kind::LineBreak || n.kind == Kind::Paragraph) ++breaks;
+    for (const auto& c : n.children) count_text(*c, chars, breaks, depth + 1);
+}
+
+// The lines a row takes on the page, as far as a guess can tell: its
+// tallest text block's.
+std::size_t row_lines(const Node& row) {
+    std::size_t lines = 1;
+    for (const auto& c : row.children) {
+        if (CellFormat::unpack(c->value2).content != tree::CELL_BLOCK) continue;
+        std::size_t chars = 0, breaks = 0;
+        count_text(*c, chars, breaks);
+        lines = std::max(lines, chars / BLOCK_LINE_CHARS + breaks + 1);
+    }
+    return lines;
 }
 
 bool is_rule(std::int32_t content) {
@@ -498,14 +524,14 @@ void TableWriter::write() {
     place_rows();
     count_spans_down();
     decide_columns();
-    std::size_t data_rows = 0;
+    std::size_t lines = 0;  // of the data rows
     bool head = false;
     for (const auto& r : table_.children) {
-        if (r->kind == Kind::Row && r->value == tree::ROW_DATA) ++data_rows;
+        if (r->kind == Kind::Row && r->value == tree::ROW_DATA) lines += row_lines(*r);
         if (r->kind == Kind::Row && (r->value2 & tree::ROW_HEAD) && r->value != tree::ROW_SPACE) head = true;
     }
     if (table_.children.empty()) return;
-    const bool long_table = (flags_ & tree::TABLE_MULTIPAGE) || head || data_rows > LONG_TABLE_ROWS;
+    const bool long_table = (flags_ & tree::TABLE_MULTIPAGE) || head || lines > LONG_TABLE_ROWS;
     if (long_table) tabularx_ = false;
     const bool center = flags_ & tree::TABLE_CENTER;
     const bool expand = (flags_ & tree::TABLE_EXPAND) || tabularx_;
