@@ -139,6 +139,12 @@ TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
         {"La\xcc\x81szlo\xcc\x88 \xcc\x81x", "L\\'{a}szl\\\"{o} x"},
         {"a\xc2\x85" "b", "ab"},
         {"a\tb\x01" "c", "a bc"},
+        // Long lists without spaces may break after commas and bars, short
+        // ones never.
+        {"1,000 a|b", "1,000 a\\textbar{}b"},
+        {"=aaaa,=bbbb,=cccc,=dddd,=eeee,=ffff|g,,h i,j",
+         "=aaaa,=bbbb,=cccc,=dddd,\\allowbreak{}=eeee,\\allowbreak{}=ffff\\textbar{}\\allowbreak{}g,{},"
+         "\\allowbreak{}h i,j"},
     };
     for (const EscapeCase& c : cases) {
         SCOPED_TRACE(c.text);

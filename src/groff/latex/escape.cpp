@@ -11,6 +11,9 @@ namespace kwilt::groff::latex {
 
 namespace {
 
+// Text without a space this long may break after a comma or a bar.
+constexpr std::size_t LONG_RUN = 24;
+
 struct Symbol {
     char32_t cp;
     const char* text;  // in text mode; nullptr: math only
@@ -372,9 +375,11 @@ void escape_url(std::string_view url, std::string& out) {
 }
 
 void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
+    std::size_t run = 0;  // bytes since the last space
     for (std::size_t i = 0; i < s.size();) {
         char c = s[i];
         char next = i + 1 < s.size() ? s[i + 1] : '\0';
+        run = c == ' ' || c == '\t' ? 0 : run + 1;
         if (static_cast<unsigned char>(c) < 0x80) {
             // A letter with a combining mark after it: the accented letter.
             if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && !mode.unicode_engine &&
@@ -436,6 +441,11 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
                 break;
             }
             if (mode.url && (c == '/' || c == '.') && next != '/' && next != '\0')
+                out += "\\allowbreak{}";
+            // A list without spaces longer than a line could hold breaks
+            // after its commas and bars rather than run off the page.
+            else if (!mode.kept_lines && run >= LONG_RUN && (c == ',' || c == '|') && next != c &&
+                     next != ' ' && next != '\0')
                 out += "\\allowbreak{}";
             continue;
         }
