@@ -236,8 +236,19 @@ def check_display_indent_and_defines(pages):
     return faults
 
 
+def check_long_tag_and_list(pages):
+    """A tag and a list wider than the line: every item of both is on the
+    page, none cut at its edge."""
+    words = re.findall(r"(?:item|key)[0-9]+", " ".join(w for page in pages for w, _ in page))
+    expected = ["item%02d" % i for i in range(1, 41)] + ["key%02d" % i for i in range(1, 41)]
+    if words != expected:
+        return ["words %r, expected %r" % (words, expected)]
+    return []
+
+
 TYPESET_CHECKS = [
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
+    ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),
 ]
 
 
