@@ -133,6 +133,8 @@ TEST(RoffRequests, TranslationsAndCharacters) {
         {".tr ~\na~b\n", "\"a\" <~> \"b\"\n", {}},
         {".char \\[myglyph] \\fBXX\\fP\n\\[myglyph]\n.char x yy\naxb\n.rchar x\naxb\n",
          "\\f[B] \"XX\" \\f[P]\n\"ayyb\"\n\"axb\"\n", {}},
+        // The hyphenation character prints nothing until .hc ends it.
+        {".hc %\ntech%nical\n.hc ^\na%b^c\n.hc\nd^e\n", "\"technical\"\n\"a%bc\"\n\"d^e\"\n", {}},
     });
 }
 

@@ -520,6 +520,15 @@ void req_tr(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     }
 }
 
+void req_hc(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    // The hyphenation character marks where a word may break and prints
+    // nothing; without an argument there is none again.
+    if (!st.hyphenation_char.empty()) set_translation(st, st.hyphenation_char, st.hyphenation_char);
+    std::vector<std::string> c = characters(st, skip_blanks(rest));
+    st.hyphenation_char = c.empty() || blank(c[0][0]) || c[0][0] == st.escape ? "" : c[0];
+    if (!st.hyphenation_char.empty()) set_translation(st, st.hyphenation_char, "");
+}
+
 void req_char(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     rest = skip_blanks(rest);
     std::vector<std::string> c = characters(st, rest.substr(0, rest.find_first_of(" \t")));
@@ -718,7 +727,7 @@ constexpr auto requests = std::to_array<Request>({
     {"ftr", req_ignored},
     {"fzoom", req_ignored},
     {"gcolor", req_ignored},
-    {"hc", req_ignored},
+    {"hc", req_hc},
     {"hcode", req_ignored},
     {"hla", req_ignored},
     {"hlm", req_ignored},

@@ -81,6 +81,7 @@ struct Reader::State {
     std::vector<std::string> translation_targets;
     std::unordered_map<std::string, std::string> translations;
     std::uint32_t translation_changes = 0;  // counts changes, for stop_bytes
+    std::string hyphenation_char;           // .hc: translated to nothing
     // The bytes where the tokens stop a run of plain text (escape, control
     // characters, eqn delimiter, translated characters), and what they were
     // made for.
