@@ -135,6 +135,9 @@ TEST(RoffRequests, TranslationsAndCharacters) {
          "\\f[B] \"XX\" \\f[P]\n\"ayyb\"\n\"axb\"\n", {}},
         // The hyphenation character prints nothing until .hc ends it.
         {".hc %\ntech%nical\n.hc ^\na%b^c\n.hc\nd^e\n", "\"technical\"\n\"a%bc\"\n\"d^e\"\n", {}},
+        // Fields show their text, without delimiters or padding, until .fc
+        // ends them.
+        {".fc ! :\n!:Town:! !Size:!\n.fc\n!a:!\n", "\"Town Size\"\n\"!a:!\"\n", {}},
     });
 }
 

@@ -529,6 +529,21 @@ void req_hc(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     if (!st.hyphenation_char.empty()) set_translation(st, st.hyphenation_char, "");
 }
 
+void req_fc(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    // Fields (text between two delimiters, padded where the padding
+    // character stands) are set as their text: the delimiters and the
+    // padding print nothing. Without an argument fields end.
+    for (const std::string& c : st.field_chars) set_translation(st, c, c);
+    st.field_chars.clear();
+    std::vector<std::string> c = characters(st, skip_blanks(rest));
+    for (std::size_t k = 0; k < c.size() && st.field_chars.size() < 2; ++k) {
+        if (blank(c[k][0])) continue;
+        if (c[k][0] == st.escape) break;
+        st.field_chars.push_back(c[k]);
+        set_translation(st, c[k], "");
+    }
+}
+
 void req_char(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     rest = skip_blanks(rest);
     std::vector<std::string> c = characters(st, rest.substr(0, rest.find_first_of(" \t")));
@@ -719,6 +734,7 @@ constexpr auto requests = std::to_array<Request>({
     {"ev", req_ignored},
     {"evc", req_ignored},
     {"ex", req_ex},
+    {"fc", req_fc},
     {"fchar", req_char},
     {"fcolor", req_ignored},
     {"fp", req_ignored},
@@ -807,7 +823,7 @@ constexpr auto requests = std::to_array<Request>({
 // The requests of troff that go on to the macro packages (layout, fonts,
 // titles): .if d finds them too.
 constexpr auto formatter_requests = std::to_array<std::string_view>({
-    "ad", "bd", "bp", "br", "brp", "ce", "cs", "cu", "fam", "fc", "fi", "fl", "ft", "hy", "in", "lg", "ll",
+    "ad", "bd", "bp", "br", "brp", "ce", "cs", "cu", "fam", "fi", "fl", "ft", "hy", "in", "lg", "ll",
     "ls", "lt", "mc", "mk", "na", "ne", "nf", "nh", "nm", "nn", "ns", "os", "pl", "pn", "po", "ps",
     "rj", "rs", "rt", "sizes", "sp", "ss", "sv", "ta", "tc", "ti", "tl", "ul", "vs",
 });

@@ -82,6 +82,7 @@ struct Reader::State {
     std::unordered_map<std::string, std::string> translations;
     std::uint32_t translation_changes = 0;  // counts changes, for stop_bytes
     std::string hyphenation_char;           // .hc: translated to nothing
+    std::vector<std::string> field_chars;   // .fc: delimiter, padding; the same
     // The bytes where the tokens stop a run of plain text (escape, control
     // characters, eqn delimiter, translated characters), and what they were
     // made for.
