@@ -177,7 +177,8 @@ def corpus_mode(args):
 
 def typeset_words(kwilt, flags, source, texinputs):
     """Converts and typesets source with pdflatex; returns (pages, None) or
-    (None, failure). Each page is a list of (word, xMin)."""
+    (None, failure). Each page is a list of (word, xMin, xMax), the
+    page's width as its last entry ("", width, width)."""
     workdir = tempfile.mkdtemp(prefix="kwilt-typeset-")
     try:
         failure = run_kwilt(kwilt, flags, source, workdir)
@@ -190,8 +191,10 @@ def typeset_words(kwilt, flags, source, texinputs):
                               stdin=subprocess.DEVNULL, check=True)
         pages = []
         for page in proc.stdout.decode("utf-8").split("<page ")[1:]:
-            pages.append([(html.unescape(text), float(x)) for x, text in
-                          re.findall(r'<word xMin="([-0-9.]+)"[^>]*>([^<]*)</word>', page)])
+            width = float(re.match(r'width="([0-9.]+)"', page).group(1))
+            pages.append([(html.unescape(text), float(x0), float(x1)) for x0, x1, text in
+                          re.findall(r'<word xMin="([-0-9.]+)" yMin="[-0-9.]+" xMax="([-0-9.]+)"'
+                                     r'[^>]*>([^<]*)</word>', page)] + [("", width, width)])
         return pages, None
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
@@ -202,7 +205,7 @@ def x_of(pages, page, word):
     None."""
     if page >= len(pages):
         return None
-    return next((x for w, x in pages[page] if w == word), None)
+    return next((x for w, x, _ in pages[page] if w == word), None)
 
 
 def check_display_indent_and_defines(pages):
@@ -218,7 +221,7 @@ def check_display_indent_and_defines(pages):
          "z", "+", "UL", "1"],
         ["Next", "page.", "2"],
     ]
-    words = [[w for w, _ in page] for page in pages]
+    words = [[w for w, _, _ in page if w] for page in pages]
     if words != expected:
         faults.append("words %r, expected %r" % (words, expected))
     # After the display, on this page and the next, text starts at the
@@ -237,13 +240,20 @@ def check_display_indent_and_defines(pages):
 
 
 def check_long_tag_and_list(pages):
-    """A tag and a list wider than the line: every item of both is on the
-    page, none cut at its edge."""
-    words = re.findall(r"(?:item|key)[0-9]+", " ".join(w for page in pages for w, _ in page))
-    expected = ["item%02d" % i for i in range(1, 41)] + ["key%02d" % i for i in range(1, 41)]
+    """A tag, a list and a synopsis wider than the line: every item of each
+    is on the page, and no word runs into the right margin."""
+    faults = []
+    for page in pages:
+        width = page[-1][1]
+        beyond = [w for w, _, x1 in page if w and x1 > width - 36]
+        if beyond:
+            faults.append("words in the margin: %r" % beyond)
+    words = re.findall(r"(?:item|key|opt)[0-9]+", " ".join(w for page in pages for w, _, _ in page))
+    expected = (["item%02d" % i for i in range(1, 41)] + ["key%02d" % i for i in range(1, 41)]
+                + ["opt%02d" % i for i in range(1, 31)])
     if words != expected:
-        return ["words %r, expected %r" % (words, expected)]
-    return []
+        faults.append("words %r, expected %r" % (words, expected))
+    return faults
 
 
 TYPESET_CHECKS = [
