@@ -227,6 +227,7 @@ constexpr auto symbols = std::to_array<Symbol>({
     {0x230B, nullptr, "\\rfloor "},
     {0x2329, nullptr, "\\langle "},
     {0x232A, nullptr, "\\rangle "},
+    {0x23AA, "|", "|"},  // \(bv, the bar that pieces of braces stand on
     {0x2500, "-", "-"},
     {0x2502, "|", "|"},
     {0x250C, "+", "+"},
