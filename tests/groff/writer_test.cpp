@@ -140,9 +140,11 @@ TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
         {"La\xcc\x81szlo\xcc\x88 \xcc\x81x", "L\\'{a}szl\\\"{o} x"},
         {"a\xc2\x85" "b", "ab"},
         {"a\tb\x01" "c", "a bc"},
-        // Long lists without spaces may break after commas and bars, short
-        // ones never.
-        {"1,000 a|b", "1,000 a\\textbar{}b"},
+        // Long lists and paths without spaces may break after commas, bars
+        // and slashes, short ones never.
+        {"1,000 a|b /usr/bin", "1,000 a\\textbar{}b /usr/bin"},
+        {"http://example.org/docs/manual/index.html",
+         "http://example.org/docs/\\allowbreak{}manual/\\allowbreak{}index.html"},
         {"=aaaa,=bbbb,=cccc,=dddd,=eeee,=ffff|g,,h i,j",
          "=aaaa,=bbbb,=cccc,=dddd,\\allowbreak{}=eeee,\\allowbreak{}=ffff\\textbar{}\\allowbreak{}g,{},"
          "\\allowbreak{}h i,j"},

@@ -11,7 +11,7 @@ namespace kwilt::groff::latex {
 
 namespace {
 
-// Text without a space this long may break after a comma or a bar.
+// Text without a space this long may break after a comma, a bar or a slash.
 constexpr std::size_t LONG_RUN = 24;
 
 struct Symbol {
@@ -443,9 +443,10 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             }
             if (mode.url && (c == '/' || c == '.') && next != '/' && next != '\0')
                 out += "\\allowbreak{}";
-            // A list without spaces longer than a line could hold breaks
-            // after its commas and bars rather than run off the page.
-            else if (!mode.kept_lines && run >= LONG_RUN && (c == ',' || c == '|') && next != c &&
+            // A list or path without spaces longer than a line could hold
+            // breaks after its commas, bars and slashes rather than run off
+            // the page.
+            else if (!mode.kept_lines && run >= LONG_RUN && (c == ',' || c == '|' || c == '/') && next != c &&
                      next != ' ' && next != '\0')
                 out += "\\allowbreak{}";
             continue;
