@@ -177,8 +177,8 @@ def corpus_mode(args):
 
 def typeset_words(kwilt, flags, source, texinputs):
     """Converts and typesets source with pdflatex; returns (pages, None) or
-    (None, failure). Each page is a list of (word, xMin, xMax), the
-    page's width as its last entry ("", width, width)."""
+    (None, failure). Each page is a list of (word, xMin, xMax, yMin), the
+    page's width as its last entry ("", width, width, 0)."""
     workdir = tempfile.mkdtemp(prefix="kwilt-typeset-")
     try:
         failure = run_kwilt(kwilt, flags, source, workdir)
@@ -192,9 +192,10 @@ def typeset_words(kwilt, flags, source, texinputs):
         pages = []
         for page in proc.stdout.decode("utf-8").split("<page ")[1:]:
             width = float(re.match(r'width="([0-9.]+)"', page).group(1))
-            pages.append([(html.unescape(text), float(x0), float(x1)) for x0, x1, text in
-                          re.findall(r'<word xMin="([-0-9.]+)" yMin="[-0-9.]+" xMax="([-0-9.]+)"'
-                                     r'[^>]*>([^<]*)</word>', page)] + [("", width, width)])
+            pages.append([(html.unescape(text), float(x0), float(x1), float(y0))
+                          for x0, y0, x1, text in
+                          re.findall(r'<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)"'
+                                     r'[^>]*>([^<]*)</word>', page)] + [("", width, width, 0)])
         return pages, None
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
@@ -205,7 +206,7 @@ def x_of(pages, page, word):
     None."""
     if page >= len(pages):
         return None
-    return next((x for w, x, _ in pages[page] if w == word), None)
+    return next((x for w, x, _, _ in pages[page] if w == word), None)
 
 
 def check_display_indent_and_defines(pages):
@@ -221,7 +222,7 @@ def check_display_indent_and_defines(pages):
          "z", "+", "UL", "1"],
         ["Next", "page.", "2"],
     ]
-    words = [[w for w, _, _ in page if w] for page in pages]
+    words = [[w for w, _, _, _ in page if w] for page in pages]
     if words != expected:
         faults.append("words %r, expected %r" % (words, expected))
     # After the display, on this page and the next, text starts at the
@@ -245,10 +246,10 @@ def check_long_tag_and_list(pages):
     faults = []
     for page in pages:
         width = page[-1][1]
-        beyond = [w for w, _, x1 in page if w and x1 > width - 36]
+        beyond = [w for w, _, x1, _ in page if w and x1 > width - 36]
         if beyond:
             faults.append("words in the margin: %r" % beyond)
-    words = re.findall(r"(?:item|key|opt)[0-9]+", " ".join(w for page in pages for w, _, _ in page))
+    words = re.findall(r"(?:item|key|opt)[0-9]+", " ".join(w for page in pages for w, _, _, _ in page))
     expected = (["item%02d" % i for i in range(1, 41)] + ["key%02d" % i for i in range(1, 41)]
                 + ["opt%02d" % i for i in range(1, 31)])
     if words != expected:
@@ -256,9 +257,29 @@ def check_long_tag_and_list(pages):
     return faults
 
 
+def check_long_title(pages):
+    """A title too long for the page head beside the manual's name: no
+    word of a head or foot is printed over another."""
+    faults = []
+    for number, page in enumerate(pages):
+        lines = {}
+        for w, x0, x1, y in page:
+            if w:
+                lines.setdefault(round(y), []).append((x0, x1, w))
+        for y, words in lines.items():
+            words.sort()
+            for (a0, a1, a), (b0, b1, b) in zip(words, words[1:]):
+                if b0 < a1 - 0.5:
+                    faults.append("page %d: %r over %r" % (number + 1, b, a))
+    if not any(w.startswith("VERY_LONG") for page in pages for w, _, _, _ in page):
+        faults.append("no title on the page")
+    return faults
+
+
 TYPESET_CHECKS = [
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
     ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),
+    ("long_title.man", ["-g", "-m"], check_long_title),
 ]
 
 
