@@ -87,6 +87,9 @@ TEST(ManMacros, IndentedParagraphs) {
         {"numbers counting from one", ".IP 1. 4\nfirst\n.IP 2. 4\nsecond\n",
          "  List 2 /4\n    Item\n      Paragraph\n        Text \"first\"\n"
          "    Item\n      Paragraph\n        Text \"second\"\n"},
+        {"a lone number keeps its tag, as the lists after it do", ".RS\n.IP 1. 4\nfirst\n.RE\n.RS\n.IP 2. 4\nsecond\n.RE\n",
+         "  Indent\n    List /4\n      Item\n        Tag\n          Text \"1.\"\n        Paragraph\n          Text \"first\"\n"
+         "  Indent\n    List /4\n      Item\n        Tag\n          Text \"2.\"\n        Paragraph\n          Text \"second\"\n"},
         {"numbers that skip keep their tags", ".IP 1. 4\nfirst\n.IP 3. 4\nthird\n",
          "  List /4\n    Item\n      Tag\n        Text \"1.\"\n      Paragraph\n        Text \"first\"\n"
          "    Item\n      Tag\n        Text \"3.\"\n      Paragraph\n        Text \"third\"\n"},

@@ -179,6 +179,9 @@ void decide_list_kind(Node& list) {
         mark = t;
         if (tag_number(t, form) != ++count || form != ".") numbers = false;
     }
+    // A lone "1." proves no counting: DocBook pages put each numbered item
+    // in a list of its own, and the later ones must look as the first.
+    if (count < 2) numbers = false;
     ListKind k = untagged ? HANGING_LIST : bullets ? BULLETED : numbers ? NUMBERED : TAGGED;
     if (k == TAGGED) return;
     list.value = k;
