@@ -14,7 +14,12 @@ so the figures are those the tool prints. Per set of pages:
     own rendering shows must not rise above its ceiling.
 
 The floors are the figures measured when they were set, rounded down; raise
-them when the figures rise. Exit status 77 means skipped (CTest's
+them when the figures rise. What keeps recall below 100% is mostly how the
+words are read back: pdftotext reads the columns of a table, of an aligned
+code example or of a tag and its text as blocks of their own, and the
+measure drops lines that then recur (a column of "y", "n" or numbers) as
+running heads. groff's own PDF (groff -Tpdf) read back the same way
+scored 96.5% on the corpus pages when these floors were set. Exit status 77 means skipped (CTest's
 SKIP_RETURN_CODE): no groff, pdflatex, pdftotext, fidelity tool or pages.
 """
 
@@ -37,7 +42,7 @@ SAMPLE_GCLOUD = 2
 
 # name: (minimum recall in percent, maximum leaks beyond groff's rendering)
 FLOORS = {
-    "corpus": (97.4, 9),
+    "corpus": (97.7, 5),
     "installed": (99.4, 0),
 }
 
