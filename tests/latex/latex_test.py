@@ -276,10 +276,28 @@ def check_long_title(pages):
     return faults
 
 
+def check_marks_in_indents(pages):
+    """Bullets and dashes in lists inside an indent or a tagged paragraph:
+    each mark a word of its own, a space before its text."""
+    faults = []
+    words = [(w, x0, x1) for page in pages for w, x0, x1, _ in page if w]
+    for k, (w, x0, x1) in enumerate(words):
+        if w in ("alpha", "bravo", "charlie", "delta"):
+            mark = words[k - 1] if k else ("", 0, 0)
+            if mark[0] not in ("\u2022", "\u2014"):
+                faults.append("%r follows %r, not its mark" % (w, mark[0]))
+            elif x0 - mark[2] < 3:
+                faults.append("%r is %.1fpt from its mark" % (w, x0 - mark[2]))
+    if len(faults) == 0 and sum(w in ("alpha", "bravo", "charlie", "delta") for w, _, _ in words) != 4:
+        faults.append("items missing: %r" % [w for w, _, _ in words])
+    return faults
+
+
 TYPESET_CHECKS = [
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
     ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),
     ("long_title.man", ["-g", "-m"], check_long_title),
+    ("marks_in_indents.man", ["-g", "-m"], check_marks_in_indents),
 ]
 
 
