@@ -64,6 +64,8 @@ public:
     // Blocks.
     tree::Node* container() const { return stack_.back(); }
     std::size_t depth() const { return stack_.size(); }
+    // The open container at a depth from 1 (the document) to depth().
+    tree::Node* container_at(std::size_t depth) const { return stack_[depth - 1]; }
     // The open paragraph, or a new one of this style in the container.
     tree::Node* paragraph(tree::ParagraphStyle style = tree::PLAIN);
     bool in_paragraph() const { return paragraph_ != nullptr; }
@@ -88,7 +90,9 @@ public:
     // Fonts: the names of \f and .ft.
     void set_font(std::string_view name);
     tree::Style font() const { return font_; }
-    void reset_font();  // roman, body size
+    void reset_font();  // roman, body size, no underline or box
+    // Underlining and a box around the text (ms .UL, .BX), over any font.
+    void set_decoration(bool underline, bool boxed);
     bool filling() const { return fill_; }
     void set_fill(bool fill);
 
@@ -107,6 +111,14 @@ public:
     // before (open containers, paragraph, filling, fonts). False when the
     // lines could not be read (insets nested too deeply).
     bool read_inset(const std::vector<std::string>& lines, Position at, tree::Node* container);
+    // Builds into another container for a while (a footnote's text, made
+    // where it stands but kept apart): the paragraph being filled, the open
+    // containers, fonts and filling wait until end_aside() returns to them.
+    // False when asides are nested too deeply to begin another. Asides begun
+    // in an inset's lines end with the inset.
+    bool begin_aside(tree::Node* container);
+    void end_aside();
+    std::size_t aside_depth() const { return asides_.size(); }
     // Where each line read goes: the package's macros, set by build_document.
     std::function<void(const roff::Line&)> dispatch;
 
@@ -134,6 +146,17 @@ private:
     int underline_lines_ = 0;
     std::size_t column_ = 0;     // no-fill: characters on the current line
     std::vector<std::int64_t> tab_stops_;  // basic units
+
+    // What an aside puts by until it ends.
+    struct Suspended {
+        std::vector<tree::Node*> stack;
+        tree::Node *paragraph, *target, *script;
+        FontState font;
+        bool fill, continued, line_has_text;
+        int center_lines, underline_lines;
+        std::size_t column;
+    };
+    std::vector<Suspended> asides_;
 };
 
 // What a font name means: false when the name is no font we can show.

@@ -18,6 +18,8 @@ namespace {
 // Containers nested deeper than this (a document opening .RS in a loop)
 // are not opened: the tree, and every pass over it, stays shallow.
 constexpr std::size_t MAX_CONTAINER_DEPTH = 48;
+// Asides inside asides (footnotes in footnotes) beyond this are not begun.
+constexpr std::size_t MAX_ASIDE_DEPTH = 8;
 
 std::size_t utf8_length(std::string_view s) {
     std::size_t n = 0;
@@ -224,6 +226,11 @@ void Formatter::reset_font() {
     size_ = previous_size_ = 10;
 }
 
+void Formatter::set_decoration(bool underline, bool boxed) {
+    font_.underline = underline;
+    font_.boxed = boxed;
+}
+
 void Formatter::set_font_state(const FontState& state) {
     font_ = state.font;
     previous_font_ = state.previous;
@@ -247,9 +254,11 @@ bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
     continued_ = line_has_text_ = false;
     center_lines_ = underline_lines_ = 0;
     column_ = 0;
+    std::size_t saved_asides = asides_.size();
     roff::Line line;
     while (reader.next(line)) dispatch(line);
     reader.end_inset();
+    while (asides_.size() > saved_asides) end_aside();
     std::swap(saved_stack, stack_);
     paragraph_ = saved_paragraph;
     target_ = saved_target;
@@ -263,6 +272,35 @@ bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
     column_ = saved_column;
     tab_stops_ = std::move(saved_tabs);
     return true;
+}
+
+bool Formatter::begin_aside(Node* container) {
+    if (!container || asides_.size() >= MAX_ASIDE_DEPTH) return false;
+    asides_.push_back({std::move(stack_), paragraph_, target_, script_, font_state(), fill_,
+                       continued_, line_has_text_, center_lines_, underline_lines_, column_});
+    stack_ = {container};
+    paragraph_ = target_ = script_ = nullptr;
+    continued_ = line_has_text_ = false;
+    center_lines_ = underline_lines_ = 0;
+    column_ = 0;
+    return true;
+}
+
+void Formatter::end_aside() {
+    if (asides_.empty()) return;
+    Suspended& s = asides_.back();
+    stack_ = std::move(s.stack);
+    paragraph_ = s.paragraph;
+    target_ = s.target;
+    script_ = s.script;
+    set_font_state(s.font);
+    fill_ = s.fill;
+    continued_ = s.continued;
+    line_has_text_ = s.line_has_text;
+    center_lines_ = s.center_lines;
+    underline_lines_ = s.underline_lines;
+    column_ = s.column;
+    asides_.pop_back();
 }
 
 void Formatter::set_fill(bool fill) {

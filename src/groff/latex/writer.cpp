@@ -73,6 +73,8 @@ struct TreeWriter : Writer {
     void line_block(const Node& n);
     void display(const Node& n);
     void title(const Node& n);
+    void page_heads(const Node& n);
+    void footnote(const Node& n);
     void preamble();
 };
 
@@ -167,10 +169,28 @@ void TreeWriter::display(const Node& n) {
         blocks(n);
         out += "\\end{center}\n";
         return;
-    case tree::DISPLAY_INDENT:
-        out += "\\begin{indented}{2.5em}\n";
+    case tree::DISPLAY_INDENT: {
+        char width[32];
+        std::snprintf(width, sizeof width, "%.1fem", n.value2 > 0 ? std::min(n.value2, 100) / 2.0 : 2.5);
+        out += "\\begin{indented}{";
+        out += width;
+        out += "}\n";
         blocks(n);
+        newline();
         out += "\\end{indented}\n";
+        return;
+    }
+    case tree::DISPLAY_RIGHT:
+        out += "\\begin{flushright}\n";
+        blocks(n);
+        newline();
+        out += "\\end{flushright}\n";
+        return;
+    case tree::DISPLAY_COLUMNS:
+        out += "\\begin{kwiltcolumns}{" + std::to_string(std::clamp(n.value2, 2, 9)) + "}\n";
+        blocks(n);
+        newline();
+        out += "\\end{kwiltcolumns}\n";
         return;
     case tree::DISPLAY_QUOTE:
         out += "\\begin{quote}\n";
@@ -192,9 +212,10 @@ void TreeWriter::title(const Node& n) {
     newline();
     switch (n.value) {
     case tree::ABSTRACT:
-        out += "\\begin{abstract}\n";
+        out += "\\begin{kwiltabstract}{" + escaped(n.text) + "}\n";
         blocks(n);
-        out += "\\end{abstract}\n";
+        newline();
+        out += "\\end{kwiltabstract}\n";
         return;
     case tree::TITLE: out += "\\kwilttitle{"; break;
     case tree::AUTHOR: out += "\\kwiltauthor{"; break;
@@ -204,6 +225,35 @@ void TreeWriter::title(const Node& n) {
     inlines(n);
     out += "}\n";
     line_has_text = false;
+}
+
+// Each part of the heads on one line, the page number where it stands.
+void TreeWriter::page_heads(const Node& n) {
+    newline();
+    out += "\\kwiltheads";
+    Context saved = context;
+    context = Context::OneLine;
+    for (std::size_t k = 0; k < 6; ++k) {
+        out += '{';
+        if (k < n.children.size()) inlines(*n.children[k]);
+        out += '}';
+    }
+    context = saved;
+    out += '\n';
+    line_has_text = false;
+}
+
+// A footnote numbered where it stands, or one whose mark the document wrote
+// in the text itself (and gives here, if at all).
+void TreeWriter::footnote(const Node& n) {
+    if (n.value == 1) {
+        out += "\\kwiltnote{" + escaped(n.text) + "}{";
+    } else {
+        out += "\\footnote{";
+    }
+    blocks(n);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    out += '}';
 }
 
 void TreeWriter::preamble() {
@@ -321,11 +371,10 @@ void Writer::block(const Node& n) {
     case Kind::Footnote:
         // A footnote met between blocks belongs to the text before it.
         while (!out.empty() && out.back() == '\n') out.pop_back();
-        out += "\\footnote{";
-        blocks(n);
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        out += "}\n\n";
+        w.footnote(n);
+        out += "\n\n";
         break;
+    case Kind::PageHeads: w.page_heads(n); break;
     default:
         // Inlines among blocks: a paragraph of their own.
         newline();
@@ -360,6 +409,8 @@ void Writer::text(const Node& n) {
     if (s.bold) { out += "\\textbf{"; ++closing; }
     if (s.italic) { out += "\\textit{"; ++closing; }
     if (s.small_caps) { out += "\\textsc{"; ++closing; }
+    if (s.boxed) { out += "\\fbox{"; ++closing; }
+    if (s.underline) { out += "\\underline{"; ++closing; }
     out += body;
     out.append(static_cast<std::size_t>(closing), '}');
     line_has_text = true;
@@ -391,11 +442,10 @@ void Writer::inline_node(const Node& n) {
         }
         line_has_text = true;
         break;
-    case Kind::Footnote:
-        out += "\\footnote{";
-        blocks(n);
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        out += '}';
+    case Kind::Footnote: w.footnote(n); break;
+    case Kind::PageNumber:
+        out += "\\thepage{}";
+        line_has_text = true;
         break;
     case Kind::Script:
         out += n.value > 0 ? "\\textsuperscript{" : "\\textsubscript{";
