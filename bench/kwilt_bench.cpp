@@ -24,6 +24,7 @@
 
 #include "driver/driver.h"
 #include "engine/engine.h"
+#include "worst_cases.h"
 
 namespace fs = std::filesystem;
 
@@ -99,15 +100,7 @@ void translate_documents(benchmark::State& state, const std::vector<Document>& d
     state.counters["docs"] = static_cast<double>(docs.size());
 }
 
-std::string repeat_to(const std::vector<std::string>& pieces, std::size_t size) {
-    std::string text;
-    for (std::size_t i = 0; text.size() < size; ++i) {
-        const std::string& piece = pieces[i % pieces.size()];
-        if (text.size() + piece.size() > size) break;
-        text += piece;
-    }
-    return text;
-}
+using kwilt_worst::repeat_to;
 
 // The largest document the program accepts.
 constexpr std::size_t kDocumentSize = kwilt::MAXLEN - 2;
@@ -196,54 +189,20 @@ void corpus_benchmark(benchmark::State& state, const std::string& kind) {
 BENCHMARK_CAPTURE(corpus_benchmark, CorpusMs, std::string("ms"));
 BENCHMARK_CAPTURE(corpus_benchmark, CorpusMan, std::string("man"));
 
-// Repetitive worst cases: a unit of 8 KB repeated 1, 2 and 4 times. Linear
+// Repetitive worst cases at 1, 2 and 4 times their unit. Linear
 // translation keeps the bytes per second the same at every size.
-std::string long_group_accents(int times) {
-    // One display: a brace group of 4000 bytes per unit, then accents that
-    // each look back at it.
-    auto size = static_cast<std::size_t>(times);
-    return ".EQ\n{" + std::string(4000 * size, 'a') + "}" + repeat_to({" bar"}, 4000 * size) +
-           "\n.EN\n";
-}
-
-std::string many_overs(int times) {
-    // One display of fractions that each take the one before as numerator.
-    return ".EQ\n" +
-           repeat_to({"a over b over {c+d} over e sup 2 over f\n"},
-                     8000 * static_cast<std::size_t>(times)) +
-           ".EN\n";
-}
-
-std::string many_defines(int times) {
-    // Defines spread through one display, the display's text between them.
-    std::string display = ".EQ\n";
-    for (int i = 0; i < 45 * times; ++i)
-        display += "define d" + std::string(1, static_cast<char>('a' + i % 26)) +
-                   std::string(1, static_cast<char>('a' + i / 26)) + " 'x sup " +
-                   std::to_string(i) + "'\n" + repeat_to({"y over z + "}, 150) + "\n";
-    return display + ".EN\n";
-}
-
-std::string long_table(int times) {
-    return ".TS\ntab(:);\nl c r l.\n" +
-           repeat_to({"cotton:110:\\fB8\\fP:a cell with some text\n",
-                      "linen:140:12:$x$ and 5% & more\n"},
-                     8000 * times) +
-           ".TE\n";
-}
-
 void worst_case(benchmark::State& state, std::string (*make)(int)) {
     const std::vector<Document> docs = {{"worst", make(static_cast<int>(state.range(0))), false}};
     translate_documents(state, docs);
     state.SetComplexityN(static_cast<std::int64_t>(docs[0].text.size()));
 }
-BENCHMARK_CAPTURE(worst_case, LongGroupAccents, long_group_accents)
+BENCHMARK_CAPTURE(worst_case, LongGroupAccents, kwilt_worst::long_group_accents)
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
-BENCHMARK_CAPTURE(worst_case, ManyOvers, many_overs)
+BENCHMARK_CAPTURE(worst_case, ManyOvers, kwilt_worst::many_overs)
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
-BENCHMARK_CAPTURE(worst_case, ManyDefines, many_defines)
+BENCHMARK_CAPTURE(worst_case, ManyDefines, kwilt_worst::many_defines)
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
-BENCHMARK_CAPTURE(worst_case, LongTable, long_table)
+BENCHMARK_CAPTURE(worst_case, LongTable, kwilt_worst::long_table)
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
 
 // One whole run of the program on the example paper: start, load,

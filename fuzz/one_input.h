@@ -24,11 +24,10 @@ inline void translate_input(const std::uint8_t* data, std::size_t size) {
     st.diagnostics_capture = &diagnostics;
     st.man_mode = mode % 3 == 1;
     st.math_mode = mode % 3 == 2;
-    int no_requests = (mode >> 2) & 1;
-    int is_fragment = (mode >> 3) & 1;
+    kwilt::Scope scope{((mode >> 2) & 1) == 0, ((mode >> 3) & 1) != 0};
     std::string out;
     try {
-        kwilt::translate(st, text.c_str(), out, no_requests, is_fragment);
+        kwilt::translate(st, text.c_str(), out, scope);
     } catch (const kwilt::FatalExit&) {
         // A full definition table ends the run: a normal outcome.
     }

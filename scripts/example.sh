@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" >&2
-cmake -S "$root" -B "$root/build" -DKWILT_TESTS=OFF >&2
-cmake --build "$root/build" --target kwilt -j"$(nproc)" >&2
 cd "$root"
+cmake --preset default >&2
+cmake --build --preset default --target kwilt -j"$(nproc)" >&2
 build/kwilt examples/paper.ms

@@ -9,9 +9,9 @@ seconds=${1:-60}
 build="$root/build-fuzz"
 targets=(translate_fuzzer document_fuzzer)
 
-cmake -S "$root" -B "$build" -DKWILT_FUZZ=ON -DKWILT_TESTS=OFF \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 mkdir -p "$build/findings"
 pids=()
@@ -20,7 +20,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "== fuzzing $target for ${seconds}s"
   # The corpus directory grows from run to run; the seeds (the tests'
-  # inputs and fixtures, earlier findings among them) are read only.
+  # inputs and the regression documents) are read only.
   "$build/fuzz/$target" -max_total_time="$seconds" -max_len=32765 -timeout=20 \
     -rss_limit_mb=2048 -dict="$root/fuzz/kwilt.dict" -print_final_stats=1 \
     -artifact_prefix="$build/findings/$target-" \
@@ -38,7 +38,7 @@ for i in "${!targets[@]}"; do
   else
     tail -n 60 "$log"
     echo "$target found a fault: the input is in $build/findings; fix it and" \
-      "keep the input as a regression test" >&2
+      "copy the input into tests/regress/ as it is" >&2
     failed=1
   fi
 done

@@ -133,7 +133,7 @@ TEST(Cli, DocumentSizeLimit) {
 // run like a document that is too large.
 TEST(Cli, ExpansionLimit) {
     for (const char* fixture : {"/doubling-macros.tr", "/doubling-defines.tr"}) {
-        std::string doubling = kwilt_test::read_file(std::string(KWILT_FIXTURES) + fixture);
+        std::string doubling = kwilt_test::read_file(std::string(KWILT_REGRESS_DIR) + fixture);
         ASSERT_FALSE(doubling.empty()) << fixture;
         auto r = run_cli({"a", "big", "c"}, {{"a", "one\n"}, {"big", doubling}, {"c", "three\n"}});
         EXPECT_EQ(r.status, 255) << fixture;

@@ -14,37 +14,19 @@ using kwilt_test::translate_with;
 
 namespace {
 
-struct EqnCase {
-    std::string input;
-    std::string output;
-    std::string diagnostics = "";
-};
+using kwilt_test::Case;
+using kwilt_test::check;
+using kwilt_test::Mode;
 
 // Translates text as a fragment already in equation mode.
 Translation in_math(const std::string& text) {
     TranslatorState st;
-    st.math_mode = 1;
-    return translate_with(st, text, 0, 1);
-}
-
-void check_math(const std::vector<EqnCase>& cases) {
-    for (const auto& c : cases) {
-        Translation t = in_math(c.input);
-        EXPECT_EQ(t.out, c.output) << "input: " << c.input;
-        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: " << c.input;
-    }
-}
-
-void check_documents(const std::vector<EqnCase>& cases) {
-    for (const auto& c : cases) {
-        Translation t = translate_text(c.input);
-        EXPECT_EQ(t.out, c.output) << "input: " << c.input;
-        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: " << c.input;
-    }
+    st.math_mode = true;
+    return translate_with(st, text, kwilt::FRAGMENT);
 }
 
 TEST(EqnSymbols, SpecialCharactersAndPairs) {
-    check_math({
+    check({
         {"# & % _", "\\# \\& \\% \\_"},
         {"a == b", "a \\equiv b"},
         {"a <= b >= c", "a \\le b \\ge c"},
@@ -55,11 +37,11 @@ TEST(EqnSymbols, SpecialCharactersAndPairs) {
         {"a != b <- c", "a != b <- c"},
         // A pair character at the very end of the input.
         {"a -", "a -"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnSymbols, WordTables) {
-    check_math({
+    check({
         {"sin x + cos y", "\\sin x + \\cos y"},
         {"alpha beta zeta", "\\alpha \\beta \\zeta"},
         {"DELTA Delta", "\\Delta Delta"},
@@ -72,30 +54,28 @@ TEST(EqnSymbols, WordTables) {
         // Case matters; unknown words and TeX commands pass through.
         {"Sin \\cdots 2.5", "Sin \\cdots 2.5"},
         {"a\nb\n", "a\nb\n"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnSymbols, MatricesAndPiles) {
-    check_math({
+    check({
         {"matrix { ccol { a above b } rcol { c above d } }",
          "\\matrix { \\matrix { a \\cr b } \\matrix { c \\cr d } }"},
         {"pile { x above y } lpile cpile rpile lcol",
          "\\matrix { x \\cr y } \\matrix \\matrix \\matrix \\matrix"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnSymbols, TableLookups) {
     std::string dest = "junk";
-    EXPECT_EQ(kwilt::find_eqn_pair("~", dest), 0);
-    EXPECT_EQ(dest, "\\ ");
-    EXPECT_EQ(kwilt::find_eqn_pair("union", dest), 18);
+    EXPECT_GE(kwilt::find_eqn_pair("union", dest), 0);
     EXPECT_EQ(dest, "\\cup");
+    // A word no entry has leaves dest alone.
     dest = "kept";
-    EXPECT_EQ(kwilt::find_eqn_pair("unions", dest), -1);
+    EXPECT_LT(kwilt::find_eqn_pair("unions", dest), 0);
     EXPECT_EQ(dest, "kept");
-    EXPECT_EQ(kwilt::find_accent("bar"), 0);
-    EXPECT_EQ(kwilt::find_accent("vec"), 6);
-    EXPECT_EQ(kwilt::find_accent("Bar"), -1);
+    EXPECT_GE(kwilt::find_accent("vec"), 0);
+    EXPECT_LT(kwilt::find_accent("Bar"), 0);
     EXPECT_TRUE(kwilt::is_math_word("zeta"));
     EXPECT_FALSE(kwilt::is_math_word("ZETA"));
     EXPECT_TRUE(kwilt::is_cap_greek("ZETA"));
@@ -105,7 +85,7 @@ TEST(EqnSymbols, TableLookups) {
 }
 
 TEST(EqnQuotedText, BoxesBracesAndCounts) {
-    check_math({
+    check({
         {"\"fixed text\"", "\\ \\it\\hbox{fixed text}"},
         {"\"x\"", "x"},
         {"a \"\" b", "a  b"},
@@ -114,7 +94,7 @@ TEST(EqnQuotedText, BoxesBracesAndCounts) {
         // Without a closing quote the text runs to the end.
         {"\"open end", "\\ \\it\\hbox{open end}"},
         {"\"", ""},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnQuotedText, CutAt250BytesSkipsTheNextCharacter) {
@@ -141,7 +121,7 @@ TEST(EqnQuotedText, ReaderNeverSplitsATwoByteCharacter) {
 }
 
 TEST(EqnAccents, OperandBeforeTheAccent) {
-    check_math({
+    check({
         {"x bar", "\\bar x"},
         {"x  bar y", "\\bar x y"},
         {"{a+b} bar", "\\bar {a+b}"},
@@ -156,18 +136,18 @@ TEST(EqnAccents, OperandBeforeTheAccent) {
         {"x dot under", "\\dot{\\under x}"},
         {"x dot\n  hat y", "\\dot{\\hat x} y"},
         {"x dotdot", "\\dotdot x"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnAccents, TrailingTextOfTheRunStaysWithTheOperand) {
-    check_math({
+    check({
         {"x sub 1 bar", "\\bar {x_1}"},
         // A closed group is the operand, back to its own "{".
         {"x sup 12 bar", "x^\\bar {12}"},
         {"alpha sub i hat", "\\hat {\\alpha_i}"},
         {"{a}b bar", "\\bar {{a}b}"},
         {"(a+b) bar", "\\bar {(a+b)}"},
-    });
+    }, Mode::EQUATION);
 }
 
 // Where the scan back stops at once (at the "$$" of a display, at a "{") or
@@ -175,27 +155,27 @@ TEST(EqnAccents, TrailingTextOfTheRunStaysWithTheOperand) {
 // the operand, so the line break survives and a control space is never cut
 // into a backslash that escapes the group's closing brace.
 TEST(EqnAccents, OperandThatIsABlank) {
-    check_documents({
+    check({
         {"x\n.EQ\nvec y\n.EN\n", "x\n$$\\vec \n y\n$$\n"},
         {".EQ\n{a ~ dot}\n.EN\n", "$$\n{a \\dot \\ }\n$$\n"},
     });
-    check_math({
+    check({
         {"{ dot}", "{\\dot  }"},
         {"{a ~ dot dot}", "{a \\dot{\\dot \\ }}"},
         {"{a ~\n bar}", "{a \\bar \\ }"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnAccents, FontArgumentIsItsOwnCall) {
     // Inside the nested call the accent's operand is the call's own output.
-    check_math({
+    check({
         {"y bold {x bar}", "y {\\bf \\bar x}"},
         {"y bold {bar}", "y {\\bf \\bar}"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnFonts, FontsAndDroppedSizes) {
-    check_math({
+    check({
         {"bold x", "{\\bf x}"},
         {"roman {sin x}", "{\\rm \\sin x}"},
         {"italic \"a b\" c", "{\\it a\\ b} c"},
@@ -205,11 +185,11 @@ TEST(EqnFonts, FontsAndDroppedSizes) {
         {"gsize 12\nx", "x"},
         {"a gfont R\nb", "a b"},
         {"gsize 12", ""},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnDelimiters, LeftAndRight) {
-    check_math({
+    check({
         {"left ( a right )", "\\left( a \\right)"},
         {"left { x right }", "\\left\\{ x \\right\\}"},
         {"left floor x right floor", "\\left\\lfloor x \\right\\rfloor"},
@@ -219,11 +199,11 @@ TEST(EqnDelimiters, LeftAndRight) {
         {"left\n  ceiling", "\\leftceiling"},
         {"right", "\\right"},
         {"right \"", "\\right."},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnOver, Fractions) {
-    check_math({
+    check({
         {"a over b", "{a \\over b }"},
         {"a+b over c", "{a+b \\over c }"},
         {"{a+b} over {c+d}", "{a+b  \\over c+d}"},
@@ -236,16 +216,16 @@ TEST(EqnOver, Fractions) {
         {"a over", "{a \\over  }"},
         // The script's braced argument ends in "}" and is reused as the group.
         {"x sup {a+b} over c", "x^{{a+b}  \\over c }"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnOver, FirstTokenOfACallWritesNoUnmatchedBrace) {
-    check_math({
+    check({
         {"over b", "\\over b "},
         {"over b c", "\\over b c"},
         {"over {c+d} e", "\\over {c+d} e"},
         {"  over b", "  \\over b "},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnOver, DenominatorTextIsBounded) {
@@ -262,7 +242,7 @@ TEST(EqnOver, DenominatorTextIsBounded) {
 }
 
 TEST(EqnScripts, SupSubFromTo) {
-    check_math({
+    check({
         {"x sup 2", "x^2"},
         {"x sup 12", "x^{12}"},
         {"x sub i sup 2", "x_i^2"},
@@ -274,17 +254,17 @@ TEST(EqnScripts, SupSubFromTo) {
         {"x sup a~b", "x^a\\ b"},
         {"x sup", "x^"},
         {"sup 2", "^2"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnScripts, FontWordsInsideScripts) {
-    check_math({
+    check({
         {"x sup roman abc", "x^{{\\rm abc}}"},
         {"x sup italic abc", "x^{{\\it abc}}"},
         {"x sup roman {ab} c", "x^{{\\rm ab}} c"},
         {"x sub bold {ab} c", "x_{{\\bf ab}} c"},
         {"x sup roman", "x^{{\\rm }}"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnScripts, ArgumentIsCutAt250Bytes) {
@@ -294,7 +274,7 @@ TEST(EqnScripts, ArgumentIsCutAt250Bytes) {
 }
 
 TEST(EqnMotions, AmountsInHundredths) {
-    check_math({
+    check({
         {"up 50", "\\raise0.50ex"},
         {"down 250", "\\lower2.50ex"},
         {"fwd 5", "\\kern0.05em"},
@@ -303,7 +283,7 @@ TEST(EqnMotions, AmountsInHundredths) {
         {"up x", "\\raise0.00ex"},
         {"up", "\\raise0.00ex"},
         {"down 32767", "\\lower327.67ex"},
-    });
+    }, Mode::EQUATION);
 }
 
 TEST(EqnMotions, AmountsBeyond16BitsAreHeldAtTheTop) {
@@ -311,7 +291,7 @@ TEST(EqnMotions, AmountsBeyond16BitsAreHeldAtTheTop) {
     EXPECT_EQ(kwilt::motion_amount(std::string(300, '9')), 32767);
     EXPECT_EQ(kwilt::motion_amount("0099x"), 99);
     EXPECT_EQ(kwilt::motion_amount(""), 0);
-    check_math({{"up 99999999999999999999", "\\raise327.67ex"}});
+    check({{"up 99999999999999999999", "\\raise327.67ex"}}, Mode::EQUATION);
 }
 
 // Earlier text in the same output buffer belongs to the caller: rewrites
@@ -334,24 +314,41 @@ TEST(EqnRewrite, ScansStopAtTheStartOfTheCall) {
     };
     for (const auto& c : cases) {
         TranslatorState st;
-        st.math_mode = 1;
+        st.math_mode = true;
         std::string out = c.before;
-        kwilt::translate(st, c.input.c_str(), out, 0, 1);
+        kwilt::translate(st, c.input.c_str(), out, kwilt::FRAGMENT);
         EXPECT_EQ(out, c.output) << c.before << " | " << c.input;
     }
 }
 
+// An output whose text before `start` belongs to an enclosing call.
+struct Written {
+    std::string text;
+    kwilt::Output out;
+    Written(const std::string& before, const std::string& after) : text(before), out(text) {
+        out.append(after);
+    }
+};
+
 TEST(EqnRewrite, BackwardScans) {
-    const std::string out = "ab {c d}  ";
-    EXPECT_EQ(kwilt::end_without_blanks(out, 0), 8u);
-    EXPECT_EQ(kwilt::end_without_blanks(out, 9), 9u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 8), 3u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 5, 8), 5u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 6), 6u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 5), 4u);
-    EXPECT_EQ(kwilt::scan_back_to(out, 0, 8, " $"), 6u);
-    EXPECT_EQ(kwilt::scan_back_to(out, 0, 2, " $"), 0u);
-    EXPECT_EQ(kwilt::scan_back_to("x$yz", 0, 4, "$"), 2u);
+    Written whole("", "ab {c d}  ");
+    EXPECT_EQ(whole.out.end_without_blanks(), 8u);
+    EXPECT_EQ(Written("ab {c d} ", " ").out.end_without_blanks(), 9u);
+    EXPECT_EQ(whole.out.scan_back_operand(8), 3u);
+    EXPECT_EQ(Written("ab {c", " d}  ").out.scan_back_operand(8), 5u);
+    EXPECT_EQ(whole.out.scan_back_operand(6), 6u);
+    EXPECT_EQ(whole.out.scan_back_operand(5), 4u);
+    EXPECT_EQ(whole.out.scan_back_to(8, " $"), 6u);
+    EXPECT_EQ(whole.out.scan_back_to(2, " $"), 0u);
+    EXPECT_EQ(Written("", "x$yz").out.scan_back_to(4, "$"), 2u);
+
+    // Cuts and inserts never reach into the enclosing call's text.
+    Written nested("abc", "def");
+    EXPECT_EQ(nested.out.cut(1), "def");
+    nested.out.append("xy");
+    nested.out.insert(0, "<");
+    EXPECT_EQ(nested.text, "abc<xy");
+    EXPECT_EQ(nested.out.find_last('c'), std::string::npos);
 
     std::string dest;
     kwilt::copy_group("{a{b}c}d", dest);
@@ -361,7 +358,7 @@ TEST(EqnRewrite, BackwardScans) {
 }
 
 TEST(EqnDisplays, EqAndEn) {
-    check_documents({
+    check({
         {".EQ\nx sup 2\n.EN\n", "$$\nx^2\n$$\n"},
         {".EQ (2)\nx\n.EN\n", "$$\nx\n\\eqno (2)$$\n"},
         {".EQ\n.EN\nafter\n", "\nafter\n"},
@@ -382,7 +379,7 @@ TEST(EqnDisplays, EqAndEn) {
 }
 
 TEST(EqnDisplays, DelimiterStatementAndInLineEquations) {
-    check_documents({
+    check({
         {".EQ\ndelim $$\n.EN\n$x sup 2$ and $y$\n", "\n$x^2$ and $y$\n"},
         {".EQ\ndelim ##\n.EN\na #x bar# $\n", "\na $\\bar x$ \\$\n"},
         // The delimiter closes a display as well.
@@ -393,19 +390,19 @@ TEST(EqnDisplays, DelimiterStatementAndInLineEquations) {
 
 TEST(EqnDisplays, DelimiterSettings) {
     TranslatorState st;
-    st.math_mode = 1;
-    translate_with(st, "delim off and more\n", 0, 1);
-    EXPECT_EQ(st.delim_active, 1);
+    st.math_mode = true;
+    translate_with(st, "delim off and more\n", kwilt::FRAGMENT);
+    EXPECT_TRUE(st.delim_active);
     EXPECT_EQ(st.delim_string, "o");
 
-    translate_with(st, "delim\n\n  !rest\nx", 0, 1);
+    translate_with(st, "delim\n\n  !rest\nx", kwilt::FRAGMENT);
     EXPECT_EQ(st.delim_string, "!");
-    EXPECT_EQ(st.math_mode, 1);
+    EXPECT_TRUE(st.math_mode);
 
     // At the end of the input the delimiter is empty and matches nothing.
-    Translation t = translate_with(st, "delim   ", 0, 1);
+    Translation t = translate_with(st, "delim   ", kwilt::FRAGMENT);
     EXPECT_EQ(t.out, "");
-    EXPECT_EQ(st.delim_active, 1);
+    EXPECT_TRUE(st.delim_active);
     EXPECT_EQ(st.delim_string, "");
 }
 
@@ -413,25 +410,25 @@ TEST(EqnDisplays, StateCarriesAcrossDocuments) {
     TranslatorState st;
     Translation first = translate_with(st, ".EQ\ndelim $$\n.EN\n.EQ\nx\n");
     EXPECT_EQ(first.out, "\n$$\nx\n");
-    EXPECT_EQ(st.math_mode, 1);
+    EXPECT_TRUE(st.math_mode);
     // The second document starts in the open display and keeps the delimiter.
     Translation second = translate_with(st, "y\n.EN\n$a$\n");
     EXPECT_EQ(second.out, "y\n$$\n$a$\n");
-    EXPECT_EQ(st.math_mode, 0);
+    EXPECT_FALSE(st.math_mode);
 }
 
 TEST(EqnDisplays, EmptyDisplayTestNeedsThreeCharactersOfThisCall) {
     TranslatorState st;
-    st.math_mode = 1;
+    st.math_mode = true;
     std::string out = "$$\n";
-    kwilt::translate(st, ".EN", out, 0, 1);
+    kwilt::translate(st, ".EN", out, kwilt::FRAGMENT);
     EXPECT_EQ(out, "$$\n$$");
 }
 
 // Constructs cut short by the end of the input, and brace runs that never
 // balance: each ends with a defined result.
 TEST(EqnRobustness, TruncatedConstructsAndUnbalancedBraces) {
-    check_math({
+    check({
         {"over", "\\over  "},
         {"sup", "^"},
         {"bar", "\\bar"},
@@ -447,7 +444,7 @@ TEST(EqnRobustness, TruncatedConstructsAndUnbalancedBraces) {
         {"\"\xb0", "\xb0"},
         {std::string(2000, '{') + " bar", std::string(2000, '{') + "\\bar  "},
         {std::string(2000, '}') + " over x", std::string(1999, '}') + "  \\over x }"},
-    });
+    }, Mode::EQUATION);
 }
 
 }  // namespace

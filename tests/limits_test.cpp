@@ -40,7 +40,7 @@ void* run_job(void* arg) {
     std::string diagnostics;
     st.diagnostics_capture = &diagnostics;
     st.man_mode = job.man_mode;
-    kwilt::translate(st, job.input.c_str(), job.out, 0, 0);
+    kwilt::translate(st, job.input.c_str(), job.out, kwilt::DOCUMENT);
     return nullptr;
 }
 
@@ -126,50 +126,49 @@ TEST(NestingDepth, FullSizeDocumentOfDeepLines) {
     EXPECT_EQ(nested, job.input.size() / line.size());
 }
 
-struct OperandCase {
-    const char* name;
-    std::string input;
-    std::string output;
-};
-
 // An operand longer than WORD_LIMIT is not moved: the accent is written
 // where it stands and no text is lost. Up to the limit the operand moves.
 TEST(AccentOperandLimit, LongOperandsStayWhereTheyStand) {
     const std::string g248 = "{" + std::string(248, 'a') + "}";
     const std::string g249 = "{" + std::string(249, 'a') + "}";
     const std::string run = std::string(150, 'a') + "+" + std::string(150, 'b');
-    const OperandCase cases[] = {
-        {"a group of 250 bytes moves", g248 + " bar", "\\bar " + g248},
-        {"a group of 251 bytes stays", g249 + " bar", g249 + " \\bar"},
-        {"a double accent", g249 + " dot under", g249 + " \\dot{\\under}"},
-        {"a long blank-free run", run + " bar y", run + " \\bar y"},
-        {"a word after a long group", g249 + "x tilde", g249 + "x \\tilde"},
-        {"short operands after a long group", g249 + " x bar", g249 + " \\bar x"},
-    };
-    for (const OperandCase& c : cases) {
-        TranslatorState st;
-        st.math_mode = 1;
-        auto t = kwilt_test::translate_with(st, c.input, 0, 1);
-        EXPECT_EQ(t.out, c.output) << c.name;
-        EXPECT_EQ(t.diagnostics, "") << c.name;
-    }
+    kwilt_test::check(
+        {
+            {g248 + " bar", "\\bar " + g248},
+            {g249 + " bar", g249 + " \\bar"},
+            // a double accent
+            {g249 + " dot under", g249 + " \\dot{\\under}"},
+            // a long blank-free run
+            {run + " bar y", run + " \\bar y"},
+            // a word after a long group
+            {g249 + "x tilde", g249 + "x \\tilde"},
+            // short operands after a long group
+            {g249 + " x bar", g249 + " \\bar x"},
+        },
+        kwilt_test::Mode::EQUATION);
 }
 
 TEST(AccentOperandLimit, BoundedBackwardScan) {
-    const std::string out = "x {" + std::string(10, 'a') + "} " + std::string(10, 'b');
-    const std::size_t end = out.size();
+    const std::string whole = "x {" + std::string(10, 'a') + "} " + std::string(10, 'b');
+    const std::size_t end = whole.size();
+    std::string all;
+    kwilt::Output from_zero(all);
+    from_zero.append(whole);
     // The word of 10 bytes is found with a limit of 10, not with 9.
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, end, 10), end - 10);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, end, 9), std::string::npos);
-    // A group is found back to its "{"; the floor ends an unbounded scan.
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 14, 11), 2u);
-    EXPECT_EQ(kwilt::scan_back_operand(out, 0, 14, 10), std::string::npos);
-    EXPECT_EQ(kwilt::scan_back_operand(out, end - 5, end, 5), end - 5);
-    EXPECT_EQ(kwilt::scan_back_operand(out, end - 5, end, 4), std::string::npos);
+    EXPECT_EQ(from_zero.scan_back_operand(end, 10), end - 10);
+    EXPECT_EQ(from_zero.scan_back_operand(end, 9), std::string::npos);
+    // A group is found back to its "{"; the start ends an unbounded scan.
+    EXPECT_EQ(from_zero.scan_back_operand(14, 11), 2u);
+    EXPECT_EQ(from_zero.scan_back_operand(14, 10), std::string::npos);
+    std::string tail = whole.substr(0, end - 5);
+    kwilt::Output late(tail);
+    late.append(whole.substr(end - 5));
+    EXPECT_EQ(late.scan_back_operand(end, 5), end - 5);
+    EXPECT_EQ(late.scan_back_operand(end, 4), std::string::npos);
 }
 
 const std::string kExpansionMessage =
-    "kwilt: replaced macros and defines expand to more than 16383500 bytes in one document\n";
+    kwilt::message_text(kwilt::Message::EXPANSION_LIMIT, {kwilt::EXPANSION_LIMIT});
 
 struct Expansion {
     std::string out;
@@ -182,7 +181,7 @@ Expansion translate_counted(TranslatorState& st, const std::string& input) {
     Expansion e;
     st.diagnostics_capture = &e.diagnostics;
     try {
-        kwilt::translate(st, input.c_str(), e.out, 0, 0);
+        kwilt::translate(st, input.c_str(), e.out, kwilt::DOCUMENT);
     } catch (const kwilt::FatalExit& fatal) {
         e.status = fatal.status;
     }
@@ -199,9 +198,9 @@ TEST(ExpansionLimit, DocumentsPastTheLimitEndTheRun) {
     const std::string wide = ".de w1\n" + repeat(std::string(500, '<') + "\n", 40) + "..\n";
     const std::pair<const char*, std::string> cases[] = {
         {"macros calling the one before twice",
-         kwilt_test::read_file(KWILT_FIXTURES "/doubling-macros.tr")},
+         kwilt_test::read_file(KWILT_REGRESS_DIR "/doubling-macros.tr")},
         {"eqn defines using the one before twice",
-         kwilt_test::read_file(KWILT_FIXTURES "/doubling-defines.tr")},
+         kwilt_test::read_file(KWILT_REGRESS_DIR "/doubling-defines.tr")},
         {"a body of 60 KB used 800 times", wide + repeat(".w1\n", 800)},
     };
     for (const auto& [name, input] : cases) {

@@ -84,16 +84,16 @@ TEST(GetArg, RawCollectionAndCounts) {
     for (const auto& c : cases) {
         TranslatorState st;
         std::string dest;
-        EXPECT_EQ(kwilt::get_arg(st, c.input.c_str(), dest, kwilt::RAW), c.consumed) << c.input;
+        EXPECT_EQ(kwilt::get_arg(st, c.input.c_str(), dest, kwilt::Read::RAW), c.consumed) << c.input;
         EXPECT_EQ(dest, c.collected) << c.input;
     }
 }
 
 TEST(GetArg, TildeEndsPlainWordInEquations) {
     TranslatorState st;
-    st.math_mode = 1;
+    st.math_mode = true;
     std::string dest;
-    EXPECT_EQ(kwilt::get_arg(st, "a~b", dest, kwilt::RAW), 1);
+    EXPECT_EQ(kwilt::get_arg(st, "a~b", dest, kwilt::Read::RAW), 1);
     EXPECT_EQ(dest, "a");
 }
 
@@ -102,51 +102,51 @@ TEST(GetArg, LimitCutsAndDropsOneByte) {
     std::string dest;
     // Plain word: stops at the limit, the rest stays.
     std::string plain(300, 'n');
-    EXPECT_EQ(kwilt::get_arg(st, plain.c_str(), dest, kwilt::RAW), 250);
+    EXPECT_EQ(kwilt::get_arg(st, plain.c_str(), dest, kwilt::Read::RAW), 250);
     EXPECT_EQ(dest.size(), 250u);
 
     // Braced: the byte read at the limit is consumed and dropped; the rest,
     // with its closing brace, stays in the input.
     std::string braced = "{" + std::string(260, 'n') + "}";
-    EXPECT_EQ(kwilt::get_arg(st, braced.c_str(), dest, kwilt::RAW), 252);
+    EXPECT_EQ(kwilt::get_arg(st, braced.c_str(), dest, kwilt::Read::RAW), 252);
     EXPECT_EQ(dest, std::string(250, 'n'));
 
     // A closing delimiter right at the limit still closes.
     std::string exact = "{" + std::string(250, 'n') + "}x";
-    EXPECT_EQ(kwilt::get_arg(st, exact.c_str(), dest, kwilt::RAW), 252);
+    EXPECT_EQ(kwilt::get_arg(st, exact.c_str(), dest, kwilt::Read::RAW), 252);
     EXPECT_EQ(dest, std::string(250, 'n'));
 }
 
 TEST(GetArg, TranslatedModeHasNoRequests) {
     TranslatorState st;
     std::string dest;
-    EXPECT_EQ(kwilt::get_arg(st, ".PP x", dest, kwilt::TRANSLATED), 3);
+    EXPECT_EQ(kwilt::get_arg(st, ".PP x", dest, kwilt::Read::TRANSLATED), 3);
     EXPECT_EQ(dest, ".PP");
 }
 
 TEST(GetLineArg, StopsBeforeNewlineAndAtLimit) {
     TranslatorState st;
     std::string dest;
-    EXPECT_EQ(kwilt::get_line_arg(st, "Title text\nnext", dest, kwilt::RAW), 10);
+    EXPECT_EQ(kwilt::get_line_arg(st, "Title text\nnext", dest, kwilt::Read::RAW), 10);
     EXPECT_EQ(dest, "Title text");
-    EXPECT_EQ(kwilt::get_line_arg(st, "", dest, kwilt::RAW), 0);
+    EXPECT_EQ(kwilt::get_line_arg(st, "", dest, kwilt::Read::RAW), 0);
     EXPECT_EQ(dest, "");
     std::string longline(600, 'x');
-    EXPECT_EQ(kwilt::get_line_arg(st, longline.c_str(), dest, kwilt::RAW), 500);
+    EXPECT_EQ(kwilt::get_line_arg(st, longline.c_str(), dest, kwilt::Read::RAW), 500);
     EXPECT_EQ(dest.size(), 500u);
 }
 
 TEST(GetQuotedLineArg, QuotedAndPlain) {
     TranslatorState st;
     std::string dest;
-    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"A B\" junk\nnext", dest, kwilt::RAW), 10);
+    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"A B\" junk\nnext", dest, kwilt::Read::RAW), 10);
     EXPECT_EQ(dest, "A B");
-    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "plain line\n", dest, kwilt::RAW), 10);
+    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "plain line\n", dest, kwilt::Read::RAW), 10);
     EXPECT_EQ(dest, "plain line");
     // Unterminated: runs to the newline, or to the end of the text.
-    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"abc\nx", dest, kwilt::RAW), 4);
+    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"abc\nx", dest, kwilt::Read::RAW), 4);
     EXPECT_EQ(dest, "abc");
-    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"abc", dest, kwilt::RAW), 4);
+    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"abc", dest, kwilt::Read::RAW), 4);
     EXPECT_EQ(dest, "abc");
 }
 
@@ -159,14 +159,14 @@ TEST(SkipHelpers, BlanksAndLines) {
     EXPECT_EQ(kwilt::skip_line(two), two + 4);
 }
 
-TEST(Emit, AppendsAndStaysTerminated) {
-    std::string out;
-    kwilt::emit(out, "ab");
-    kwilt::emit(out, "cd");
-    EXPECT_EQ(out, "abcd");
-    EXPECT_EQ(out.c_str()[4], '\0');
-    kwilt::emitf(out, "{%3.1f%s}", 1.5, "em");
-    EXPECT_EQ(out, "abcd{1.5em}");
+TEST(Output, FormattedAppend) {
+    std::string text;
+    kwilt::Output out(text);
+    out.append("ab");
+    out.appendf("{%3.1f%s}%c%d%%", 1.5, "em", 'x', -7);
+    // Longer than the room formatted into at first.
+    out.appendf("%5.1f%s", 2.0, std::string(300, 'z').c_str());
+    EXPECT_EQ(text, "ab{1.5em}x-7%  2.0" + std::string(300, 'z'));
 }
 
 }  // namespace

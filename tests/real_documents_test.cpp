@@ -37,17 +37,16 @@ constexpr int kManShards = 4;
 // The largest document the program accepts.
 constexpr std::uintmax_t kLargestDocument = 32765;
 
-const char* const kEndingMessages[] = {
-    "Sorry: document is too large\n",
-    "Too many defines. MAXDEF=200\n",
-    "Too many .de's. MAXDEF=200\n",
+const std::string kEndingMessages[] = {
+    kwilt::message_text(kwilt::Message::TOO_LARGE),
+    kwilt::message_text(kwilt::Message::TOO_MANY_DEFINES, {kwilt::MAXDEF}),
+    kwilt::message_text(kwilt::Message::TOO_MANY_MACROS, {kwilt::MAXDEF}),
 };
 
 fs::path corpus_dir() {
     if (const char* dir = std::getenv("KWILT_CORPUS")) return dir;
     // The shared corpus sits next to the project tree.
-    return fs::path(KWILT_FIXTURES).parent_path().parent_path().parent_path() / "shared" /
-           "corpus";
+    return fs::path(KWILT_SOURCE_DIR).parent_path() / "shared" / "corpus";
 }
 
 fs::path man1_dir() {
@@ -109,7 +108,7 @@ std::vector<fs::path> man_page_sample() {
 }
 
 bool ends_with_run_ending_message(const std::string& err) {
-    for (const char* m : kEndingMessages)
+    for (const std::string& m : kEndingMessages)
         if (err.ends_with(m)) return true;
     return false;
 }

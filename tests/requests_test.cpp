@@ -11,13 +11,14 @@ using kwilt_test::translate_with;
 
 namespace {
 
-using Case = kwilt_test::TranslationCase;
-using kwilt_test::expect_translations;
+using kwilt_test::Case;
+using kwilt_test::check;
+using kwilt_test::Mode;
 
 TEST(Dispatch, UnknownRequestsBecomeComments) {
     std::string long_rest(499, 'r');
     std::string long_name(300, 'n');
-    expect_translations({
+    check({
         {".XY arg\nnext\n", "%.XY arg\nnext\n", "I cannot translate troff macro .XY\n"},
         {".XY arg", "%.XY arg\n", "I cannot translate troff macro .XY\n"},
         // Names compare whole and case-sensitively.
@@ -35,7 +36,7 @@ TEST(Dispatch, UnknownRequestsBecomeComments) {
 }
 
 TEST(Dispatch, LoneDot) {
-    expect_translations({
+    check({
         {".\\\" note\nx\n", "% note\nx\n", ""},
         {".\\\"", "%", ""},
         // A line holding only a dot keeps the next line intact.
@@ -49,17 +50,17 @@ TEST(Dispatch, LoneDot) {
 }
 
 TEST(Dispatch, ManOnlyRequestsNeedManMode) {
-    expect_translations({
+    check({
         {".BR a b\n", "%.BR a b\n", "I cannot translate troff macro .BR\n"},
         {".TP\nt\n", "%.TP\nt\n", "I cannot translate troff macro .TP\n"},
         {".HP\n", "%.HP\n", "I cannot translate troff macro .HP\n"},
         {".TH LS 1 \"x y\"\n", "\\phead{LS 1 \"x y\"}\n", ""},
     });
-    expect_translations({{".TH LS 1\n", "\\phead{LS}{1}{}\n\n", ""}}, true);
+    check({{".TH LS 1\n", "\\phead{LS}{1}{}\n\n", ""}}, Mode::MAN_PAGE);
 }
 
 TEST(Dispatch, ApostropheAtALineStart) {
-    expect_translations({
+    check({
         {"'''comment\nx", "%comment\nx", ""},
         {"''quoted\n", "''quoted\n", ""},
         {"'sp 2\n", "'sp 2\n", ""},
@@ -116,17 +117,17 @@ TEST(RequestTable, EveryEntry) {
     };
     for (const Entry& e : entries) {
         TranslatorState st;
-        st.itemize_open = 1;
-        auto t = translate_with(st, std::string(e.name) + "\nL1\nL2\n", 0, 1);
+        st.itemize_open = true;
+        auto t = translate_with(st, std::string(e.name) + "\nL1\nL2\n", kwilt::FRAGMENT);
         std::string want = std::string(e.closes ? "\\end{itemize}" : "") + e.out;
         EXPECT_EQ(t.out, want) << "request " << e.name;
-        EXPECT_EQ(st.itemize_open, e.closes ? 0 : 1) << "request " << e.name;
+        EXPECT_EQ(st.itemize_open, !e.closes) << "request " << e.name;
         EXPECT_EQ(t.diagnostics, "") << "request " << e.name;
     }
 }
 
 TEST(RequestTable, LineArguments) {
-    expect_translations({
+    check({
         {".PP dropped\ntext\n", "\\par\ntext\n", ""},
         {".SH\nNAME\n", "\\shead{NAME}\n", ""},
         {".SH \"SEE ALSO\" extra\nx", "\\shead{SEE ALSO}\nx", ""},
@@ -140,7 +141,7 @@ TEST(RequestTable, LineArguments) {
 
 TEST(RequestTable, BlocksOfLines) {
     std::string long_line(500, 'w');
-    expect_translations({
+    check({
         {".TL\nFirst\n.br\nSecond\n.AU\nMe\n",
          "\\title{First \\\\\n\\nwl\n \\\\\nSecond}\n\\author{Me}\n", ""},
         // No lines taken: the request line's own newline follows.
@@ -154,7 +155,7 @@ TEST(RequestTable, BlocksOfLines) {
 }
 
 TEST(RequestTable, CountedLines) {
-    expect_translations({
+    check({
         {".ce 2\nA\nB\nC\n", "\\cntr{A \\\\\nB}\nC\n", ""},
         {".ce\n.PP\nC\n", "\\cntr{\\par\n}\nC\n", ""},
         {".ce 0\nA\n", "\\cntr{}\nA\n", ""},
@@ -171,33 +172,34 @@ TEST(RequestTable, CountedLines) {
 // While a .de body is read, list changes are recorded on the macro being
 // defined; the text is written all the same.
 TEST(RequestTable, ListEffectsRecordedInAMacroBody) {
+    using kwilt::ListEffect;
     struct Step {
         const char* input;
         const char* out;
-        int effect;
+        ListEffect effect;
     };
     const Step steps[] = {
-        {".br\n", "\\nwl\n", 0},
-        {".PP\n", "\\par\n", 1},
-        {".IP x\n", "\\begin{itemize}\n\\item[{x}]\n", 2},
-        {".TP\nt\n", "\\begin{TPlist}{t}\n\\item[{t}]\n", 3},
-        {".QP\n", "\\begin{quotation}\n", 4},
-        {".LP\n", "\\par\\noindent\n", 1},
+        {".br\n", "\\nwl\n", ListEffect::NONE},
+        {".PP\n", "\\par\n", ListEffect::CLOSE},
+        {".IP x\n", "\\begin{itemize}\n\\item[{x}]\n", ListEffect::ITEMIZE},
+        {".TP\nt\n", "\\begin{TPlist}{t}\n\\item[{t}]\n", ListEffect::TPLIST},
+        {".QP\n", "\\begin{quotation}\n", ListEffect::QUOTATION},
+        {".LP\n", "\\par\\noindent\n", ListEffect::CLOSE},
     };
     TranslatorState st;
-    st.man_mode = 1;
+    st.man_mode = true;
     st.macro_param_counter = 1;
     for (const Step& s : steps) {
-        auto t = translate_with(st, s.input, 0, 1);
+        auto t = translate_with(st, s.input, kwilt::FRAGMENT);
         EXPECT_EQ(t.out, s.out) << "input: «" << s.input << "»";
-        EXPECT_EQ(st.macro_in_progress.list_effect, s.effect) << "input: «" << s.input << "»";
+        EXPECT_TRUE(st.macro_in_progress.list_effect == s.effect) << "input: «" << s.input << "»";
         EXPECT_EQ(st.itemize_open + st.quotation_open + st.tplist_open, 0)
             << "input: «" << s.input << "»";
     }
 }
 
 TEST(FontRequests, SingleFont) {
-    expect_translations({
+    check({
         {".B\nx\n", "\\bf\nx\n", ""},
         {".I two words\n", "{\\it two} words\n", ""},
         {".B \"two words\"\n", "{\\bf two\\ words}\n", ""},
@@ -211,7 +213,7 @@ TEST(FontRequests, SingleFont) {
 }
 
 TEST(FontRequests, AlternatingFonts) {
-    expect_translations(
+    check(
         {
             {".BR name (1)\nx\n", "{\\bf name}{\\rm (1)}\nx\n", ""},
             {".RI a b c\n", "{\\rm a}{\\it b}{\\rm c}\n", ""},
@@ -222,11 +224,11 @@ TEST(FontRequests, AlternatingFonts) {
             {".RB\nnext\n", "\nnext\n", ""},
             {".BR x", "{\\bf x}\n", ""},
         },
-        true);
+        Mode::MAN_PAGE);
 }
 
 TEST(Lists, IndentedParagraphs) {
-    expect_translations({
+    check({
         {".IP a\nx\n.IP b\ny\n.PP\n",
          "\\begin{itemize}\n\\item[{a}]\nx\n\\item[{b}]\ny\n\\end{itemize}\\par\n", ""},
         {".IP (a) 5\n", "\\begin{itemize}\n\\item[{(a)}]\n\\end{itemize}\n", ""},
@@ -237,7 +239,7 @@ TEST(Lists, IndentedParagraphs) {
 }
 
 TEST(Lists, TaggedParagraphs) {
-    expect_translations(
+    check(
         {
             {".TP\n.B \\-v\nbody\n.TP\nt2\nb2\n",
              "\\begin{TPlist}{{\\bf --v}}\n\\item[{{\\bf --v}}]\nbody\n\\item[{t2}]\nb2\n"
@@ -258,11 +260,11 @@ TEST(Lists, TaggedParagraphs) {
             {".TP\n\\*d\nbody\n",
              "\\begin{TPlist}{\\d{}}\n\\item[{\\d{}}]\nbody\n\\end{TPlist}\n", ""},
         },
-        true);
+        Mode::MAN_PAGE);
 }
 
 TEST(Lists, IndentsKeepsAndAbstract) {
-    expect_translations({
+    check({
         {".RS\n.RS x\n.RE\n", "\\ind{1\\parindent}\n\\ind{2\\parindent} x\n\\ind{1\\parindent}\n",
          ""},
         {".RE\n.RE\n", "\\ind{-1\\parindent}\n\\ind{-2\\parindent}\n",
@@ -280,7 +282,7 @@ TEST(Lists, IndentsKeepsAndAbstract) {
 }
 
 TEST(Lists, References) {
-    expect_translations({
+    check({
         {".Re\nA. Author,\n.I Title\n.br\n1990.\n\n.Re\nSecond\n.sp\n",
          "\\REF\n\\reference{A. Author, {\\it Title} \\nwl\n 1990.}\n\n"
          "\\reference{Second}\n\\par\\vspace{1.0\\baselineskip}\n",
@@ -293,7 +295,7 @@ TEST(Lists, References) {
 }
 
 TEST(Spacing, Requests) {
-    expect_translations({
+    check({
         {".sp\n.sp 2\n.sp 0.5i\n",
          "\\par\\vspace{1.0\\baselineskip}\n\\par\\vspace{2.0\\baselineskip}\n"
          "\\par\\vspace{0.5in}\n",
@@ -319,7 +321,7 @@ TEST(Spacing, Requests) {
 }
 
 TEST(Spacing, SuspectArguments) {
-    expect_translations({
+    check({
         {".in 1in\n", "\\ind{1.0in}\n", "Suspect problem in parsing 1in, unit used is i\n"},
         {".sp 1P\n", "\\par\\vspace{1.0\\baselineskip}\n", "unknown units P, using default units\n"},
         // No digits at all: the amount is taken as 0.
@@ -338,7 +340,7 @@ TEST(Spacing, SettingsCarryOverToTheNextDocument) {
 
 TEST(Spacing, Input) {
     std::string name(250, 'f');
-    expect_translations({
+    check({
         {".so file.tr\nx", "\\input file.tr\nx", ""},
         // A long name is kept whole up to the 250-byte argument limit; what
         // follows it is ordinary text.
@@ -348,18 +350,18 @@ TEST(Spacing, Input) {
 }
 
 TEST(Headers, ManTitle) {
-    expect_translations(
+    check(
         {
             {".TH LS 1\n", "\\phead{LS}{1}{}\n\n", ""},
             {".TH a b c d e\n", "\\phead{a}{b}{c}\n d e\n", ""},
             {".TH \"A B\" 1 x_y\n", "\\phead{A\\ B}{1}{x_y}\n\n", ""},
             {".TH", "\\phead{}{}{}\n", ""},
         },
-        true);
+        Mode::MAN_PAGE);
 }
 
 TEST(Headers, StringDefinitions) {
-    expect_translations({
+    check({
         {".ds CF - % -\n", "\\footer{\\rm\\thepage}\n", ""},
         {".ds CF Draft\n", "\\footer{Draft}\n", ""},
         {".ds LH Left side\n.ds RH Right_x\n", "\\lefthead{Left side}\n\\righthead{Right\\_x}\n", ""},

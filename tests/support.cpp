@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include "defs/defs.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,11 +19,11 @@ namespace fs = std::filesystem;
 
 namespace kwilt_test {
 
-Translation translate_with(kwilt::TranslatorState& st, const std::string& text, int no_requests,
-                           int is_fragment) {
+Translation translate_with(kwilt::TranslatorState& st, const std::string& text,
+                           kwilt::Scope scope) {
     Translation t;
     st.diagnostics_capture = &t.diagnostics;
-    kwilt::translate(st, text.c_str(), t.out, no_requests, is_fragment);
+    kwilt::translate(st, text.c_str(), t.out, scope);
     st.diagnostics_capture = nullptr;
     return t;
 }
@@ -32,11 +34,32 @@ Translation translate_text(const std::string& text, bool man_mode) {
     return translate_with(st, text);
 }
 
-void expect_translations(const std::vector<TranslationCase>& cases, bool man_mode) {
-    for (const TranslationCase& c : cases) {
-        auto t = translate_text(c.input, man_mode);
+void check(const std::vector<Case>& cases, Mode mode) {
+    for (const Case& c : cases) {
+        const std::string buffer = c.input + std::string("\0XY", 3);
+        kwilt::TranslatorState st;
+        st.man_mode = mode == Mode::MAN_PAGE;
+        st.math_mode = mode == Mode::EQUATION;
+        std::string rest;
+        Translation t;
+        if (mode == Mode::TABLE_BODY) {
+            st.diagnostics_capture = &t.diagnostics;
+            // Text before the table belongs to the caller and stays.
+            std::string text = "before";
+            kwilt::Output out(text);
+            int count = -1;
+            kwilt::translate_table(st, buffer.c_str(), out, count);
+            ASSERT_GE(count, 0) << "input: «" << c.input << "»";
+            ASSERT_LE(static_cast<std::size_t>(count), c.input.size()) << "input: «" << c.input << "»";
+            ASSERT_TRUE(text.starts_with("before")) << "input: «" << c.input << "»";
+            t.out = text.substr(6);
+            rest = c.input.substr(static_cast<std::size_t>(count));
+        } else {
+            t = translate_with(st, buffer, mode == Mode::EQUATION ? kwilt::FRAGMENT : kwilt::DOCUMENT);
+        }
         EXPECT_EQ(t.out, c.out) << "input: «" << c.input << "»";
-        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: «" << c.input << "»";
+        EXPECT_EQ(t.diagnostics, c.messages) << "input: «" << c.input << "»";
+        EXPECT_EQ(rest, c.rest) << "input: «" << c.input << "»";
     }
 }
 

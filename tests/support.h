@@ -20,17 +20,28 @@ Translation translate_text(const std::string& text, bool man_mode = false);
 
 // Translates text with the given state, capturing its diagnostics.
 Translation translate_with(kwilt::TranslatorState& st, const std::string& text,
-                           int no_requests = 0, int is_fragment = 0);
+                           kwilt::Scope scope = kwilt::DOCUMENT);
 
-// One whole document and the exact output and messages it gives.
-struct TranslationCase {
-    std::string input;
-    std::string out;
-    std::string diagnostics;
+// What a case's input is translated as, each in a fresh state.
+enum class Mode {
+    DOCUMENT,    // a whole document
+    MAN_PAGE,    // a whole document with -m
+    EQUATION,    // a fragment in equation mode
+    TABLE_BODY,  // the lines after .TS, through translate_table
 };
 
-// Checks each case in a fresh state; failures name the input.
-void expect_translations(const std::vector<TranslationCase>& cases, bool man_mode = false);
+// One input and the exact output and messages it gives.
+struct Case {
+    std::string input;
+    std::string out;
+    std::string messages = "";
+    // TABLE_BODY: the input the table leaves for the main loop.
+    std::string rest = "";
+};
+
+// Checks each case; failures name the input. Bytes follow the NUL that
+// ends each input, so a reader that went past it would show in the output.
+void check(const std::vector<Case>& cases, Mode mode = Mode::DOCUMENT);
 
 struct RunResult {
     std::string out;

@@ -11,11 +11,12 @@ using kwilt_test::translate_with;
 
 namespace {
 
-using Case = kwilt_test::TranslationCase;
-using kwilt_test::expect_translations;
+using kwilt_test::Case;
+using kwilt_test::check;
+using kwilt_test::Mode;
 
 TEST(Text, LatexSpecialsAndPlainText) {
-    expect_translations({
+    check({
         {"#&{}%_", "\\#\\&\\{\\}\\%\\_", ""},
         {"a~b^c", "a\\~{}b\\^{}c", ""},
         {"x<y>z|w", "x$<$y$>$z$|$w", ""},
@@ -26,7 +27,7 @@ TEST(Text, LatexSpecialsAndPlainText) {
 }
 
 TEST(Text, SimpleEscapes) {
-    expect_translations({
+    check({
         {"a\\-b", "a--b", ""},
         {"\\~x\\^", "\\/x\\/", ""},
         {"\\0x", "\\ x", ""},
@@ -47,7 +48,7 @@ TEST(Text, SimpleEscapes) {
 
 TEST(Text, CommentEscapeKeepsTheLineEnd) {
     std::string long_rest(500, 'c');
-    expect_translations({
+    check({
         {"x\\\" comment\ny", "x% comment\ny", ""},
         {"x\\\"", "x%", ""},
         // The comment holds at most 500 bytes; the rest is ordinary text.
@@ -56,7 +57,7 @@ TEST(Text, CommentEscapeKeepsTheLineEnd) {
 }
 
 TEST(Text, AccentStrings) {
-    expect_translations({
+    check({
         {"\\*'e", "\\'{e}", ""},
         {"\\*`a", "\\`{a}", ""},
         {"\\*:u", "\\\"{u}", ""},
@@ -68,7 +69,7 @@ TEST(Text, AccentStrings) {
 }
 
 TEST(Text, FontEscapes) {
-    expect_translations({
+    check({
         {"a \\fBbold\\fR text", "a %\n\\bf bold %\n\\rm text", ""},
         {"\\fIword\\fP next", "%\n\\it word \\rm%\nnext", ""},
         {"\\fPx", "\\rm%\nx", ""},
@@ -88,7 +89,7 @@ TEST(Text, FontEscapes) {
 TEST(Text, FontMemoryBelongsToOneCall) {
     // The argument of .B starts in roman; the document's \fP returns to
     // italic, which the argument's escape did not disturb.
-    expect_translations({
+    check({
         {"\\fI\\fB\n.B \\fPy\n\\fP", "%\n\\it  %\n\\bf {\\bf \\rm%\ny}\n\\it%\n", ""},
     });
     TranslatorState st;
@@ -97,7 +98,9 @@ TEST(Text, FontMemoryBelongsToOneCall) {
 }
 
 TEST(Text, EscapeCutShortByTheEndOfTheInput) {
-    const Case cases[] = {
+    // The checker puts bytes after the NUL that ends each input: they would
+    // show in the output if an escape read past it.
+    check({
         {"a\\", "a", ""},
         {"a\\(", "a", ""},
         {"a\\(e", "a", "I am not prepared to handle \\(e\n"},
@@ -110,20 +113,29 @@ TEST(Text, EscapeCutShortByTheEndOfTheInput) {
         {"a\\f", "a", ""},
         {"a\\s", "a", ""},
         {"a\\s-", "a", ""},
-    };
-    for (const Case& c : cases) {
-        // Bytes after the terminating NUL would show in the output if an
-        // escape read past it.
-        std::string buffer = c.input + std::string("\0XY", 3);
-        TranslatorState st;
-        auto t = translate_with(st, buffer);
-        EXPECT_EQ(t.out, c.out) << "input: «" << c.input << "»";
-        EXPECT_EQ(t.diagnostics, c.diagnostics) << "input: «" << c.input << "»";
-    }
+    });
+}
+
+// Each conversion of a message text takes the next argument: %c writes a
+// number as the byte it is, %d and %zu in decimal, %s a text.
+TEST(Messages, ConversionsTakeTheirArguments) {
+    using kwilt::Message;
+    using kwilt::message_text;
+    EXPECT_EQ(message_text(Message::UNIT_UNKNOWN, {int('P')}), "unknown units P, using default units\n");
+    EXPECT_EQ(message_text(Message::AMOUNT_SUSPECT, {"1in", 'i'}),
+              "Suspect problem in parsing 1in, unit used is i\n");
+    EXPECT_EQ(message_text(Message::ESCAPE_UNKNOWN, {static_cast<unsigned char>(0xB0)}),
+              "I am not prepared to handle \\\xb0\n");
+    EXPECT_EQ(message_text(Message::TOO_MANY_DEFINES, {kwilt::MAXDEF}), "Too many defines. MAXDEF=200\n");
+    EXPECT_EQ(message_text(Message::EXPANSION_LIMIT, {kwilt::EXPANSION_LIMIT}),
+              "kwilt: replaced macros and defines expand to more than 16383500 bytes in one "
+              "document\n");
+    // A missing argument writes nothing; the text around it stays.
+    EXPECT_EQ(message_text(Message::CANNOT_OPEN), "kwilt: Cannot open \n");
 }
 
 TEST(TokenLoop, RequestsOnlyAtTheStartOfALine) {
-    expect_translations({
+    check({
         {"", "", ""},
         // Only white space so far: still the start of a line.
         {"\n\n  .PP\nx", "\n\n  \\par\nx", ""},
@@ -134,9 +146,9 @@ TEST(TokenLoop, RequestsOnlyAtTheStartOfALine) {
         {"  '''x\n", "  %x\n", ""},
     });
     TranslatorState st;
-    EXPECT_EQ(translate_with(st, ".5i", 1, 1).out, ".5i");
-    EXPECT_EQ(translate_with(st, "'''x", 1, 1).out, "'''x");
-    auto t = translate_with(st, ".5i", 0, 1);
+    EXPECT_EQ(translate_with(st, ".5i", kwilt::ARGUMENT).out, ".5i");
+    EXPECT_EQ(translate_with(st, "'''x", kwilt::ARGUMENT).out, "'''x");
+    auto t = translate_with(st, ".5i", kwilt::FRAGMENT);
     EXPECT_EQ(t.out, "%.5i\n");
     EXPECT_EQ(t.diagnostics, "I cannot translate troff macro .5i\n");
 }
@@ -148,24 +160,24 @@ TEST(TokenLoop, DollarSigns) {
     // Inside a macro body a bare "$" and the doubled backslash form are
     // parameter references; the digit is copied as text.
     st.macro_param_counter = 1;
-    auto t = translate_with(st, "$1 \\\\$2 \\$3", 0, 1);
+    auto t = translate_with(st, "$1 \\\\$2 \\$3", kwilt::FRAGMENT);
     EXPECT_EQ(t.out, "#1 #2 3");
     EXPECT_EQ(t.diagnostics, "I am not prepared to handle \\$\n");
     EXPECT_EQ(st.macro_param_counter, 3);
 
     // The parameter reference comes before the in-line delimiter.
-    st.delim_active = 1;
-    EXPECT_EQ(translate_with(st, "$", 0, 1).out, "#");
-    EXPECT_EQ(st.math_mode, 0);
+    st.delim_active = true;
+    EXPECT_EQ(translate_with(st, "$", kwilt::FRAGMENT).out, "#");
+    EXPECT_FALSE(st.math_mode);
 
     st.macro_param_counter = 0;
-    EXPECT_EQ(translate_with(st, "a $", 0, 1).out, "a $");
-    EXPECT_EQ(st.math_mode, 1);
+    EXPECT_EQ(translate_with(st, "a $", kwilt::FRAGMENT).out, "a $");
+    EXPECT_TRUE(st.math_mode);
 }
 
 TEST(TokenLoop, OpenListsClosedAtTheEndInFixedOrder) {
     TranslatorState st;
-    st.man_mode = 1;
+    st.man_mode = true;
     // The TPlist opened first is still closed last.
     auto t = translate_with(st, ".TP\nt\nb\n.QP\n.IP a\n");
     EXPECT_EQ(t.out,
@@ -175,10 +187,10 @@ TEST(TokenLoop, OpenListsClosedAtTheEndInFixedOrder) {
     EXPECT_EQ(st.itemize_open + st.quotation_open + st.tplist_open, 0);
 
     // A fragment leaves them open; an empty document still closes them.
-    st.itemize_open = st.tplist_open = 1;
-    EXPECT_EQ(translate_with(st, "", 0, 1).out, "");
-    EXPECT_EQ(translate_with(st, ".IP b\n", 0, 1).out, "\\item[{b}]\n");
-    EXPECT_EQ(st.itemize_open, 1);
+    st.itemize_open = st.tplist_open = true;
+    EXPECT_EQ(translate_with(st, "", kwilt::FRAGMENT).out, "");
+    EXPECT_EQ(translate_with(st, ".IP b\n", kwilt::FRAGMENT).out, "\\item[{b}]\n");
+    EXPECT_TRUE(st.itemize_open);
     EXPECT_EQ(translate_with(st, "").out, "\\end{itemize}\n\\end{TPlist}\n");
 }
 
@@ -192,9 +204,9 @@ TEST(TokenLoop, StateCarriesFromOneDocumentToTheNext) {
 
     // Equation mode left open stays on: the next document's first line is
     // equation text, not a request.
-    st.delim_active = 1;
+    st.delim_active = true;
     translate_with(st, "open $");
-    ASSERT_EQ(st.math_mode, 1);
+    ASSERT_TRUE(st.math_mode);
     EXPECT_EQ(translate_with(st, ".PP\n").out.find("\\par"), std::string::npos);
 }
 

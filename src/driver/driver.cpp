@@ -34,8 +34,8 @@ struct Driver {
     std::FILE* output_stream = stdout;
     std::string style_options = "[tessel,11pt]";
     std::string document_class = "article";
-    int japanese_mode = 0;
-    int read_stdin = 0;
+    bool japanese_mode = false;
+    bool read_stdin = false;
     bool groff_reading = false;
     std::string input_buffer;
     std::string output_buffer;
@@ -50,7 +50,7 @@ struct Driver {
 [[noreturn]] void cannot_write(Driver& d) {
     int error = errno;
     d.output_failed = true;
-    std::fprintf(stderr, "kwilt: cannot write output: %s\n", std::strerror(error));
+    report(Message::CANNOT_WRITE, {std::strerror(error)});
     throw FatalExit{255};
 }
 
@@ -66,7 +66,7 @@ void flush_output(Driver& d) {
 bool close_output(Driver& d) {
     if (d.output_failed) return false;
     if (std::fflush(d.output_stream) == 0 && std::fclose(d.output_stream) == 0) return true;
-    std::fprintf(stderr, "kwilt: cannot write output: %s\n", std::strerror(errno));
+    report(Message::CANNOT_WRITE, {std::strerror(errno)});
     return false;
 }
 
@@ -74,15 +74,16 @@ void write_preamble(Driver& d) {
     std::time_t now = std::time(nullptr);
     const char* date = std::ctime(&now);
     std::string text;
-    emitf(text, "%% -*-%s-*-\n%% Converted automatically from troff to LaTeX by kwilt on %s",
+    Output preamble(text);
+    preamble.appendf("%% -*-%s-*-\n%% Converted automatically from troff to LaTeX by kwilt on %s",
           "YaTeX", date ? date : "\n");
-    emitf(text,
+    preamble.appendf(
           "%% kwilt turns troff with the ms or man macros, eqn and tbl into LaTeX.\n"
           "%% What it could not translate was reported on standard error.\n\n\n");
-    emitf(text,
+    preamble.appendf(
           "%% The style option below comes with kwilt and defines the commands\n"
           "%% that troff constructs need and LaTeX lacks.\n\n\n");
-    emitf(text, "\\documentstyle%s{%s}\n\\begin{document}\n", d.style_options.c_str(),
+    preamble.appendf("\\documentstyle%s{%s}\n\\begin{document}\n", d.style_options.c_str(),
           d.document_class.c_str());
     write_text(d, text);
     flush_output(d);
@@ -113,17 +114,17 @@ void translate_document(Driver& d, const char* name) {
 }
 
 [[noreturn]] void too_large() {
-    std::fputs("Sorry: document is too large\n", stderr);
+    report(Message::TOO_LARGE);
     throw FatalExit{255};
 }
 
 [[noreturn]] void no_scratch(const std::string& name) {
-    std::fprintf(stderr, "kwilt: Cannot open scratch file [%s]\n", name.c_str());
+    report(Message::NO_SCRATCH, {name});
     throw FatalExit{255};
 }
 
 [[noreturn]] void cannot_read_stdin(int error) {
-    std::fprintf(stderr, "kwilt: cannot read standard input: %s\n", std::strerror(error));
+    report(Message::CANNOT_READ_STDIN, {std::strerror(error)});
     throw FatalExit{255};
 }
 
@@ -164,7 +165,7 @@ void translate_stdin(Driver& d) {
 void translate_file(Driver& d, const char* name) {
     std::FILE* f = std::fopen(name, "r");
     if (!f) {
-        std::fprintf(stderr, "kwilt: Cannot open %s\n", name);
+        report(Message::CANNOT_OPEN, {name});
         return;
     }
     bool loaded = load_document(f, d.input_buffer);
@@ -172,7 +173,7 @@ void translate_file(Driver& d, const char* name) {
     bool unreadable = std::ferror(f) != 0;
     std::fclose(f);
     if (unreadable) {
-        std::fprintf(stderr, "kwilt: Cannot open %s\n", name);
+        report(Message::CANNOT_OPEN, {name});
         return;
     }
     if (!loaded) too_large();
@@ -214,7 +215,7 @@ JapaneseCode convert_document(TranslatorState& st, std::string& input, std::stri
     JapaneseCode code = detect_japanese_code(st, input.c_str());
     if (code == SHIFT_JIS) buffer_sjis_to_euc(input.data());
     output.clear();
-    translate(st, input.c_str(), output, 0, 0);
+    translate(st, input.c_str(), output, DOCUMENT);
     if (code != ASCII) buffer_euc_to_sjis(output.data());
     return code;
 }
@@ -235,16 +236,16 @@ int run(Driver& d, int argc, char** argv) {
         for (const char* p = argv[i] + 1; *p; ++p) {
             switch (*p) {
             case 'm':
-                d.st.man_mode = 1;
+                d.st.man_mode = true;
                 d.style_options = "[quillon]";
                 break;
-            case 'j': d.japanese_mode = 1; break;
+            case 'j': d.japanese_mode = true; break;
             case 'g': d.groff_reading = true; break;
             case 'h':
             case '?':
                 for (const char* line : usage_lines) write_text(d, std::string(line) + "\n");
                 return 0;
-            default: std::fprintf(stderr, "kwilt: unknown flag -%c\n", *p); break;
+            default: report(Message::UNKNOWN_FLAG, {*p}); break;
             }
         }
     }
@@ -273,10 +274,7 @@ int run_kwilt(int argc, char** argv) {
         d->input_buffer.reserve(MAXLEN);
         d->output_buffer.reserve(MAXLEN);
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr,
-                     "kwilt: Cannot malloc() internal buffer space\n"
-                     "Need two arrays of %d characters each\n",
-                     MAXLEN);
+        report(Message::NO_BUFFERS, {MAXLEN});
         return 255;
     }
     int status;
@@ -286,7 +284,7 @@ int run_kwilt(int argc, char** argv) {
         // What was written so far stays; the trailer is not written.
         status = e.status;
     } catch (const std::bad_alloc&) {
-        std::fputs("kwilt: out of memory\n", stderr);
+        report(Message::OUT_OF_MEMORY);
         status = 255;
     }
     if (!close_output(*d)) status = 255;

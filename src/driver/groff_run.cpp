@@ -1,11 +1,13 @@
 // The -g run: documents are loaded whole (up to 64 MB each), taken as UTF-8
-// or converted to it (EUC-JP and Shift-JIS with iconv, anything else as
-// Latin-1), read by the roff layer in order as one input, built into one
-// document tree and written as one LaTeX2e document.
+// or converted to it (EUC-JP and Shift-JIS with iconv, stray bytes and
+// anything else as Latin-1), read by the roff layer in order as one input,
+// built into one document tree and written as one LaTeX2e document.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "groff/diagnostics.h"
@@ -20,17 +22,40 @@ namespace {
 // A document larger than this is refused with a message rather than read.
 constexpr std::size_t MAX_GROFF_INPUT = std::size_t(64) << 20;
 
+// The length of the UTF-8 sequence at s[i], or 0 when it is malformed.
+std::size_t utf8_sequence(const std::string& s, std::size_t i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
 bool valid_utf8(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = utf8_sequence(s, i);
+        if (n == 0) return false;
         i += n;
     }
     return true;
+}
+
+// Text that is UTF-8 but for a few stray bytes: many more well-formed
+// multibyte sequences than malformed bytes.
+bool mostly_utf8(const std::string& s) {
+    std::size_t good = 0, bad = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t n = utf8_sequence(s, i);
+        if (n == 0) {
+            ++bad;
+            ++i;
+        } else {
+            good += n > 1;
+            i += n;
+        }
+    }
+    return good > 10 * bad;
 }
 
 // Converts with iconv; false when the text is not in that code.
@@ -62,16 +87,44 @@ bool convert(const std::string& in, const char* from, std::string& out) {
     return ok;
 }
 
-std::string latin1_to_utf8(const std::string& in) {
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// A byte of a single-byte code: Latin-1, with the printable characters
+// Windows puts at 0x80-0x9F (quotes, dashes) rather than control codes.
+void append_single_byte(std::string& out, unsigned char c) {
+    static constexpr std::uint16_t windows[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    std::uint32_t cp = c >= 0x80 && c < 0xA0 ? windows[c - 0x80] : c;
+    if (cp != 0) append_utf8(out, cp);
+}
+
+// UTF-8 as it is, any byte that is not part of a well-formed sequence
+// read as a single-byte character.
+std::string repair_utf8(const std::string& in) {
     std::string out;
     out.reserve(in.size() + in.size() / 4);
-    for (char ch : in) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
+    for (std::size_t i = 0; i < in.size();) {
+        std::size_t n = utf8_sequence(in, i);
+        if (n == 0) {
+            append_single_byte(out, static_cast<unsigned char>(in[i++]));
         } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            out.append(in, i, n);
+            i += n;
         }
     }
     return out;
@@ -79,21 +132,23 @@ std::string latin1_to_utf8(const std::string& in) {
 
 std::string as_utf8(std::string text) {
     if (valid_utf8(text)) return text;
+    if (mostly_utf8(text)) return repair_utf8(text);
     JapaneseCode code = classify_japanese_code(text.c_str());
     std::string out;
     if (code == EUC_JP && convert(text, "EUC-JP", out)) return out;
     if (code == SHIFT_JIS && convert(text, "SHIFT_JIS", out)) return out;
     if (code == SHIFT_JIS && convert(text, "CP932", out)) return out;
-    return latin1_to_utf8(text);
+    // No multibyte sequence at all is well formed: a single-byte code.
+    return repair_utf8(text);
 }
 
 // Reads a whole stream; false when it is larger than the limit.
 bool read_all(std::FILE* f, std::string& text, bool& failed) {
+    std::vector<char> block(std::size_t(1) << 16);
     text.clear();
-    char block[1 << 16];
     std::size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
-        text.append(block, n);
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        text.append(block.data(), n);
         if (text.size() > MAX_GROFF_INPUT) return false;
     }
     failed = std::ferror(f) != 0;
@@ -118,12 +173,14 @@ int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool 
     };
     std::string text;
     bool failed = false;
+    std::size_t input_bytes = 0;
     if (read_stdin) {
         if (!read_all(stdin, text, failed)) too_large("stdin");
         else if (failed) {
             std::fprintf(stderr, "kwilt: cannot read standard input: %s\n", std::strerror(errno));
             status = 255;
         } else {
+            input_bytes += text.size();
             reader.add_document("stdin", as_utf8(std::move(text)));
         }
     }
@@ -144,11 +201,13 @@ int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool 
             std::fprintf(stderr, "kwilt: Cannot open %s\n", argv[i]);
             continue;
         }
+        input_bytes += text.size();
         reader.add_document(argv[i], as_utf8(std::move(text)), folder_of(argv[i]));
     }
     groff::tree::Document doc = groff::format::build_document(
         reader, man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
     std::string out;
+    out.reserve(input_bytes + input_bytes / 2);  // LaTeX runs a little longer than troff
     groff::latex::WriterOptions options;
     options.japanese = japanese;
     groff::latex::write_document(doc, options, out);

@@ -53,8 +53,9 @@ JapaneseCode classify_japanese_code(const char* buffer) {
 
 JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer) {
     JapaneseCode code = classify_japanese_code(buffer);
-    report(st, code == EUC_JP ? "Code : EUC-Japan\n" : code == SHIFT_JIS ? "Code : SHIFT-JIS\n"
-                                                                        : "Code : ASCII\n");
+    report(st, code == EUC_JP      ? Message::CODE_EUC
+               : code == SHIFT_JIS ? Message::CODE_SJIS
+                                   : Message::CODE_ASCII);
     return code;
 }
 

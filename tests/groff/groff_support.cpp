@@ -18,18 +18,52 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-Output roff_lines(const std::string& input) {
+std::string token_dump(const std::vector<roff::Token>& tokens) {
+    std::string out;
+    for (const roff::Token& t : tokens) {
+        if (!out.empty()) out += ' ';
+        switch (t.kind) {
+        case roff::TokenKind::Text: out += quoted(t.text); break;
+        case roff::TokenKind::Font: out += "\\f[" + t.text + "]"; break;
+        case roff::TokenKind::Size: out += "\\s[" + t.text + "]"; break;
+        case roff::TokenKind::Space:
+            switch (t.value) {
+            case roff::SPACE_UNBREAKABLE: out += "<~>"; break;
+            case roff::SPACE_DIGIT: out += "<0>"; break;
+            case roff::SPACE_THIN: out += "<|>"; break;
+            case roff::SPACE_HAIR: out += "<^>"; break;
+            default: out += "<h:" + t.text + ">"; break;
+            }
+            break;
+        case roff::TokenKind::Tab: out += "<tab>"; break;
+        case roff::TokenKind::Continue: out += "<c>"; break;
+        case roff::TokenKind::Up: out += "<up>"; break;
+        case roff::TokenKind::Down: out += "<down>"; break;
+        case roff::TokenKind::Break: out += "<br>"; break;
+        case roff::TokenKind::Equation: out += "<eqn:" + t.text + ">"; break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+Output read_lines(const std::string& input, const roff::Options& options, bool tokens,
+                  const std::string& dir = ".") {
     Diagnostics diag(nullptr);
     diag.keep_messages(true);
-    roff::Reader reader(diag);
-    reader.add_document("in", input);
+    roff::Reader reader(diag, options);
+    reader.add_document("in", input, dir);
     Output o;
     roff::Line line;
     while (reader.next(line)) {
         switch (line.kind) {
-        case roff::LineKind::Text: o.text += "Text " + quoted(line.text) + "\n"; break;
+        case roff::LineKind::Text:
+            if (tokens) o.text += token_dump(reader.tokens(line.text, line.pos)) + "\n";
+            else o.text += "Text " + quoted(line.text) + "\n";
+            break;
         case roff::LineKind::Call:
-            o.text += "Call " + line.name;
+            o.text += "Call " + std::string(line.no_break ? "'" : "") + line.name;
             for (const auto& a : line.args) o.text += " " + quoted(a);
             o.text += "\n";
             break;
@@ -41,6 +75,16 @@ Output roff_lines(const std::string& input) {
     o.messages = diag.messages();
     return o;
 }
+
+}  // namespace
+
+Output roff_lines(const std::string& input) { return read_lines(input, {}, false); }
+
+Output roff_lines(const std::string& input, const roff::Options& options, const std::string& dir) {
+    return read_lines(input, options, false, dir);
+}
+
+Output roff_tokens(const std::string& input) { return read_lines(input, {}, true); }
 
 Output tree_of(const std::string& input, format::Package package) {
     Diagnostics diag(nullptr);

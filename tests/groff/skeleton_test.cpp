@@ -50,7 +50,7 @@ TEST(GroffLayers, LatexOfAManualPage) {
               "\\section*{NAME}\n"
               "ls - list \\textbf{files}\n\n"
               "\\begin{description}\n"
-              "\\item[{\\textbf{-a}}] \n"
+              "\\item[{\\textbf{-a}}]\n"
               "all\n\n"
               "\\end{description}\n");
 }

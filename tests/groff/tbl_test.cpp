@@ -333,7 +333,7 @@ TEST(TblTree, TablesThatCannotBeReadAreKeptAsText) {
          "  LineBlock 1\n"
          "    Text \"l q.\"\n"
          "    LineBreak\n"
-         "    Text \"a    b\"\n"
+         "    Text \"a      b\"\n"
          "    LineBreak\n"
          "  Paragraph\n"
          "    Text \"after\"\n",
@@ -343,7 +343,7 @@ TEST(TblTree, TablesThatCannotBeReadAreKeptAsText) {
          "  LineBlock 1\n"
          "    Text \"l l\"\n"
          "    LineBreak\n"
-         "    Text \"a    b\"\n"
+         "    Text \"a      b\"\n"
          "    LineBreak\n",
          {"kwilt: in:2: table format without its closing period; the table is kept as text"}},
         // tbl's own lines show as text, not as unknown requests.

@@ -2,8 +2,6 @@
 // \def written just before the display it stands in, and each later use of
 // the name becomes the control word. An illegal name keeps its translated
 // body, written at every use.
-#include <cstring>
-
 #include "defs/defs.h"
 
 namespace kwilt {
@@ -34,8 +32,8 @@ int read_define_body(TranslatorState& st, const char* in, std::string& dest) {
             ++n;
         }
     }
-    if (!closed) report(st, "WARNING: missing right delimiter in define, define=%s\n", text.c_str());
-    translate(st, text.c_str(), dest, 0, 1);
+    if (!closed) report(st, Message::DEFINE_UNCLOSED, {text});
+    translate(st, text.c_str(), dest, FRAGMENT);
     return n;
 }
 
@@ -48,18 +46,16 @@ namespace {
 // display text once, where cutting and writing it again copied it twice
 // for every define.
 std::size_t definition_position(const Call& c) {
-    std::size_t floor = c.out_start;
-    const void* hit = memrchr(c.out.data() + floor, '$', c.out.size() - floor);
-    if (!hit) return c.out.size();
-    std::size_t dollar = static_cast<std::size_t>(static_cast<const char*>(hit) - c.out.data());
-    bool pair = dollar > floor && c.out[dollar - 1] == '$';
+    std::size_t dollar = c.out.find_last('$');
+    if (dollar == std::string::npos) return c.out.size();
+    bool pair = dollar > c.out.start() && c.out.at(dollar - 1) == '$';
     return pair ? dollar - 1 : dollar;
 }
 
 // The run ends when the table has no room for one more define.
 void ensure_define_room(TranslatorState& st) {
     if (st.define_count() < MAXDEF) return;
-    report(st, "Too many defines. MAXDEF=%d\n", MAXDEF);
+    report(st, Message::TOO_MANY_DEFINES, {MAXDEF});
     throw FatalExit{255};
 }
 
@@ -76,7 +72,7 @@ void define_statement(Call& c) {
     ensure_define_room(st);
     std::size_t position = definition_position(c);
     DefineEntry entry;
-    int illegal = 0;
+    bool illegal = false;
     c.in += skip_blanks(c.in);
     c.in += read_definition_name(c.in, entry.name, illegal);
     c.in += skip_blanks(c.in);
@@ -86,14 +82,10 @@ void define_statement(Call& c) {
     ensure_define_room(st);
     entry.replaced = illegal;
     if (illegal) {
-        report(st, "illegal TeX macro, %s, replacing it\n", entry.name.c_str());
+        report(st, Message::ILLEGAL_NAME, {entry.name});
         entry.body = std::move(body);
     } else {
-        std::string line;
-        emitf(line, "\\def\\%s{", entry.name.c_str());
-        emit(line, body);
-        emit(line, "}\n");
-        c.out.insert(position, line);
+        c.out.insert(position, "\\def\\" + entry.name + "{" + body + "}\n");
     }
     st.define_table.push_back(std::move(entry));
     c.in += skip_blanks(c.in);
@@ -112,7 +104,7 @@ bool expand_define(Call& c, const std::string& rest) {
             if (entry.replaced)
                 emit_replaced_body(st, c.out, entry.body);
             else
-                emit(c.out, "\\" + entry.name);
+                c.out.append("\\" + entry.name);
             return true;
         }
     }
@@ -122,7 +114,7 @@ bool expand_define(Call& c, const std::string& rest) {
     if (entry.replaced)
         emit_replaced_body(st, c.out, entry.body);
     else
-        emitf(c.out, "\\%s", c.word.c_str());
+        c.out.appendf("\\%s", c.word.c_str());
     return true;
 }
 

@@ -9,7 +9,7 @@ namespace kwilt {
 
 // Definition names: the name at `in` (up to a blank, at most 250 bytes) is
 // copied into name; illegal is set when it cannot be a TeX control word.
-int read_definition_name(const char* in, std::string& name, int& illegal);
+int read_definition_name(const char* in, std::string& name, bool& illegal);
 int find_tex_primitive(const std::string& name);
 int find_define(const TranslatorState& st, const std::string& name);
 int find_macro(const TranslatorState& st, const std::string& name);
@@ -36,6 +36,6 @@ void table_begin(Call& c);
 void table_end_outside(Call& c);
 // Translates a table body starting at the line after .TS; count receives
 // the number of input bytes consumed.
-void translate_table(TranslatorState& st, const char* in, std::string& out, int& count);
+void translate_table(TranslatorState& st, const char* in, Output& out, int& count);
 
 }  // namespace kwilt

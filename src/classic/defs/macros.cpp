@@ -28,7 +28,7 @@ namespace {
 // The run ends when the table has no room for one more macro.
 void ensure_macro_room(TranslatorState& st) {
     if (st.macro_count() < MAXDEF) return;
-    report(st, "Too many .de's. MAXDEF=%d\n", MAXDEF);
+    report(st, Message::TOO_MANY_MACROS, {MAXDEF});
     throw FatalExit{255};
 }
 
@@ -44,7 +44,7 @@ void define_macro(Call& c) {
     // A .de met inside another body gets an entry of its own.
     MacroEntry outer = std::exchange(st.macro_in_progress, MacroEntry{});
     std::string name;
-    int illegal = 0;
+    bool illegal = false;
     c.in += skip_blanks(c.in);
     c.in += read_definition_name(c.in, name, illegal);
     c.in += skip_blanks(c.in);
@@ -57,14 +57,14 @@ void define_macro(Call& c) {
     entry.param_slots = st.macro_param_counter;
     entry.replaced = illegal;
     if (illegal) {
-        report(st, "illegal TeX macro, %s, replacing it\n", name.c_str());
+        report(st, Message::ILLEGAL_NAME, {name});
         entry.body = std::move(body);
     } else {
-        emitf(c.out, "\\def\\%s", name.c_str());
-        for (int i = 1; i < entry.param_slots; ++i) emitf(c.out, "#%d", i);
-        emit(c.out, "{");
-        emit(c.out, body);
-        emit(c.out, "}\n");
+        c.out.appendf("\\def\\%s", name.c_str());
+        for (int i = 1; i < entry.param_slots; ++i) c.out.appendf("#%d", i);
+        c.out.append("{");
+        c.out.append(body);
+        c.out.append("}\n");
     }
     entry.name = "." + name;
     st.macro_table.push_back(std::move(entry));
@@ -77,27 +77,29 @@ namespace {
 void write_call(Call& c, int index) {
     TranslatorState& st = c.st;
     const MacroEntry& entry = st.macro_table[static_cast<std::size_t>(index)];
-    int effect = entry.list_effect;
+    ListEffect effect = entry.list_effect;
     int slots = entry.param_slots;
-    if (effect > 0) {
-        if (st.macro_param_counter > 0) {
-            st.macro_in_progress.list_effect = effect;
+    bool in_body = in_macro_body(st);
+    // Outside a body a call ends the open lists before it opens its own.
+    if (effect != ListEffect::NONE) {
+        if (in_body) {
+            take_list_effect(c, effect);
         } else {
             close_lists(st, c.out);
-            emit(c.out, "\n");
+            c.out.append("\n");
         }
     }
     if (entry.replaced) {
         emit_replaced_body(st, c.out, entry.body);
     } else {
-        emit(c.out, "\\");
-        emit(c.out, std::string_view(entry.name).substr(1));
+        c.out.append("\\");
+        c.out.append(std::string_view(entry.name).substr(1));
     }
     for (int i = 1; i < slots; ++i) {
-        c.in += get_arg(st, c.in, c.arg_buffer, TRANSLATED);
-        emitf(c.out, "{%s}", c.arg_buffer.c_str());
+        c.in += get_arg(st, c.in, c.arg_buffer, Read::TRANSLATED);
+        c.out.appendf("{%s}", c.arg_buffer.c_str());
     }
-    if (st.macro_param_counter == 0) mark_list_open(st, effect);
+    if (!in_body) mark_list_open(st, effect);
 }
 
 }  // namespace

@@ -29,18 +29,18 @@ int find_tex_primitive(const std::string& name) {
     return -1;
 }
 
-int read_definition_name(const char* in, std::string& name, int& illegal) {
+int read_definition_name(const char* in, std::string& name, bool& illegal) {
     name.clear();
-    illegal = 0;
+    illegal = false;
     int n = 0;
     while (n < WORD_LIMIT) {
         unsigned char b = static_cast<unsigned char>(in[n]);
         if (b == 0 || b == ' ' || b == '\n' || b == '\t') break;
-        if (!is_letter(b)) illegal = 1;
+        if (!is_letter(b)) illegal = true;
         name.push_back(static_cast<char>(b));
         ++n;
     }
-    if (!illegal && find_tex_primitive(name) >= 0) illegal = 1;
+    if (!illegal && find_tex_primitive(name) >= 0) illegal = true;
     return n;
 }
 

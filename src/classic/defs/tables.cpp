@@ -12,37 +12,17 @@ namespace {
 // over as if it were the separator.
 constexpr int CELL_LIMIT = 250;
 
-constexpr const char* TABLE_WARNING =
-    "I am not very good at tables\n"
-    "I can only do very simple ones. You may need to check what I've done\n";
-constexpr const char* END_OUTSIDE_TABLE =
-    "Oops! I goofed. I told you I am not very good at tables.\n"
-    "I have encountered a table end but I am not in table mode\n";
-constexpr const char* NO_FORMAT_LINE =
-    "Sorry, I cannot do tables without a format line\n"
-    "Doing plain translation of table, lines will be commented\n"
-    "You need to fix it yourself\n";
-constexpr const char* UNEXPECTED_END =
-    "Oops! I goofed. I told I you I am not very good at tables\n"
-    "I've encountered an unexpected end for the table\n"
-    "You need to fix it yourself\n";
-constexpr const char* UNFINISHED_TABLE =
-    "Oops! I goofed. I told I you I am not very good at tables\n"
-    "File ended and I haven't finished the table!\n"
-    "You need to fix it yourself\n";
-
 constexpr const char* ROW_END = "\\\\\n";
 constexpr const char* TABLE_CLOSE = "\\end{tabular}\n\\par\n";
 
 // The state of one table; nothing survives from one table to the next.
 struct Table {
-    Table(TranslatorState& state, const char* input, std::string& output)
-        : st(state), in(input), out(output), out_start(output.size()) {}
+    Table(TranslatorState& state, const char* input, Output& output)
+        : st(state), in(input), out(output) {}
 
     TranslatorState& st;
     const char* in;
-    std::string& out;
-    std::size_t out_start;
+    Output out;
     unsigned char tab_char = '\t';
     int column_count = 0;
     std::string column_spec;
@@ -109,7 +89,7 @@ void emit_cell(Table& t, unsigned char separator) {
     std::string raw;
     int n = read_table_cell(t.in, raw, separator);
     t.in = advance(t.in, n + 1);
-    translate(t.st, raw.c_str(), t.out, 0, 1);
+    translate(t.st, raw.c_str(), t.out, FRAGMENT);
 }
 
 // .TE where a cell of a non-last column was expected: the table ends. The
@@ -117,16 +97,15 @@ void emit_cell(Table& t, unsigned char separator) {
 void end_at_table_end(Table& t, int column) {
     t.in = advance(t.in, 4);
     std::size_t row_end = std::char_traits<char>::length(ROW_END);
-    if (column == 0 && t.row_written && t.out.size() >= t.out_start + row_end)
-        t.out.resize(t.out.size() - row_end);
-    emit(t.out, "\n");
-    emit(t.out, TABLE_CLOSE);
+    if (column == 0 && t.row_written) t.out.cut(t.out.size() - row_end);
+    t.out.append("\n");
+    t.out.append(TABLE_CLOSE);
 }
 
 // The input ended inside the table body.
 void end_unfinished(Table& t) {
-    report(t.st, "%s", UNFINISHED_TABLE);
-    emit(t.out, TABLE_CLOSE);
+    report(t.st, Message::TABLE_UNFINISHED);
+    t.out.append(TABLE_CLOSE);
 }
 
 // One row of cells; returns whether the table is finished.
@@ -150,17 +129,17 @@ bool translate_row(Table& t) {
             return true;
         }
         emit_cell(t, t.tab_char);
-        emit(t.out, " & ");
+        t.out.append(" & ");
         ++column;
     }
     if (word_at_is(t.in, ".TE")) {
-        report(t.st, "%s", UNEXPECTED_END);
+        report(t.st, Message::TABLE_UNEXPECTED_END);
         t.in = advance(t.in, 4);
-        emit(t.out, TABLE_CLOSE);
+        t.out.append(TABLE_CLOSE);
         return true;
     }
     emit_cell(t, '\n');
-    emit(t.out, ROW_END);
+    t.out.append(ROW_END);
     t.row_written = true;
     if (!*t.in) {
         end_unfinished(t);
@@ -173,7 +152,7 @@ bool translate_row(Table& t) {
 // "%". A line longer than a line argument goes on as a comment line of its
 // own rather than losing the byte at the cut.
 void translate_commented(Table& t) {
-    report(t.st, "%s", NO_FORMAT_LINE);
+    report(t.st, Message::TABLE_NO_FORMAT);
     std::string text;
     bool continuation = false;
     while (*t.in) {
@@ -181,10 +160,10 @@ void translate_commented(Table& t) {
             t.in = advance(t.in, 4);
             return;
         }
-        int n = get_line_arg(t.st, t.in, text, TRANSLATED);
-        emit(t.out, "%");
-        emit(t.out, text);
-        emit(t.out, "\n");
+        int n = get_line_arg(t.st, t.in, text, Read::TRANSLATED);
+        t.out.append("%");
+        t.out.append(text);
+        t.out.append("\n");
         t.in += n;
         continuation = *t.in && *t.in != '\n';
         if (*t.in == '\n') ++t.in;
@@ -198,7 +177,7 @@ void translate_body(Table& t) {
         translate_commented(t);
         return;
     }
-    emitf(t.out, "\\par\n\\begin{tabular}{%s}\n", t.column_spec.c_str());
+    t.out.appendf("\\par\n\\begin{tabular}{%s}\n", t.column_spec.c_str());
     if (!*t.in) {
         end_unfinished(t);
         return;
@@ -210,16 +189,16 @@ void translate_body(Table& t) {
 }  // namespace
 
 void table_begin(Call& c) {
-    report(c.st, "%s", TABLE_WARNING);
+    report(c.st, Message::TABLE_WARNING);
     c.in = skip_line(c.in);
     int count = 0;
     translate_table(c.st, c.in, c.out, count);
     c.in = advance(c.in, count);
 }
 
-void table_end_outside(Call& c) { report(c.st, "%s", END_OUTSIDE_TABLE); }
+void table_end_outside(Call& c) { report(c.st, Message::TABLE_END_OUTSIDE); }
 
-void translate_table(TranslatorState& st, const char* in, std::string& out, int& count) {
+void translate_table(TranslatorState& st, const char* in, Output& out, int& count) {
     Table t(st, in, out);
     translate_body(t);
     count = static_cast<int>(t.in - in);

@@ -3,6 +3,8 @@
 // splits a two-byte character and never consumes the terminating NUL; the
 // argument readers hand what they collected to translate() in translated
 // mode.
+#include "engine/readers.h"
+
 #include "engine/engine.h"
 
 namespace kwilt {
@@ -29,13 +31,13 @@ constexpr WordClasses word_classes;
 
 // Delivers the collected text into dest, copied raw or translated as a
 // fragment.
-void deliver(TranslatorState& st, std::string_view text, std::string& dest, int mode,
-             int no_requests) {
-    if (mode == TRANSLATED) {
+void deliver(TranslatorState& st, std::string_view text, std::string& dest, Read mode,
+             Scope scope) {
+    if (mode == Read::TRANSLATED) {
         // translate takes a NUL-terminated text of its own.
         std::string fragment(text);
         dest.clear();
-        translate(st, fragment.c_str(), dest, no_requests, 1);
+        translate(st, fragment.c_str(), dest, scope);
     } else {
         dest.assign(text.data(), text.size());
     }
@@ -128,9 +130,9 @@ int get_token(const char* in, std::string& dest) {
     return n;
 }
 
-int get_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode) {
+int get_line_arg(TranslatorState& st, const char* in, std::string& dest, Read mode) {
     int n = line_length(in, '\n');
-    deliver(st, std::string_view(in, static_cast<std::size_t>(n)), dest, mode, 0);
+    deliver(st, std::string_view(in, static_cast<std::size_t>(n)), dest, mode, FRAGMENT);
     return n;
 }
 
@@ -138,35 +140,35 @@ int append_translated_line(TranslatorState& st, const char* in, std::string& des
     std::string piece;
     const char* p = in;
     do {
-        p += get_line_arg(st, p, piece, TRANSLATED);
-        emit(dest, piece);
+        p += get_line_arg(st, p, piece, Read::TRANSLATED);
+        dest += piece;
     } while (*p && *p != '\n');
     return static_cast<int>(p - in);
 }
 
-int get_arg(TranslatorState& st, const char* in, std::string& dest, int mode) {
+int get_arg(TranslatorState& st, const char* in, std::string& dest, Read mode) {
     int n = 0;
     while (at(in, n) == ' ' || at(in, n) == '\t') ++n;
     unsigned char open = at(in, n);
     if (open == '{' || open == '"') {
         std::string text;
         n += 1 + delimited_arg(in + n + 1, open == '{' ? '}' : '"', text);
-        deliver(st, text, dest, mode, 1);
+        deliver(st, text, dest, mode, ARGUMENT);
         return n;
     }
     int length = plain_arg_length(st, in + n);
-    deliver(st, std::string_view(in + n, static_cast<std::size_t>(length)), dest, mode, 1);
+    deliver(st, std::string_view(in + n, static_cast<std::size_t>(length)), dest, mode, ARGUMENT);
     return n + length;
 }
 
-int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, int mode) {
+int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, Read mode) {
     if (at(in, 0) != '"') return get_line_arg(st, in, dest, mode);
     int length = line_length(in + 1, '"');
     std::string_view text(in + 1, static_cast<std::size_t>(length));
     int n = 1 + length;
     // Whatever follows the closing quote on its line is dropped.
     while (at(in, n) != 0 && at(in, n) != '\n') ++n;
-    deliver(st, text, dest, mode, 0);
+    deliver(st, text, dest, mode, FRAGMENT);
     return n;
 }
 

@@ -30,7 +30,7 @@ void font_escape(Call& c) {
         back = true;
         break;
     default:
-        report(c.st, "I do not understand \\f%c yet\n", n);
+        report(c.st, Message::FONT_UNKNOWN, {n});
         return;
     }
     if (!back) c.previous_font = c.current_font;
@@ -39,12 +39,12 @@ void font_escape(Call& c) {
     // The font text begins or ends with a comment, which would swallow the
     // word break a blank made.
     if (after == ' ' || after == '\t' || after == '\n' || after == '\f') {
-        emit(c.out, " ");
+        c.out.append(" ");
         step(c);
     }
     static const char* const explicit_text[] = {"", "%\n\\rm ", "%\n\\it ", "%\n\\bf "};
     static const char* const back_text[] = {"", "\\rm%\n", "\\it%\n", "\\bf%\n"};
-    emit(c.out, back ? back_text[font] : explicit_text[font]);
+    c.out.append(back ? back_text[font] : explicit_text[font]);
 }
 
 // The string escape, used for accents: c.in is on the byte after "*".
@@ -54,25 +54,25 @@ void string_escape(Call& c) {
     step(c);
     switch (x) {
     case '(':
-        report(c.st, "I am not prepared to handle \\*( cases\n");
+        report(c.st, Message::STRING_ESCAPE);
         step(c);
         step(c);
         return;
-    case ':': emit(c.out, "\\\""); break;
-    case 'C': emit(c.out, "\\v"); break;
-    case ',': emit(c.out, "\\c"); break;
-    default: emitf(c.out, "\\%c", x); break;
+    case ':': c.out.append("\\\""); break;
+    case 'C': c.out.append("\\v"); break;
+    case ',': c.out.append("\\c"); break;
+    default: c.out.appendf("\\%c", x); break;
     }
     // Cut short by the end of the input (a tag or argument line that ends
     // with the string): the accent still gets its braces, or it would take
     // the caller's closing "}" or "]" as its argument.
     unsigned char y = next_byte(c);
     if (y == 0) {
-        emit(c.out, "{}");
+        c.out.append("{}");
         return;
     }
     step(c);
-    emitf(c.out, "{%c}", y);
+    c.out.appendf("{%c}", y);
 }
 
 // The special-character escape: c.in is on the byte after "(".
@@ -82,13 +82,13 @@ void special_char(Call& c) {
     step(c);
     step(c);
     if (x == 'e' && y == 'm')
-        emit(c.out, "---");
+        c.out.append("---");
     else if (x == 'd' && y == 'e')
-        emit(c.out, "$^\\circ$");
+        c.out.append("$^\\circ$");
     else if (y != 0)
-        report(c.st, "I am not prepared to handle \\(%c%c\n", x, y);
+        report(c.st, Message::SPECIAL_CHARACTER, {std::string{char(x), char(y)}});
     else if (x != 0)  // cut short by the end of the input
-        report(c.st, "I am not prepared to handle \\(%c\n", x);
+        report(c.st, Message::SPECIAL_CHARACTER, {std::string(1, char(x))});
 }
 
 // c.in is just after the backslash.
@@ -105,31 +105,31 @@ void escape(Call& c) {
     step(c);
     switch (b) {
     case ' ': case '\t': case '\n':
-        emit(c.out, "\\");
-        c.out.push_back(static_cast<char>(b));
+        c.out.append("\\");
+        c.out.append(static_cast<char>(b));
         return;
-    case '-': emit(c.out, "--"); return;
-    case '~': case '^': emit(c.out, "\\/"); return;
-    case '0': emit(c.out, "\\ "); return;
-    case 'e': emit(c.out, "\\bs "); return;
+    case '-': c.out.append("--"); return;
+    case '~': case '^': c.out.append("\\/"); return;
+    case '0': c.out.append("\\ "); return;
+    case 'e': c.out.append("\\bs "); return;
     case '\\':
-        if (next_byte(c) == '$' && c.st.macro_param_counter > 0) {
+        if (next_byte(c) == '$' && in_macro_body(c.st)) {
             // troff's copy-mode argument reference inside a macro body.
             step(c);
             ++c.st.macro_param_counter;
-            emit(c.out, "#");
+            c.out.append("#");
         } else {
-            emit(c.out, "\\bs ");
+            c.out.append("\\bs ");
         }
         return;
     case '"': {
-        int n = get_line_arg(c.st, c.in, c.arg_buffer, RAW);
+        int n = get_line_arg(c.st, c.in, c.arg_buffer, Read::RAW);
         c.in += n;
-        emit(c.out, "%");
-        emit(c.out, c.arg_buffer);
+        c.out.append("%");
+        c.out.append(c.arg_buffer);
         return;
     }
-    case '|': emit(c.out, "\\,"); return;
+    case '|': c.out.append("\\,"); return;
     case '&': return;
     case '(': special_char(c); return;
     case 's':
@@ -139,7 +139,7 @@ void escape(Call& c) {
         return;
     case '*': string_escape(c); return;
     case 'f': font_escape(c); return;
-    default: report(c.st, "I am not prepared to handle \\%c\n", b); return;
+    default: report(c.st, Message::ESCAPE_UNKNOWN, {b}); return;
     }
 }
 
@@ -150,14 +150,14 @@ void text_token(Call& c) {
     if (w.size() == 1) {
         switch (w[0]) {
         case '#': case '&': case '{': case '}': case '%': case '_':
-            emit(c.out, "\\");
-            emit(c.out, w);
+            c.out.append("\\");
+            c.out.append(w);
             return;
         case '~': case '^':
-            emitf(c.out, "\\%s{}", w.c_str());
+            c.out.appendf("\\%s{}", w.c_str());
             return;
         case '>': case '<': case '|':
-            emitf(c.out, "$%s$", w.c_str());
+            c.out.appendf("$%s$", w.c_str());
             return;
         case '\\':
             escape(c);
@@ -165,7 +165,7 @@ void text_token(Call& c) {
         default: break;
         }
     }
-    emit(c.out, w);
+    c.out.append(w);
 }
 
 }  // namespace kwilt

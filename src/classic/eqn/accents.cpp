@@ -24,12 +24,12 @@ struct Operand {
 // operand ("$$\n" then "vec" accents the newline; "\ " stays a control
 // space rather than becoming "\}" once the group closes).
 Operand find_operand(const Call& c) {
-    std::size_t end = end_without_blanks(c.out, c.out_start);
-    std::size_t start = scan_back_operand(c.out, c.out_start, end, WORD_LIMIT);
+    std::size_t end = c.out.end_without_blanks();
+    std::size_t start = c.out.scan_back_operand(end, WORD_LIMIT);
     if (start == std::string::npos || end - start > static_cast<std::size_t>(WORD_LIMIT))
         return {std::string::npos, std::string()};
-    std::string_view run(c.out.data() + start, end - start);
-    const char* at = c.out.c_str() + start;
+    const char* at = c.out.from(start);
+    std::string_view run(at, end - start);
     std::string text;
     if (*at == '\\') {
         get_word(at + 1, text);
@@ -59,33 +59,33 @@ void copy_group(std::string_view text, std::string& dest) {
 
 void put_accent(Call& c, std::string_view accent) {
     Operand op = find_operand(c);
-    if (op.start != std::string::npos) cut_tail(c, op.start);
-    emit(c.out, "\\");
-    emit(c.out, accent);
+    if (op.start != std::string::npos) c.out.cut(op.start);
+    c.out.append("\\");
+    c.out.append(accent);
     if (op.start == std::string::npos) return;
-    emit(c.out, " ");
-    emit(c.out, op.text);
+    c.out.append(" ");
+    c.out.append(op.text);
 }
 
 void put_double_accent(Call& c, std::string_view first, std::string_view second) {
     Operand op = find_operand(c);
-    if (op.start != std::string::npos) cut_tail(c, op.start);
-    emit(c.out, "\\");
-    emit(c.out, first);
-    emit(c.out, "{\\");
-    emit(c.out, second);
+    if (op.start != std::string::npos) c.out.cut(op.start);
+    c.out.append("\\");
+    c.out.append(first);
+    c.out.append("{\\");
+    c.out.append(second);
     if (op.start != std::string::npos) {
-        emit(c.out, " ");
-        emit(c.out, op.text);
+        c.out.append(" ");
+        c.out.append(op.text);
     }
-    emit(c.out, "}");
+    c.out.append("}");
 }
 
 void eqn_accent(Call& c) {
     // Nothing before it in this call to put the accent on.
     if (c.at_start) {
-        emit(c.out, "\\");
-        emit(c.out, c.word);
+        c.out.append("\\");
+        c.out.append(c.word);
         return;
     }
     int blanks = skip_blanks(c.in);

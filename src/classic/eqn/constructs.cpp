@@ -38,37 +38,37 @@ constexpr double MOTION_DIVISOR = 100.0;
 }  // namespace
 
 void eqn_font(Call& c) {
-    int n = get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    int n = get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     c.in = advance(c.in, n);
     for (const FontWord& f : font_words)
-        if (c.word == f.word) emitf(c.out, f.format, c.arg_buffer.c_str());
+        if (c.word == f.word) c.out.appendf(f.format, c.arg_buffer.c_str());
 }
 
 // Point sizes and fonts of the whole equation are not carried over.
 void eqn_skip_line(Call& c) { c.in = skip_line(c.in); }
 
 void eqn_size(Call& c) {
-    int n = get_arg(c.st, c.in, c.arg_buffer, RAW);
+    int n = get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
     c.in = advance(c.in, n);
 }
 
 void eqn_left_right(Call& c) {
     bool left = c.word == "left";
-    emit(c.out, left ? "\\left" : "\\right");
+    c.out.append(left ? "\\left" : "\\right");
     c.in += skip_blanks(c.in);
     std::string next;
     int n = get_word(c.in, next);
     if (next == "floor") {
         c.in += n;
-        emit(c.out, left ? "\\lfloor" : "\\rfloor");
+        c.out.append(left ? "\\lfloor" : "\\rfloor");
     } else if (next == "nothing" || next == "\"") {
         c.in += n;
-        emit(c.out, ".");
+        c.out.append(".");
         // The second quote of an empty string.
         if (next == "\"") c.in = advance(c.in, 1);
     } else if (next == "{" || next == "}") {
         // The brace itself is written as the next token.
-        emit(c.out, "\\");
+        c.out.append("\\");
     }
 }
 
@@ -87,11 +87,11 @@ int motion_amount(std::string_view word) {
 void eqn_motion(Call& c) {
     for (const Motion& m : motions) {
         if (c.word != m.word) continue;
-        emit(c.out, m.command);
+        c.out.append(m.command);
         c.in += skip_blanks(c.in);
         std::string amount;
         c.in += get_word(c.in, amount);
-        emitf(c.out, "%4.2f%s", motion_amount(amount) / MOTION_DIVISOR, m.unit);
+        c.out.appendf("%4.2f%s", motion_amount(amount) / MOTION_DIVISOR, m.unit);
         return;
     }
 }

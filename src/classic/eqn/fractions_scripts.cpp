@@ -23,19 +23,19 @@ bool next_word_is_over(const char* in) {
 // Rewrites the end of the output so that a "{" opens the fraction before
 // its numerator; the blanks after the numerator are kept.
 void over_numerator(Call& c) {
-    std::size_t end = end_without_blanks(c.out, c.out_start);
-    std::string blanks = cut_tail(c, end);
-    if (end > c.out_start && c.out[end - 1] == '}' && !c.over_after_script) {
+    std::size_t end = c.out.end_without_blanks();
+    std::string blanks = c.out.cut(end);
+    if (end > c.out.start() && c.out.at(end - 1) == '}' && !c.over_after_script) {
         // The group's own "{" opens the fraction.
-        cut_tail(c, end - 1);
-        emit(c.out, " ");
+        c.out.cut(end - 1);
+        c.out.append(" ");
     } else {
-        std::string run = cut_tail(c, scan_back_to(c.out, c.out_start, end, RUN_STOPS));
-        emit(c.out, "{");
-        emit(c.out, run);
-        c.over_after_script = 0;
+        std::string run = c.out.cut(c.out.scan_back_to(end, RUN_STOPS));
+        c.out.append("{");
+        c.out.append(run);
+        c.over_after_script = false;
     }
-    emit(c.out, blanks);
+    c.out.append(blanks);
 }
 
 }  // namespace
@@ -45,17 +45,17 @@ void over_numerator(Call& c) {
 // open, which keeps every call's output balanced.
 void eqn_over(Call& c) {
     if (!c.at_start) over_numerator(c);
-    emit(c.out, "\\over");
+    c.out.append("\\over");
     c.in += skip_blanks(c.in);
-    emit(c.out, " ");
+    c.out.append(" ");
     if (*c.in == '{') {
         // Its closing brace, written as it stands, closes the fraction.
         if (!c.at_start) ++c.in;
         return;
     }
     c.in = read_denominator(c.st, c.in, c.spare_buffer);
-    emit(c.out, c.spare_buffer);
-    if (!c.at_start) emit(c.out, "}");
+    c.out.append(c.spare_buffer);
+    if (!c.at_start) c.out.append("}");
 }
 
 // A word and the sub and sup pairs after it. A pair that would take the
@@ -80,24 +80,24 @@ const char* read_denominator(TranslatorState& st, const char* in, std::string& d
         n = get_word(in, word);
     }
     dest.clear();
-    translate(st, text.c_str(), dest, 0, 1);
+    translate(st, text.c_str(), dest, FRAGMENT);
     return in;
 }
 
 void eqn_script(Call& c) {
     // The script attaches to what precedes it.
-    cut_tail(c, end_without_blanks(c.out, c.out_start));
+    c.out.cut(c.out.end_without_blanks());
     bool sup = c.word == "sup" || c.word == "to";
-    emit(c.out, sup ? "^" : "_");
+    c.out.append(sup ? "^" : "_");
     c.in += skip_blanks(c.in);
     int n = read_script_arg(c.st, c.in, c.spare_buffer);
     c.in = advance(c.in, n);
     if (n <= 1) {
-        emit(c.out, c.spare_buffer);
+        c.out.append(c.spare_buffer);
         return;
     }
-    emitf(c.out, "{%s}", c.spare_buffer.c_str());
-    if (next_word_is_over(c.in)) c.over_after_script = 1;
+    c.out.appendf("{%s}", c.spare_buffer.c_str());
+    if (next_word_is_over(c.in)) c.over_after_script = true;
 }
 
 // The argument runs to a blank, "$", "}" or "~". A font word takes its own
@@ -115,11 +115,11 @@ int read_script_arg(TranslatorState& st, const char* in, std::string& dest) {
     if (is_font_word(text) && *p) {
         text.push_back(*p++);
         std::string arg;
-        p += get_arg(st, p, arg, RAW);
+        p += get_arg(st, p, arg, Read::RAW);
         text += arg;
     }
     dest.clear();
-    translate(st, text.c_str(), dest, 0, 1);
+    translate(st, text.c_str(), dest, FRAGMENT);
     return static_cast<int>(p - in);
 }
 

@@ -14,7 +14,7 @@ bool is_lineup(const std::string& arg) { return arg == "I" || arg == "L"; }
 // "delim": the first byte after the blanks becomes the in-line delimiter and
 // the rest of its line goes.
 void delim_statement(Call& c) {
-    c.st.delim_active = 1;
+    c.st.delim_active = true;
     c.in += skip_blanks(c.in);
     unsigned char d = byte_at(c.in, 0);
     c.st.delim_string = d ? std::string(1, static_cast<char>(d)) : std::string();
@@ -22,21 +22,20 @@ void delim_statement(Call& c) {
 }
 
 void eqn_end(Call& c) {
-    c.st.math_mode = 0;
-    if (!c.eqno_text.empty()) emitf(c.out, "\\eqno %s", c.eqno_text.c_str());
+    c.st.math_mode = false;
+    if (!c.eqno_text.empty()) c.out.appendf("\\eqno %s", c.eqno_text.c_str());
     c.eqno_text.clear();
     // A display that produced nothing loses the "$$\n" that .EQ opened it with.
-    std::size_t written = c.out.size() - c.out_start;
-    if (written >= 3 && c.out.compare(c.out.size() - 2, 2, "$\n") == 0) {
-        cut_tail(c, c.out.size() - 3);
+    if (c.out.written() >= 3 && c.out.ends_with("$\n")) {
+        c.out.cut(c.out.size() - 3);
         return;
     }
-    emit(c.out, "$$");
+    c.out.append("$$");
 }
 
 void escaped_special(Call& c) {
-    emit(c.out, "\\");
-    emit(c.out, c.word);
+    c.out.append("\\");
+    c.out.append(c.word);
 }
 
 // "=", "<", ">", "-" and "+", alone or paired with the byte after them.
@@ -52,10 +51,10 @@ void relation_pair(Call& c) {
     default: break;
     }
     if (!pair) {
-        emit(c.out, c.word);
+        c.out.append(c.word);
         return;
     }
-    emit(c.out, pair);
+    c.out.append(pair);
     c.in = advance(c.in, 1);
 }
 
@@ -63,9 +62,9 @@ void quoted_text(Call& c) {
     int n = read_eqn_quote(c.in, c.arg_buffer);
     c.in = advance(c.in, n + 1);  // the closing quote, unless the input ended
     if (n > 1)
-        emitf(c.out, "\\ \\it\\hbox{%s}", c.arg_buffer.c_str());
+        c.out.appendf("\\ \\it\\hbox{%s}", c.arg_buffer.c_str());
     else if (n == 1)
-        emit(c.out, c.arg_buffer);
+        c.out.append(c.arg_buffer);
 }
 
 struct WordHandler {
@@ -107,35 +106,35 @@ void table_word(Call& c) {
     const std::string& w = c.word;
     if (is_cap_greek(w)) {
         cap_greek_command(w, c.format_buffer);
-        emit(c.out, c.format_buffer);
+        c.out.append(c.format_buffer);
     } else if (find_accent(w) >= 0) {
         eqn_accent(c);
     } else if (find_eqn_pair(w, c.format_buffer) >= 0) {
-        emit(c.out, c.format_buffer);
+        c.out.append(c.format_buffer);
     } else if (is_math_word(w)) {
-        emit(c.out, "\\");
-        emit(c.out, w);
+        c.out.append("\\");
+        c.out.append(w);
     } else {
-        emit(c.out, w);
+        c.out.append(w);
     }
 }
 
 }  // namespace
 
 void eqn_begin(Call& c) {
-    c.st.math_mode = 1;
-    c.over_after_script = 0;
-    emit(c.out, "$$");
-    int n = get_arg(c.st, c.in, c.eqno_text, RAW);
+    c.st.math_mode = true;
+    c.over_after_script = false;
+    c.out.append("$$");
+    int n = get_arg(c.st, c.in, c.eqno_text, Read::RAW);
     if (is_lineup(c.eqno_text)) {
-        report(c.st, "lineups are ignored\n");
+        report(c.st, Message::LINEUP_IGNORED);
         c.in = advance(c.in, n);
-        n = get_arg(c.st, c.in, c.eqno_text, RAW);
+        n = get_arg(c.st, c.in, c.eqno_text, Read::RAW);
     }
     if (!c.eqno_text.empty()) c.in = advance(c.in, n);
-    n = get_arg(c.st, c.in, c.spare_buffer, RAW);
+    n = get_arg(c.st, c.in, c.spare_buffer, Read::RAW);
     if (is_lineup(c.spare_buffer)) {
-        report(c.st, "lineups are ignored\n");
+        report(c.st, Message::LINEUP_IGNORED);
         c.in = advance(c.in, n);
     }
     c.spare_buffer.clear();
@@ -145,7 +144,7 @@ void math_step(Call& c) {
     // A blank is no statement, delimiter, define name or table word, so it
     // is copied at once: every blank between eqn words is a token.
     if (c.word.size() == 1 && is_blank(static_cast<unsigned char>(c.word[0]))) {
-        emit(c.out, c.word);
+        c.out.append(c.word);
         return;
     }
     // The whole blank-delimited token serves only the define lookups.
@@ -156,8 +155,8 @@ void math_step(Call& c) {
         return;
     }
     if (c.st.delim_active && c.word == c.st.delim_string) {
-        c.st.math_mode = 0;
-        emit(c.out, "$");
+        c.st.math_mode = false;
+        c.out.append("$");
         return;
     }
     if (expand_define(c, rest)) return;

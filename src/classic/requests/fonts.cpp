@@ -7,13 +7,6 @@ namespace kwilt {
 
 namespace {
 
-const char* font_of_request(const std::string& name) {
-    if (same_word(name, ".B") || same_word(name, ".bf")) return "bf";
-    if (same_word(name, ".I") || same_word(name, ".it")) return "it";
-    if (same_word(name, ".R") || same_word(name, ".rm")) return "rm";
-    return nullptr;
-}
-
 const char* font_of_letter(char letter) {
     switch (letter) {
     case 'B': return "\\bf";
@@ -22,50 +15,45 @@ const char* font_of_letter(char letter) {
     }
 }
 
-bool is_alternating(const std::string& name) {
-    return same_word(name, ".BR") || same_word(name, ".BI") || same_word(name, ".IR") ||
-           same_word(name, ".IB") || same_word(name, ".RI") || same_word(name, ".RB");
-}
-
-}  // namespace
-
-bool single_font_request(Call& c) {
-    const char* font = font_of_request(c.word);
-    if (!font) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+// The font for one argument, or for the text that follows when there is
+// none.
+void single_font(Call& c, const char* font) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     if (c.arg_buffer.empty())
-        emitf(c.out, "\\%s", font);
+        c.out.appendf("\\%s", font);
     else
-        emitf(c.out, "{\\%s %s}", font, c.arg_buffer.c_str());
-    return true;
+        c.out.appendf("{\\%s %s}", font, c.arg_buffer.c_str());
 }
 
-void alternate_fonts(TranslatorState& st, const char* in, std::string& out,
+// The arguments in the fonts of the request name's two letters by turns.
+void alternate_fonts(TranslatorState& st, const char* in, Output& out,
                      const std::string& name) {
     const char* fonts[2] = {font_of_letter(name[1]), font_of_letter(name[2])};
     std::string arg;
     for (int which = 0; *in && *in != '\n'; which ^= 1) {
-        int n = get_arg(st, in, arg, TRANSLATED);
+        int n = get_arg(st, in, arg, Read::TRANSLATED);
         if (n == 0) break;
         in += n;
-        emitf(out, "{%s %s}", fonts[which], arg.c_str());
+        out.appendf("{%s %s}", fonts[which], arg.c_str());
         while (*in == ' ' || *in == '\t') ++in;
     }
 }
 
-bool alternating_font_request(Call& c) {
-    if (!c.st.man_mode || !is_alternating(c.word)) return false;
+}  // namespace
+
+void bold_request(Call& c) { single_font(c, "bf"); }
+void italic_request(Call& c) { single_font(c, "it"); }
+void roman_request(Call& c) { single_font(c, "rm"); }
+
+void alternating_fonts(Call& c) {
     alternate_fonts(c.st, c.in, c.out, c.word);
     c.in = skip_line(c.in);
-    emit(c.out, "\n");
-    return true;
+    c.out.append("\n");
 }
 
-bool box_request(Call& c) {
-    if (!same_word(c.word, ".BX")) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
-    emitf(c.out, "\\fbox{%s}", c.arg_buffer.c_str());
-    return true;
+void box_request(Call& c) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
+    c.out.appendf("\\fbox{%s}", c.arg_buffer.c_str());
 }
 
 }  // namespace kwilt

@@ -5,39 +5,35 @@
 
 namespace kwilt {
 
-bool title_request(Call& c) {
-    if (!c.st.man_mode || !same_word(c.word, ".TH")) return false;
-    emit(c.out, "\\phead");
+void title_request(Call& c) {
+    c.out.append("\\phead");
     for (int i = 0; i < 3; ++i) {
-        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
-        emitf(c.out, "{%s}", c.arg_buffer.c_str());
+        c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
+        c.out.appendf("{%s}", c.arg_buffer.c_str());
     }
-    emit(c.out, "\n");
-    return true;
+    c.out.append("\n");
 }
 
-bool string_definition(Call& c) {
-    if (!same_word(c.word, ".ds")) return false;
-    c.in += get_arg(c.st, c.in, c.spare_buffer, RAW);
+void string_definition(Call& c) {
+    c.in += get_arg(c.st, c.in, c.spare_buffer, Read::RAW);
     c.in += skip_blanks(c.in);
-    c.in += get_line_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
+    c.in += get_line_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
     const std::string& name = c.spare_buffer;
     const char* value = c.arg_buffer.c_str();
     if (name == "LH") {
-        emitf(c.out, "\\lefthead{%s}", value);
+        c.out.appendf("\\lefthead{%s}", value);
     } else if (name == "RH") {
-        emitf(c.out, "\\righthead{%s}", value);
+        c.out.appendf("\\righthead{%s}", value);
     } else if (name == "CF") {
         // troff's page-number character reaches the output as "\%".
         if (c.arg_buffer.find('%') != std::string::npos)
-            emit(c.out, "\\footer{\\rm\\thepage}");
+            c.out.append("\\footer{\\rm\\thepage}");
         else
-            emitf(c.out, "\\footer{%s}", value);
+            c.out.appendf("\\footer{%s}", value);
     } else {
-        report(c.st, "I do not understand .ds %s\n", name.c_str());
-        emitf(c.out, "%%.ds %s %s", name.c_str(), value);
+        report(c.st, Message::STRING_UNKNOWN, {name});
+        c.out.appendf("%%.ds %s %s", name.c_str(), value);
     }
-    return true;
 }
 
 }  // namespace kwilt

@@ -8,17 +8,6 @@ namespace kwilt {
 
 namespace {
 
-void open_list(Call& c, int effect) {
-    if (c.st.macro_param_counter > 0)
-        c.st.macro_in_progress.list_effect = effect;
-    else
-        mark_list_open(c.st, effect);
-}
-
-bool is_tagged_paragraph(const Call& c) {
-    return c.st.man_mode && (same_word(c.word, ".TP") || same_word(c.word, ".HP"));
-}
-
 // A reference runs until an empty line or a request other than the font
 // requests and line or page breaks.
 bool reference_line(const char* line) {
@@ -31,87 +20,76 @@ bool reference_line(const char* line) {
     return same_word(word, ".br") || same_word(word, ".bp");
 }
 
-}  // namespace
-
-bool abstract_request(Call& c) {
-    if (!same_word(c.word, ".AB")) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
-    emit(c.out, c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
-    return true;
-}
-
-bool indented_paragraph(Call& c) {
-    if (!same_word(c.word, ".IP")) return false;
-    c.in += get_arg(c.st, c.in, c.arg_buffer, TRANSLATED);
-    c.in = skip_line(c.in);
-    if (!c.st.itemize_open) emit(c.out, "\\begin{itemize}\n");
-    emitf(c.out, "\\item[{%s}]\n", c.arg_buffer.c_str());
-    open_list(c, LIST_ITEMIZE);
-    return true;
-}
-
-bool tagged_paragraph(Call& c) {
-    if (!is_tagged_paragraph(c)) return false;
-    TranslatorState& st = c.st;
-    if (st.itemize_open && st.tplist_open) {
-        emit(c.out, "\\end{itemize}%\n");
-        st.itemize_open = 0;
-    }
-    if (st.quotation_open && st.tplist_open) {
-        emit(c.out, "\\end{quotation}%\n");
-        st.quotation_open = 0;
-    }
-    c.in = skip_line(c.in);
-    c.in += get_line_arg(st, c.in, c.arg_buffer, TRANSLATED);
-    if (!st.tplist_open) emitf(c.out, "\\begin{TPlist}{%s}\n", c.arg_buffer.c_str());
-    emitf(c.out, "\\item[{%s}]", c.arg_buffer.c_str());
-    open_list(c, LIST_TPLIST);
-    return true;
-}
-
-bool quoted_paragraph(Call& c) {
-    if (!same_word(c.word, ".QP")) return false;
-    open_list(c, LIST_QUOTATION);
-    emit(c.out, "\\begin{quotation}");
-    return true;
-}
-
-bool relative_indent(Call& c) {
-    if (same_word(c.word, ".RS")) {
-        ++c.rs_depth;
-    } else if (same_word(c.word, ".RE")) {
-        if (--c.rs_depth < 0) report(c.st, ".RS with no matching .RE\n");
-    } else {
-        return false;
-    }
-    emitf(c.out, "\\ind{%d\\parindent}", c.rs_depth);
-    return true;
-}
-
-bool keep_request(Call& c) {
-    if (same_word(c.word, ".KE")) {
-        emit(c.out, c.floating_keep ? "\\end{figure}" : "}");
-        c.floating_keep = 0;
-    } else if (same_word(c.word, ".KF")) {
-        c.floating_keep = 1;
-        emit(c.out, "\\begin{figure}");
-    } else {
-        return false;
-    }
-    return true;
-}
-
+// A reference: the lines after .Re, joined by blanks.
 const char* take_reference(TranslatorState& st, const char* request_rest, std::string& dest) {
     return collect_lines(st, request_rest, MAXLEN, " ", reference_line, dest);
 }
 
-bool reference_request(Call& c) {
-    if (!same_word(c.word, ".Re")) return false;
-    if (c.reference_count == 0) emit(c.out, "\\REF\n");
+// .RS and .RE move the indent by one paragraph indent.
+void relative_indent(Call& c) { c.out.appendf("\\ind{%d\\parindent}", c.rs_depth); }
+
+}  // namespace
+
+void abstract_request(Call& c) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
+    c.out.append(c.arg_buffer == "no" ? "\\bigskip" : "\\begin{abstract}");
+}
+
+void indented_paragraph(Call& c) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::TRANSLATED);
+    c.in = skip_line(c.in);
+    if (!c.st.itemize_open) c.out.append("\\begin{itemize}\n");
+    c.out.appendf("\\item[{%s}]\n", c.arg_buffer.c_str());
+    take_list_effect(c, ListEffect::ITEMIZE);
+}
+
+void tagged_paragraph(Call& c) {
+    TranslatorState& st = c.st;
+    if (st.itemize_open && st.tplist_open) {
+        c.out.append("\\end{itemize}%\n");
+        st.itemize_open = false;
+    }
+    if (st.quotation_open && st.tplist_open) {
+        c.out.append("\\end{quotation}%\n");
+        st.quotation_open = false;
+    }
+    c.in = skip_line(c.in);
+    c.in += get_line_arg(st, c.in, c.arg_buffer, Read::TRANSLATED);
+    if (!st.tplist_open) c.out.appendf("\\begin{TPlist}{%s}\n", c.arg_buffer.c_str());
+    c.out.appendf("\\item[{%s}]", c.arg_buffer.c_str());
+    take_list_effect(c, ListEffect::TPLIST);
+}
+
+void quoted_paragraph(Call& c) {
+    take_list_effect(c, ListEffect::QUOTATION);
+    c.out.append("\\begin{quotation}");
+}
+
+void indent_more(Call& c) {
+    ++c.rs_depth;
+    relative_indent(c);
+}
+
+void indent_less(Call& c) {
+    if (--c.rs_depth < 0) report(c.st, Message::RE_WITHOUT_RS);
+    relative_indent(c);
+}
+
+void keep_end(Call& c) {
+    c.out.append(c.floating_keep ? "\\end{figure}" : "}");
+    c.floating_keep = false;
+}
+
+void floating_keep(Call& c) {
+    c.floating_keep = true;
+    c.out.append("\\begin{figure}");
+}
+
+void reference_request(Call& c) {
+    if (c.reference_count == 0) c.out.append("\\REF\n");
     ++c.reference_count;
     c.in = take_reference(c.st, c.in, c.spare_buffer);
-    emitf(c.out, "\\reference{%s}", c.spare_buffer.c_str());
-    return true;
+    c.out.appendf("\\reference{%s}", c.spare_buffer.c_str());
 }
 
 }  // namespace kwilt

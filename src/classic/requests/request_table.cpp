@@ -1,141 +1,144 @@
-// The table of simple requests that map to a fixed LaTeX text, with their
-// argument kinds: none, one line, or a block of following lines.
-#include <cstdlib>
-
+// The request table: every request kwilt knows, one row each, in the order
+// the rows are tried. The order decides precedence: the rows above the
+// first macro row cannot be redefined by .de, and a macro replaces a
+// fixed-text row of the same name. A name may have a man-only row and a
+// later row for other documents (.TH).
 #include "requests/requests.h"
+
+#include "defs/defs.h"
+#include "eqn/eqn.h"
 
 namespace kwilt {
 
 namespace {
 
-constexpr RequestEntry request_table[] = {
-    {".1C", "\\onecolumn", 0, 1},
-    {".2C", "\\twocolumn", 0, 1},
-    {".AE", "\\end{abstract}", 0, 1},
-    {".AI", "\\authoraff", 2, 1},
-    {".AU", "\\author", 2, 1},
-    {".Ac", "\\ACK", 0, 1},
-    {".B1", "\\boxit{", 0, 0},
-    {".B2", "}", 0, 0},
-    {".DE", "\\displayend", 0, 1},
-    {".DS", "\\displaybegin", 0, 1},
-    {".FE", "}", 0, 0},
-    {".FS", "\\footnote{", 0, 0},
-    {".Ic", "\\caption{", 0, 1},
-    {".Ie", "}\\end{figure}", 0, 1},
-    {".Is", "\\begin{figure}", 0, 1},
-    {".KS", "{\\nobreak", 0, 0},
-    {".LP", "\\par\\noindent", 0, 1},
-    {".MH", "\\mhead", 2, 1},
-    {".NH", "\\section", 1, 1},
-    {".PP", "\\par", 0, 1},
-    {".QE", "\\end{quotation}", 0, 1},
-    {".QS", "\\begin{quotation}", 0, 1},
-    {".SH", "\\shead", 1, 1},
-    {".TH", "\\phead", 1, 0},
-    {".TL", "\\title", 2, 1},
-    {".UC", "", 0, 0},
-    {".UL", "\\undertext", 1, 0},
-    {".bp", "\\newpage", 0, 1},
-    {".br", "\\nwl", 0, 0},
-    {".ce", "\\cntr", 2, 0},
-    {".cu", "\\undertext", 2, 0},
-    {".fi", "\\fill", 0, 0},
-    {".na", "\\raggedright", 0, 0},
-    {".nf", "\\nofill", 0, 0},
-    {".ns", "", 0, 0},
-    {".ul", "\\undertext", 2, 0},
-};
-constexpr int request_count = sizeof request_table / sizeof request_table[0];
-static_assert(request_count == 36);
+constexpr Request handled(std::string_view name, void (*handle)(Call&), Mode mode = Mode::ANY) {
+    return {name, handle, mode, ArgKind::OWN, ListEffect::NONE, "", Match::NAME};
+}
 
-// The leading decimal integer of text, as atoi reads it, held within int.
-int leading_integer(const std::string& text) {
-    const char* p = text.c_str();
-    while (is_white(static_cast<unsigned char>(*p))) ++p;
-    int sign = 1;
-    if (*p == '-' || *p == '+') sign = *p++ == '-' ? -1 : 1;
-    long value = 0;
-    for (; is_digit(static_cast<unsigned char>(*p)); ++p)
-        if (value < 1000000) value = value * 10 + (*p - '0');
-    return static_cast<int>(sign * value);
+constexpr Request fixed(std::string_view name, const char* text, ArgKind args,
+                        ListEffect lists) {
+    return {name, nullptr, Mode::ANY, args, lists, text, Match::NAME};
+}
+
+constexpr Request macro_calls(Match match) {
+    return {"", nullptr, Mode::ANY, ArgKind::OWN, ListEffect::NONE, "", match};
+}
+
+constexpr ArgKind NONE = ArgKind::NONE;
+constexpr ArgKind LINE = ArgKind::LINE;
+constexpr ArgKind BLOCK = ArgKind::BLOCK;
+constexpr ArgKind COUNTED = ArgKind::COUNTED;
+constexpr ListEffect CLOSE = ListEffect::CLOSE;
+constexpr ListEffect KEEP = ListEffect::NONE;
+constexpr Mode MAN_ONLY = Mode::MAN_ONLY;
+
+constexpr Request request_table[] = {
+    handled(".", lone_dot),
+    handled(".AB", abstract_request),
+    handled(".B", bold_request),
+    handled(".bf", bold_request),
+    handled(".I", italic_request),
+    handled(".it", italic_request),
+    handled(".R", roman_request),
+    handled(".rm", roman_request),
+    handled(".BR", alternating_fonts, MAN_ONLY),
+    handled(".BI", alternating_fonts, MAN_ONLY),
+    handled(".IR", alternating_fonts, MAN_ONLY),
+    handled(".IB", alternating_fonts, MAN_ONLY),
+    handled(".RI", alternating_fonts, MAN_ONLY),
+    handled(".RB", alternating_fonts, MAN_ONLY),
+    handled(".BX", box_request),
+    handled(".EQ", eqn_begin),
+    handled(".IP", indented_paragraph),
+    handled(".KE", keep_end),
+    handled(".KF", floating_keep),
+    handled(".QP", quoted_paragraph),
+    handled(".RS", indent_more),
+    handled(".RE", indent_less),
+    handled(".Re", reference_request),
+    handled(".TP", tagged_paragraph, MAN_ONLY),
+    handled(".HP", tagged_paragraph, MAN_ONLY),
+    handled(".TH", title_request, MAN_ONLY),
+    handled(".TS", table_begin),
+    handled(".TE", table_end_outside),
+    handled(".de", define_macro),
+    handled(".ds", string_definition),
+    handled(".so", source_file),
+    handled(".sp", space_request),
+    handled(".in", indent_request),
+    handled(".ls", line_spacing_request),
+    handled(".ti", temporary_indent_request),
+    handled(".vs", vertical_spacing_request),
+
+    macro_calls(Match::MACRO),
+
+    //    name    LaTeX text          argument  lists
+    fixed(".1C", "\\onecolumn",       NONE,     CLOSE),
+    fixed(".2C", "\\twocolumn",       NONE,     CLOSE),
+    fixed(".AE", "\\end{abstract}",   NONE,     CLOSE),
+    fixed(".AI", "\\authoraff",       BLOCK,    CLOSE),
+    fixed(".AU", "\\author",          BLOCK,    CLOSE),
+    fixed(".Ac", "\\ACK",             NONE,     CLOSE),
+    fixed(".B1", "\\boxit{",          NONE,     KEEP),
+    fixed(".B2", "}",                 NONE,     KEEP),
+    fixed(".DE", "\\displayend",      NONE,     CLOSE),
+    fixed(".DS", "\\displaybegin",    NONE,     CLOSE),
+    fixed(".FE", "}",                 NONE,     KEEP),
+    fixed(".FS", "\\footnote{",       NONE,     KEEP),
+    fixed(".Ic", "\\caption{",        NONE,     CLOSE),
+    fixed(".Ie", "}\\end{figure}",    NONE,     CLOSE),
+    fixed(".Is", "\\begin{figure}",   NONE,     CLOSE),
+    fixed(".KS", "{\\nobreak",        NONE,     KEEP),
+    fixed(".LP", "\\par\\noindent",   NONE,     CLOSE),
+    fixed(".MH", "\\mhead",           BLOCK,    CLOSE),
+    fixed(".NH", "\\section",         LINE,     CLOSE),
+    fixed(".PP", "\\par",             NONE,     CLOSE),
+    fixed(".QE", "\\end{quotation}",  NONE,     CLOSE),
+    fixed(".QS", "\\begin{quotation}", NONE,    CLOSE),
+    fixed(".SH", "\\shead",           LINE,     CLOSE),
+    fixed(".TH", "\\phead",           LINE,     KEEP),
+    fixed(".TL", "\\title",           BLOCK,    CLOSE),
+    fixed(".UC", "",                  NONE,     KEEP),
+    fixed(".UL", "\\undertext",       LINE,     KEEP),
+    fixed(".bp", "\\newpage",         NONE,     CLOSE),
+    fixed(".br", "\\nwl",             NONE,     KEEP),
+    fixed(".ce", "\\cntr",            COUNTED,  KEEP),
+    fixed(".cu", "\\undertext",       COUNTED,  KEEP),
+    fixed(".fi", "\\fill",            NONE,     KEEP),
+    fixed(".na", "\\raggedright",     NONE,     KEEP),
+    fixed(".nf", "\\nofill",          NONE,     KEEP),
+    fixed(".ns", "",                  NONE,     KEEP),
+    fixed(".ul", "\\undertext",       COUNTED,  KEEP),
+
+    macro_calls(Match::MACRO_AND_TOKEN),
+};
+
+bool takes_name(const Call& c, const Request& row) {
+    return same_word(c.word, row.name) && (row.mode == Mode::ANY || c.st.man_mode);
 }
 
 }  // namespace
 
-int find_request(const std::string& name, std::string& tex_text, int& arg_kind,
-                 int& closes_lists) {
-    for (int i = 0; i < request_count; ++i) {
-        if (same_word(name, request_table[i].troff_name)) {
-            tex_text = request_table[i].tex_text;
-            arg_kind = request_table[i].arg_kind;
-            closes_lists = request_table[i].closes_lists;
-            return i;
+void dispatch_request(Call& c) {
+    for (const Request& row : request_table) {
+        switch (row.match) {
+        case Match::NAME:
+            if (!takes_name(c, row)) continue;
+            if (row.handle)
+                row.handle(c);
+            else
+                fixed_text(c, row);
+            return;
+        case Match::MACRO:
+            if (call_macro_by_word(c)) return;
+            continue;
+        case Match::MACRO_AND_TOKEN:
+            if (call_macro_by_word_and_token(c)) return;
+            continue;
         }
     }
-    return -1;
-}
-
-const char* collect_lines(TranslatorState& st, const char* request_rest, int max_lines,
-                          const char* separator, bool (*keep_going)(const char* line),
-                          std::string& dest) {
-    dest.clear();
-    const char* rest = request_rest;
-    while (*rest && *rest != '\n') ++rest;
-    const char* p = *rest ? rest + 1 : rest;
-    int taken = 0;
-    while (*p && taken < max_lines && keep_going(p)) {
-        if (taken > 0) emit(dest, separator);
-        p += append_translated_line(st, p, dest);
-        rest = p;
-        ++taken;
-        if (*p) ++p;
-    }
-    return rest;
-}
-
-const char* take_block(TranslatorState& st, const char* request_rest, std::string& dest) {
-    return collect_lines(st, request_rest, MAXLEN, " \\\\\n", [](const char* line) {
-        return !(line[0] == '.' && is_upper(static_cast<unsigned char>(line[1])));
-    }, dest);
-}
-
-const char* take_lines(TranslatorState& st, const char* request_rest, int count,
-                       std::string& dest) {
-    return collect_lines(st, request_rest, count, " \\\\\n", [](const char*) { return true; },
-                         dest);
-}
-
-bool table_request(Call& c) {
-    int arg_kind = 0;
-    int closes = 0;
-    if (find_request(c.word, c.arg_buffer, arg_kind, closes) < 0) return false;
-    if (closes) {
-        if (c.st.macro_param_counter > 0)
-            c.st.macro_in_progress.list_effect = LIST_CLOSE;
-        else
-            close_lists(c.st, c.out);
-    }
-    emit(c.out, c.arg_buffer);
-    if (c.arg_buffer.empty()) {
-        c.in = skip_line(c.in);
-    } else if (arg_kind == 0) {
-        c.in = skip_line(c.in);
-        emit(c.out, "\n");
-    } else if (arg_kind == 1) {
-        c.in += skip_blanks(c.in);
-        c.in += get_quoted_line_arg(c.st, c.in, c.spare_buffer, TRANSLATED);
-        emitf(c.out, "{%s}", c.spare_buffer.c_str());
-    } else if (is_upper(static_cast<unsigned char>(c.word[1]))) {
-        c.in = take_block(c.st, c.in, c.spare_buffer);
-        emitf(c.out, "{%s}", c.spare_buffer.c_str());
-    } else {
-        c.in += get_arg(c.st, c.in, c.format_buffer, RAW);
-        int lines = c.format_buffer.empty() ? 1 : leading_integer(c.format_buffer);
-        c.in = take_lines(c.st, c.in, lines, c.spare_buffer);
-        emitf(c.out, "{%s}", c.spare_buffer.c_str());
-    }
-    return true;
+    untranslated_request(c);
 }
 
 }  // namespace kwilt

@@ -1,7 +1,7 @@
-// Request translation: the dispatcher that takes a dot word standing at the
-// start of a line, the request table, and the handlers of the font, list,
-// spacing and header requests. Each handler returns whether it took the
-// request; the dispatcher tries them in a fixed order.
+// Request translation: the request table, in the order the rows are tried
+// for a dot word standing at the start of a line, and the handlers it
+// names (fonts, lists, spacing, headers). The rows that carry no handler
+// write a fixed LaTeX text and take their argument as the row says.
 #pragma once
 
 #include <string>
@@ -11,23 +11,46 @@
 
 namespace kwilt {
 
-// c.word is a request name standing at the start of a line.
+// c.word is a request name standing at the start of a line: the first row
+// of the request table that takes it translates it; a word no row takes is
+// reported and kept as a LaTeX comment.
 void dispatch_request(Call& c);
 
 // Applies the line-start apostrophe rule when c.word is a single
 // apostrophe; returns whether it did.
 bool line_start_apostrophe(Call& c);
 
-// The request table.
-struct RequestEntry {
-    std::string_view troff_name;
-    const char* tex_text;
-    int arg_kind;
-    int closes_lists;
+// How a row of the request table takes the word.
+enum class Match : unsigned char {
+    NAME,             // the word is the row's name
+    MACRO,            // the word names a .de macro
+    MACRO_AND_TOKEN,  // the word and the token after it name a .de macro
 };
-int find_request(const std::string& name, std::string& tex_text, int& arg_kind,
-                 int& closes_lists);
-bool table_request(Call& c);
+
+// Whether a row takes its name outside manual pages (-m).
+enum class Mode : unsigned char { ANY, MAN_ONLY };
+
+// What a fixed-text row takes after its name.
+enum class ArgKind : unsigned char {
+    OWN,      // the row has a handler, which reads what it needs
+    NONE,     // nothing: the rest of the line is dropped
+    LINE,     // the rest of the line, or the quoted text that opens it
+    BLOCK,    // the following lines, up to one that starts with a dot and a capital
+    COUNTED,  // as many following lines as the argument says (1 when there is none)
+};
+
+struct Request {
+    std::string_view name;
+    void (*handle)(Call&);  // null in a fixed-text row
+    Mode mode;
+    ArgKind args;
+    ListEffect lists;  // CLOSE: a fixed-text row ends the open lists first
+    const char* text;  // the LaTeX a fixed-text row writes
+    Match match;
+};
+
+// A fixed-text row: its text, then its argument in braces.
+void fixed_text(Call& c, const Request& row);
 
 // Collect the lines that follow the request line (request_rest is on it)
 // into dest, each translated, joined by " \\\\\n"; they return the position
@@ -42,31 +65,39 @@ const char* take_block(TranslatorState& st, const char* request_rest, std::strin
 const char* take_lines(TranslatorState& st, const char* request_rest, int count,
                        std::string& dest);
 
+// Control lines nothing else takes: the lone dot (a troff comment or an
+// unknown one-letter line) and the last resort for unknown requests.
+void lone_dot(Call& c);
+void untranslated_request(Call& c);
+
 // Font requests.
-bool single_font_request(Call& c);
-bool alternating_font_request(Call& c);
-bool box_request(Call& c);
-void alternate_fonts(TranslatorState& st, const char* in, std::string& out,
-                     const std::string& name);
+void bold_request(Call& c);
+void italic_request(Call& c);
+void roman_request(Call& c);
+void alternating_fonts(Call& c);
+void box_request(Call& c);
 
 // Lists, displays and indentation.
-bool abstract_request(Call& c);
-bool indented_paragraph(Call& c);
-bool keep_request(Call& c);
-bool quoted_paragraph(Call& c);
-bool relative_indent(Call& c);
-bool reference_request(Call& c);
-bool tagged_paragraph(Call& c);
-const char* take_reference(TranslatorState& st, const char* request_rest, std::string& dest);
+void abstract_request(Call& c);
+void indented_paragraph(Call& c);
+void tagged_paragraph(Call& c);
+void quoted_paragraph(Call& c);
+void keep_end(Call& c);
+void floating_keep(Call& c);
+void indent_more(Call& c);
+void indent_less(Call& c);
+void reference_request(Call& c);
 
 // Spacing.
-void parse_amount(const std::string& text, int& sign, float& number, int& unit_letter,
-                  TranslatorState& st);
-void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting& setting);
-bool spacing_request(Call& c);
+void source_file(Call& c);
+void space_request(Call& c);
+void indent_request(Call& c);
+void line_spacing_request(Call& c);
+void temporary_indent_request(Call& c);
+void vertical_spacing_request(Call& c);
 
 // Page headers and titles.
-bool title_request(Call& c);
-bool string_definition(Call& c);
+void title_request(Call& c);
+void string_definition(Call& c);
 
 }  // namespace kwilt

@@ -21,22 +21,6 @@ const char* latex_unit(int letter) {
     }
 }
 
-struct SpacingRequest {
-    const char* name;
-    DimensionSetting TranslatorState::*setting;
-    const char* format;
-};
-
-constexpr SpacingRequest spacing_requests[] = {
-    {".sp", &TranslatorState::space_setting, "\\par\\vspace{%3.1f%s}"},
-    {".in", &TranslatorState::indent_setting, "\\ind{%3.1f%s}"},
-    {".ls", &TranslatorState::line_spacing_setting, "\\baselineskip=%3.1f%s"},
-    {".ti", &TranslatorState::temp_indent_setting, "\\tmpind{%3.1f%s}"},
-    {".vs", &TranslatorState::vertical_spacing_setting, "\\par\\vspace{%3.1f%s}"},
-};
-
-}  // namespace
-
 void parse_amount(const std::string& text, int& sign, float& number, int& unit_letter,
                   TranslatorState& st) {
     const char* p = text.c_str();
@@ -50,7 +34,7 @@ void parse_amount(const std::string& text, int& sign, float& number, int& unit_l
     if (*p == '\0') return;
     unit_letter = static_cast<unsigned char>(*p);
     if (p[1] != '\0')
-        report(st, "Suspect problem in parsing %s, unit used is %c\n", text.c_str(), unit_letter);
+        report(st, Message::AMOUNT_SUSPECT, {text, unit_letter});
 }
 
 void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting& d) {
@@ -72,36 +56,52 @@ void set_dimension(TranslatorState& st, const std::string& arg, DimensionSetting
     parse_amount(arg, sign, number, letter, st);
     if (const char* unit = latex_unit(letter)) {
         if (letter == 'n') number *= 0.5f;
-        d.unit = unit;
+        // Assigned from a string of its own: assigning the literal directly
+        // draws GCC 12's false -Wrestrict report (the literal and the
+        // string's buffer never overlap).
+        d.unit = std::string(unit);
     } else if (letter == 0) {
         d.unit = sign != 0 && !d.previous_unit.empty() ? d.previous_unit : d.default_unit;
     } else {
-        report(st, "unknown units %c, using default units\n", letter);
+        report(st, Message::UNIT_UNKNOWN, {letter});
         d.unit = d.default_unit;
     }
     d.value = sign == 0 ? number : static_cast<float>(sign) * number + d.previous_value;
 }
 
-bool spacing_request(Call& c) {
-    if (same_word(c.word, ".so")) {
-        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
-        emitf(c.out, "\\input %s", c.arg_buffer.c_str());
-        return true;
-    }
-    for (const SpacingRequest& r : spacing_requests) {
-        if (!same_word(c.word, r.name)) continue;
-        DimensionSetting& d = c.st.*r.setting;
-        if (r.setting == &TranslatorState::temp_indent_setting) {
-            // A relative temporary indent counts from the current indent.
-            d.value = c.st.indent_setting.value;
-            d.unit = c.st.indent_setting.unit;
-        }
-        c.in += get_arg(c.st, c.in, c.arg_buffer, RAW);
-        set_dimension(c.st, c.arg_buffer, d);
-        emitf(c.out, r.format, static_cast<double>(d.value), d.unit.c_str());
-        return true;
-    }
-    return false;
+// Reads the amount, brings the setting up to date and writes it with
+// format.
+void set_and_write(Call& c, DimensionSetting& d, const char* format) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
+    set_dimension(c.st, c.arg_buffer, d);
+    c.out.appendf(format, static_cast<double>(d.value), d.unit.c_str());
+}
+
+}  // namespace
+
+void source_file(Call& c) {
+    c.in += get_arg(c.st, c.in, c.arg_buffer, Read::RAW);
+    c.out.appendf("\\input %s", c.arg_buffer.c_str());
+}
+
+void space_request(Call& c) { set_and_write(c, c.st.space_setting, "\\par\\vspace{%3.1f%s}"); }
+
+void indent_request(Call& c) { set_and_write(c, c.st.indent_setting, "\\ind{%3.1f%s}"); }
+
+void line_spacing_request(Call& c) {
+    set_and_write(c, c.st.line_spacing_setting, "\\baselineskip=%3.1f%s");
+}
+
+void temporary_indent_request(Call& c) {
+    // A relative temporary indent counts from the current indent.
+    DimensionSetting& d = c.st.temp_indent_setting;
+    d.value = c.st.indent_setting.value;
+    d.unit = c.st.indent_setting.unit;
+    set_and_write(c, d, "\\tmpind{%3.1f%s}");
+}
+
+void vertical_spacing_request(Call& c) {
+    set_and_write(c, c.st.vertical_spacing_setting, "\\par\\vspace{%3.1f%s}");
 }
 
 }  // namespace kwilt

@@ -1,46 +1,71 @@
-// eqn regions as math nodes. This first reading keeps an equation's words
-// in order as one row; the grammar comes next.
+// eqn's two ways in: a displayed equation between .EQ and .EN, with ms's
+// alignment letter and label, and an in-line equation between the delim
+// characters. Both share the defines and the global font of EqnState.
 #include "groff/eqn/eqn.h"
 
-#include <sstream>
+#include "groff/eqn/lexer.h"
 
 namespace kwilt::groff::eqn {
 
 namespace {
 
-std::unique_ptr<tree::Node> row_of(std::string_view text) {
-    auto row = std::make_unique<tree::Node>(tree::Kind::MathRow);
-    std::istringstream words{std::string(text)};
-    std::string w;
-    while (words >> w) {
-        tree::Node* n = row->add(tree::Kind::MathIdent);
-        n->text = w;
-    }
-    return row;
+// gfont changes the letter font of every equation after it.
+std::unique_ptr<tree::Node> in_global_font(const EqnState& state, std::unique_ptr<tree::Node> math) {
+    const std::string& f = state.gfont;
+    if (f.empty() || f == "I" || f == "2" || f == "italic") return math;
+    auto font = std::make_unique<tree::Node>(tree::Kind::MathFont);
+    if (f == "B" || f == "3" || f == "bold") font->style.bold = true;
+    else if (f == "BI" || f == "4") font->style.bold = font->style.italic = true;
+    else if (f == "CW" || f == "C" || f == "CR") font->style.mono = true;
+    font->add(std::move(math));
+    return font;
+}
+
+std::unique_ptr<tree::Node> parse(EqnState& state, roff::Reader& reader, Position at,
+                                  std::string_view text) {
+    Lexer lexer(state, reader, at, text);
+    std::unique_ptr<tree::Node> math = parse_equation(lexer);
+    if (!math) return nullptr;
+    return in_global_font(state, std::move(math));
 }
 
 }  // namespace
 
-std::unique_ptr<tree::Node> build_display(EqnState&, const roff::Line& block, roff::Reader&) {
+std::unique_ptr<tree::Node> build_display(EqnState& state, const roff::Line& block,
+                                          roff::Reader& reader) {
     std::string text;
     for (const std::string& l : block.body) {
-        if (!l.empty() && l[0] == '.') continue;
-        text += l + " ";
+        text += l;
+        text += '\n';
     }
+    Position first = block.pos;
+    ++first.line;
+    std::unique_ptr<tree::Node> math = parse(state, reader, first, text);
+    if (!math) return nullptr;
+
     auto eq = std::make_unique<tree::Node>(tree::Kind::Equation);
     eq->line = block.pos.line;
-    if (!block.args.empty()) eq->text = block.args.back();
-    auto row = row_of(text);
-    if (row->children.empty()) return nullptr;
-    eq->add(std::move(row));
+    std::size_t label = 0;
+    if (!block.args.empty()) {
+        const std::string& a = block.args[0];
+        if (a == "L") eq->value = tree::EQ_LEFT;
+        if (a == "I") eq->value = tree::EQ_INDENT;
+        if (a == "L" || a == "I" || a == "C") label = 1;
+    }
+    if (label < block.args.size()) {
+        for (const roff::Token& t : reader.tokens(block.args[label], block.pos))
+            if (t.kind == roff::TokenKind::Text) eq->text += t.text;
+    }
+    eq->add(std::move(math));
     return eq;
 }
 
-std::unique_ptr<tree::Node> build_inline(EqnState&, std::string_view text, roff::Reader&) {
-    auto row = row_of(text);
-    if (row->children.empty()) return nullptr;
+std::unique_ptr<tree::Node> build_inline(EqnState& state, std::string_view text, Position at,
+                                         roff::Reader& reader) {
+    std::unique_ptr<tree::Node> math = parse(state, reader, at, text);
+    if (!math) return nullptr;
     auto m = std::make_unique<tree::Node>(tree::Kind::InlineMath);
-    m->add(std::move(row));
+    m->add(std::move(math));
     return m;
 }
 

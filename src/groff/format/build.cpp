@@ -13,6 +13,43 @@ bool is_ms_only(const std::string& name) {
     return name == "TL" || name == "RP" || name == "NH" || name == "AU" || name == "ND";
 }
 
+// The end of a preprocessor region, or nullptr when the name opens none.
+const char* region_end(const std::string& name) {
+    if (name == "TS") return "TE";
+    if (name == "EQ") return "EN";
+    if (name == "PS") return "PE";
+    return nullptr;
+}
+
+// A region the roff layer could not cut out of the file (one inside a
+// condition's block reaches here as a call): its lines are gathered up to
+// the call that ends it, as the preprocessor would have seen them.
+roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const char* end) {
+    roff::Line block;
+    block.kind = roff::LineKind::Block;
+    block.pos = start.pos;
+    block.name = start.name;
+    block.args = start.args;
+    roff::Line line;
+    while (reader.next(line)) {
+        bool ends = line.name == end || (std::string_view(end) == "PE" && line.name == "PF");
+        if (line.kind == roff::LineKind::Call && ends) return block;
+        if (line.kind == roff::LineKind::Text) {
+            block.body.push_back(line.text);
+        } else if (line.kind == roff::LineKind::Call) {
+            std::string text = "." + line.name;
+            for (const std::string& a : line.args)
+                text += a.find_first_of(" \t") == std::string::npos && !a.empty() ? " " + a
+                                                                           : " \"" + a + "\"";
+            block.body.push_back(std::move(text));
+        } else {
+            block.body.insert(block.body.end(), line.body.begin(), line.body.end());
+        }
+    }
+    reader.diagnostics().report(start.pos, "." + start.name + " without ." + end);
+    return block;
+}
+
 }  // namespace
 
 tree::Document build_document(roff::Reader& reader, Package package) {
@@ -22,11 +59,15 @@ tree::Document build_document(roff::Reader& reader, Package package) {
     auto start = [&](Package p) {
         macros = p == Package::Man ? make_man_macros(f) : make_ms_macros(f);
         doc.info.manual_page = p == Package::Man;
-        f.dispatch = [&f, m = macros.get()](const roff::Line& l) {
+        f.dispatch = [&f, &reader, m = macros.get()](const roff::Line& l) {
             switch (l.kind) {
             case roff::LineKind::Text: m->text_line(l); break;
             case roff::LineKind::Block: m->block(l); break;
             case roff::LineKind::Call:
+                if (const char* end = region_end(l.name)) {
+                    m->block(gather_region(reader, l, end));
+                    break;
+                }
                 if (!m->call(l) && !f.layout_request(l)) f.unknown(l);
                 break;
             }

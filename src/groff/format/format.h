@@ -39,6 +39,9 @@ public:
 
     // Lines of text and the requests both packages share.
     void text_line(const roff::Line& line);
+    // A line of text a macro makes (.B word): the content is added by the
+    // caller and the line is filled, centred or kept as text lines are.
+    void input_line(const std::function<void()>& content);
     // .br .sp .nf .fi .ce .in .ti .ft .ta .ne .bp .ps .vs .ul .cu and the
     // requests with nothing to show (.ad .na .hy .nh .ll ...); false when
     // the line is none of them.
@@ -52,8 +55,15 @@ public:
     // paragraph (opened when none is).
     void add_text(std::string_view text, Position at);
     void add_tokens(const std::vector<roff::Token>& tokens);
-    // Text in a font for the length of the call (.B word, .BR a b).
-    void add_text_in(std::string_view text, Position at, std::string_view font);
+    // Text in a font (empty: the current one) and a size relative to the
+    // body's in points, for the length of the call (.B word, .SM word).
+    void add_text_in(std::string_view text, Position at, std::string_view font,
+                     int size_change = 0);
+    // The text of an argument with its escapes resolved and its fonts
+    // dropped (the page head, a link's target).
+    std::string plain_text(std::string_view text, Position at);
+    // True when the last text ended with \c: the next line goes on with it.
+    bool continued() const { return continued_; }
     // A word space between arguments or lines, unless the last line asked
     // for none (\c).
     void add_space();
@@ -93,8 +103,14 @@ public:
     void reset_font();  // roman, body size, no underline or box
     // Underlining and a box around the text (ms .UL, .BX), over any font.
     void set_decoration(bool underline, bool boxed);
+    // The size relative to the body's, in points.
+    void set_size_change(int points);
     bool filling() const { return fill_; }
     void set_fill(bool fill);
+    // Tab stops back to every half inch.
+    void reset_tabs() { tab_stops_.clear(); }
+    // Blocks made from now on have no space before them (.PD 0), or do.
+    void set_compact(bool compact) { compact_ = compact; }
 
     // The fonts and sizes, saved and restored around a table and its cells.
     struct FontState {
@@ -140,6 +156,7 @@ private:
     tree::Style font_{}, previous_font_{};
     int size_ = 10, previous_size_ = 10;
     bool fill_ = true;
+    bool compact_ = false;
     bool continued_ = false;     // the last line ended with \c
     bool line_has_text_ = false; // the open paragraph holds something
     int center_lines_ = 0;
@@ -157,6 +174,7 @@ private:
         std::size_t column;
     };
     std::vector<Suspended> asides_;
+    Position text_at_;           // the line of the text being added, for eqn's messages
 };
 
 // What a font name means: false when the name is no font we can show.

@@ -4,6 +4,7 @@
 #include "groff/format/format.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "groff/eqn/eqn.h"
 #include "groff/tbl/tbl.h"
@@ -33,7 +34,7 @@ std::size_t utf8_length(std::string_view s) {
 constexpr std::string_view silent_requests[] = {
     "ad", "bd", "cs", "ch", "fam", "fc", "hla", "hlm", "hy", "hym", "lc", "lg", "ll", "ls",
     "lt", "mc", "mk", "na", "ne", "nh", "nm", "nn", "ns", "os", "pl", "pn", "po", "pvs",
-    "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1",
+    "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
 };
 
 }  // namespace
@@ -78,13 +79,14 @@ Formatter::~Formatter() = default;
 Node* Formatter::paragraph(tree::ParagraphStyle style) {
     if (paragraph_) return paragraph_;
     if (fill_) {
-        paragraph_ = container()->add(center_lines_ > 0 ? Kind::Paragraph : Kind::Paragraph);
+        paragraph_ = container()->add(Kind::Paragraph);
         paragraph_->value = center_lines_ > 0 ? tree::CENTERED : style;
     } else {
         paragraph_ = container()->add(Kind::LineBlock);
         paragraph_->value = tree::LINES_MONO;
         column_ = 0;
     }
+    paragraph_->compact = compact_;
     return paragraph_;
 }
 
@@ -100,6 +102,7 @@ Node* Formatter::open(Kind kind, std::int32_t value) {
     end_paragraph();
     Node* n = container()->add(kind);
     n->value = value;
+    n->compact = compact_;
     if (stack_.size() < MAX_CONTAINER_DEPTH) stack_.push_back(n);
     return n;
 }
@@ -176,12 +179,10 @@ void Formatter::add_plain(std::string_view text) {
 
 void Formatter::add_space() {
     if (continued_) return;
-    if (target_ || paragraph_) {
-        Node* parent = inline_parent();
-        if (parent->children.empty()) return;
-    } else {
-        return;
-    }
+    if (!target_ && !paragraph_) return;
+    // No word space at the start of a line.
+    Node* parent = inline_parent();
+    if (parent->children.empty() || parent->last()->kind == Kind::LineBreak) return;
     add_plain(" ");
 }
 
@@ -190,18 +191,22 @@ void Formatter::tab() {
         add_plain(" ");
         return;
     }
-    // No-fill text keeps its columns: a character cell is a tenth of an inch,
-    // as on a terminal, and stops are every half inch unless .ta set them.
-    constexpr std::int64_t CELL = 7200;
-    std::size_t next = 0;
-    for (std::int64_t stop : tab_stops_) {
-        auto col = static_cast<std::size_t>(stop / CELL);
-        if (col > column_) {
-            next = col;
-            break;
-        }
+    // No-fill text keeps its columns in typewriter type, whose characters
+    // are an en wide; stops are every half inch unless .ta set them, and
+    // past the last one set, at the distance between the last two.
+    constexpr std::int64_t CELL = 5000;
+    constexpr std::int64_t HALF_INCH = 36000;
+    std::int64_t here = static_cast<std::int64_t>(column_) * CELL;
+    std::int64_t stop = 0, step = HALF_INCH;
+    for (std::size_t k = 0; k < tab_stops_.size(); ++k) {
+        stop = tab_stops_[k];
+        step = k > 0 ? tab_stops_[k] - tab_stops_[k - 1] : tab_stops_[k];
+        if (stop > here) break;
     }
-    if (next == 0) next = (column_ / 5 + 1) * 5;
+    if (step <= 0) step = HALF_INCH;
+    if (stop <= here) stop += ((here - stop) / step + 1) * step;
+    auto next = static_cast<std::size_t>(stop / CELL);
+    if (next <= column_) next = column_ + 1;
     if (next > column_ + 200) next = column_ + 1;
     std::string spaces(next - column_, ' ');
     tree::Style saved = font_;
@@ -303,6 +308,11 @@ void Formatter::end_aside() {
     asides_.pop_back();
 }
 
+void Formatter::set_size_change(int points) {
+    previous_size_ = size_;
+    size_ = std::clamp(10 + points, 1, 100);
+}
+
 void Formatter::set_fill(bool fill) {
     if (fill == fill_) return;
     end_paragraph();
@@ -343,6 +353,13 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
             break;
         case TokenKind::Up:
         case TokenKind::Down: {
+            // A shift of less than half a line places a letter of a logo
+            // (T\v'.2v'E\v'-.2v'X), not a script: the letters stay in line.
+            constexpr std::int64_t HALF_LINE = 6000;
+            if (!t.text.empty()) {
+                std::int64_t amount = std::strtoll(t.text.c_str(), nullptr, 10);
+                if (amount > -HALF_LINE && amount < HALF_LINE) break;
+            }
             int dir = t.kind == TokenKind::Up ? 1 : -1;
             if (script_ && script_->value == -dir) {
                 script_ = nullptr;  // back to the baseline
@@ -357,7 +374,7 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
             if (fill_) inline_parent()->add(Kind::LineBreak);
             break;
         case TokenKind::Equation: {
-            std::unique_ptr<Node> math = eqn::build_inline(*eqn_state, t.text, reader);
+            std::unique_ptr<Node> math = eqn::build_inline(*eqn_state, t.text, text_at_, reader);
             if (math) add_inline(std::move(math));
             break;
         }
@@ -366,15 +383,30 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
 }
 
 void Formatter::add_text(std::string_view text, Position at) {
+    text_at_ = at;
     add_tokens(reader.tokens(text, at));
 }
 
-void Formatter::add_text_in(std::string_view text, Position at, std::string_view font) {
+void Formatter::add_text_in(std::string_view text, Position at, std::string_view font,
+                            int size_change) {
     tree::Style saved = font_, saved_previous = previous_font_;
-    set_font(font);
+    int saved_size = size_, saved_previous_size = previous_size_;
+    if (!font.empty()) set_font(font);
+    if (size_change) set_size_change(size_change);
     add_text(text, at);
     font_ = saved;
     previous_font_ = saved_previous;
+    size_ = saved_size;
+    previous_size_ = saved_previous_size;
+}
+
+std::string Formatter::plain_text(std::string_view text, Position at) {
+    std::string out;
+    for (const roff::Token& t : reader.tokens(text, at)) {
+        if (t.kind == roff::TokenKind::Text) out += t.text;
+        else if (t.kind == roff::TokenKind::Space || t.kind == roff::TokenKind::Tab) out += ' ';
+    }
+    return out;
 }
 
 std::vector<std::unique_ptr<Node>> Formatter::inlines(std::string_view text, Position at) {
@@ -405,15 +437,9 @@ void Formatter::line_end() {
 
 void Formatter::text_line(const roff::Line& line) {
     const std::string& text = line.text;
+    auto content = [&] { add_text(text, line.pos); };
     if (center_lines_ > 0 && fill_) {
-        // Each centred line is a line of its own in one centred paragraph.
-        if (paragraph_ && paragraph_->value != tree::CENTERED) end_paragraph();
-        Node* p = paragraph(tree::CENTERED);
-        if (!p->children.empty() && !continued_) p->add(Kind::LineBreak);
-        continued_ = false;
-        add_text(text, line.pos);
-        if (--center_lines_ == 0 && !continued_) end_paragraph();
-        if (underline_lines_ > 0) --underline_lines_;
+        input_line(content);
         return;
     }
     if (text.empty() || text.find_first_not_of(' ') == std::string::npos) {
@@ -428,26 +454,39 @@ void Formatter::text_line(const roff::Line& line) {
         }
         return;
     }
-    if (fill_) {
-        if (text[0] == ' ' && !target_) {
-            // Leading blanks break the line and indent the new one.
-            if (paragraph_ && !paragraph_->children.empty()) paragraph_->add(Kind::LineBreak);
-            std::size_t n = text.find_first_not_of(' ');
-            continued_ = true;  // no word space after the break
-            std::string lead;
-            for (std::size_t k = 0; k < n; ++k) lead += "\u00a0";
-            add_plain(lead);
-            continued_ = false;
-            add_text(std::string_view(text).substr(n), line.pos);
-        } else {
-            add_space();
-            continued_ = false;
-            add_text(text, line.pos);
-        }
-    } else {
-        paragraph();
+    if (fill_ && text[0] == ' ' && !target_) {
+        // Leading blanks break the line and indent the new one.
+        if (paragraph_ && !paragraph_->children.empty()) paragraph_->add(Kind::LineBreak);
+        std::size_t n = text.find_first_not_of(' ');
+        continued_ = true;  // no word space after the break
+        std::string lead;
+        for (std::size_t k = 0; k < n; ++k) lead += "\u00a0";
+        add_plain(lead);
         continued_ = false;
-        add_text(text, line.pos);
+        add_text(std::string_view(text).substr(n), line.pos);
+        if (underline_lines_ > 0) --underline_lines_;
+        return;
+    }
+    input_line(content);
+}
+
+void Formatter::input_line(const std::function<void()>& content) {
+    if (center_lines_ > 0 && fill_) {
+        // Each centred line is a line of its own in one centred paragraph.
+        if (paragraph_ && paragraph_->value != tree::CENTERED) end_paragraph();
+        Node* p = paragraph(tree::CENTERED);
+        if (!p->children.empty() && !continued_) p->add(Kind::LineBreak);
+        continued_ = false;
+        content();
+        if (--center_lines_ == 0 && !continued_) end_paragraph();
+    } else if (fill_) {
+        add_space();
+        continued_ = false;
+        content();
+    } else {
+        if (!target_) paragraph();
+        continued_ = false;
+        content();
         line_end();
     }
     if (underline_lines_ > 0) --underline_lines_;

@@ -3,6 +3,7 @@
 // the font macros, examples, links and synopses. A document's own .de of
 // one of these names wins: the roff layer expands it before it gets here.
 #include <algorithm>
+#include <array>
 
 #include "groff/format/packages.h"
 
@@ -13,6 +14,13 @@ namespace {
 using tree::Kind;
 using tree::Node;
 
+// One en in the roff layer's basic units: indents are kept in ens.
+constexpr std::int64_t EN = 5000;
+// Indents wider than this many ens are taken as this many.
+constexpr std::int64_t MAX_INDENT_ENS = 100;
+// The default indent of bodies and .RS, 7.2 ens, as whole ens.
+constexpr std::int32_t DEFAULT_INDENT_ENS = 7;
+
 std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     std::string s;
     for (std::size_t i = from; i < args.size(); ++i) {
@@ -22,63 +30,122 @@ std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     return s;
 }
 
+// The centre of the page head when .TH names none: the manual a section
+// number belongs to.
+std::string manual_of_section(const std::string& section) {
+    static constexpr std::array<const char*, 9> manuals = {
+        "General Commands Manual",   "System Calls Manual",
+        "Library Functions Manual",  "Kernel Interfaces Manual",
+        "File Formats Manual",       "Games Manual",
+        "Miscellaneous Information Manual", "System Manager's Manual",
+        "Kernel Developer's Manual",
+    };
+    if (section == "3p") return "Perl Programmers Reference Guide";
+    if (section.size() == 1 && section[0] >= '1' && section[0] <= '9')
+        return manuals[static_cast<std::size_t>(section[0] - '1')];
+    return "";
+}
+
+// What the next text line is for: the text of a heading or of a tag that
+// the macro left to the next line.
+enum class Pending { None, Heading, Tag };
+
 class ManMacros : public MacroPackage {
 public:
-    explicit ManMacros(Formatter& f) : f_(f) {}
+    explicit ManMacros(Formatter& f);
 
     bool call(const roff::Line& line) override;
     void text_line(const roff::Line& line) override;
     void block(const roff::Line& line) override {
-        end_tag();
+        end_pending();
         f_.block(line);
     }
     void finish() override { f_.close_to(1); }
 
 private:
+    // Each .RS: the depth before it and inside it (the same when it opened
+    // no indent), and the indent of tagged paragraphs it put aside.
+    struct RelativeIndent {
+        std::size_t outer;
+        std::size_t inner;
+        std::int32_t saved_indent;
+    };
+
     // Where .PP and .TP return to: inside the innermost .RS.
-    std::size_t base() const { return rs_.empty() ? 1 : rs_.back(); }
+    std::size_t base() const { return rs_.empty() ? 1 : rs_.back().inner; }
+    std::int32_t indent_argument(const roff::Line& line, std::size_t i);
     void paragraph_break();
     void heading(const roff::Line& line, int level);
-    void tagged(const roff::Line& line, bool has_tag_arg);
+    void title(const roff::Line& line);
+    void item(const roff::Line& line, bool ip);
+    void extra_tag();
+    void relative_indent(const roff::Line& line);
+    void end_relative_indent(const roff::Line& line);
     void font_macro(const roff::Line& line);
-    void next_line_done();
-    void end_tag();
+    void link(const roff::Line& line);
+    void end_link(const roff::Line& line);
+    void synopsis(const roff::Line& line);
+    // After a line of text: the heading or tag it was for is complete, and
+    // the font of .B without arguments ends.
+    void line_done();
+    void end_pending();
 
     Formatter& f_;
-    std::vector<std::size_t> rs_;   // formatter depth inside each open .RS
-    bool tag_pending_ = false;      // the next line is a .TP tag
-    bool heading_pending_ = false;  // the next line is a heading's text
-    std::string line_font_;         // .B without arguments: the next line's font
-    Node* link_ = nullptr;          // the open .UR/.MT link
+    std::vector<RelativeIndent> rs_;
+    std::int32_t indent_ = 0;        // of .TP .IP .HP bodies in ens; 0: the default
+    Pending pending_ = Pending::None;
+    bool line_font_ = false;         // .B without arguments: the next line's font
+    Node* link_ = nullptr;           // the open .UR/.MT link
 };
 
-void ManMacros::end_tag() {
-    if (tag_pending_ || heading_pending_) {
-        tag_pending_ = heading_pending_ = false;
+ManMacros::ManMacros(Formatter& f) : f_(f) {
+    // The strings the man macros define, unless the document has its own.
+    static constexpr std::array<std::array<const char*, 2>, 6> strings = {{
+        {"R", "\\(rg"}, {"S", "\\s0"}, {"lq", "\\(lq"}, {"rq", "\\(rq"},
+        {"Tm", "\\(tm"}, {"HF", "B"},
+    }};
+    for (const auto& [name, value] : strings)
+        if (!f_.reader.has_string(name)) f_.reader.set_string(name, value);
+}
+
+std::int32_t ManMacros::indent_argument(const roff::Line& line, std::size_t i) {
+    std::int64_t v = 0;
+    if (i >= line.args.size() || !f_.reader.evaluate(line.args[i], 'n', v)) return -1;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>((v + EN / 2) / EN, 0, MAX_INDENT_ENS));
+}
+
+void ManMacros::end_pending() {
+    if (pending_ != Pending::None) {
+        pending_ = Pending::None;
         f_.set_inline_target(nullptr);
     }
 }
 
-// After a line that may have been a tag's or a heading's text.
-void ManMacros::next_line_done() {
-    if (!line_font_.empty()) {
-        line_font_.clear();
-        f_.set_font("R");
+void ManMacros::line_done() {
+    if (f_.continued()) return;  // \c: the next line goes on with this one
+    if (line_font_) {
+        line_font_ = false;
+        f_.reset_font();
     }
-    if (tag_pending_ || heading_pending_) end_tag();
+    end_pending();
 }
 
 void ManMacros::paragraph_break() {
-    end_tag();
+    end_pending();
+    line_font_ = false;
+    link_ = nullptr;
     f_.close_to(base());
     f_.end_paragraph();
     f_.reset_font();
-    f_.set_fill(true);
+    indent_ = 0;
 }
 
 void ManMacros::heading(const roff::Line& line, int level) {
-    end_tag();
+    end_pending();
+    line_font_ = false;
+    link_ = nullptr;
     rs_.clear();
+    indent_ = 0;
     f_.close_to(1);
     f_.reset_font();
     f_.set_fill(true);
@@ -86,183 +153,278 @@ void ManMacros::heading(const roff::Line& line, int level) {
     h->line = line.pos.line;
     f_.set_inline_target(h);
     if (line.args.empty()) {
-        heading_pending_ = true;
+        pending_ = Pending::Heading;
         return;
     }
     f_.add_text(join(line.args), line.pos);
     f_.set_inline_target(nullptr);
 }
 
-void ManMacros::tagged(const roff::Line& line, bool ip) {
-    end_tag();
-    // A new item of the list open at this indent, or the first of a new list.
-    std::size_t list = f_.find(Kind::List, base() + 1);
-    f_.close_to(list ? list : base());
+void ManMacros::title(const roff::Line& line) {
+    end_pending();
+    f_.close_to(1);
+    rs_.clear();
+    indent_ = 0;
     f_.reset_font();
     f_.set_fill(true);
-    if (!list) f_.open(Kind::List, tree::TAGGED);
+    auto& info = f_.doc.info;
+    auto arg = [&](std::size_t i) {
+        return i < line.args.size() ? f_.plain_text(line.args[i], line.pos) : std::string();
+    };
+    f_.reset_tabs();
+    if (!info.title.empty()) {
+        // Another page follows; the heads stay those of the first.
+        f_.add_block(Kind::PageBreak);
+        return;
+    }
+    info.title = arg(0);
+    info.section = arg(1);
+    info.date = arg(2);
+    info.source = arg(3);
+    info.manual = line.args.size() > 4 ? arg(4) : manual_of_section(info.section);
+    info.manual_page = true;
+}
+
+// .TP (the tag on the next line) and .IP (the tag as an argument): an item
+// of the list open at this indent, or the first of a new one. .IP without a
+// tag goes on with the item before it, at its indent.
+void ManMacros::item(const roff::Line& line, bool ip) {
+    end_pending();
+    line_font_ = false;
+    link_ = nullptr;
+    std::int32_t width = indent_argument(line, ip ? 1 : 0);
+    if (width >= 0) indent_ = width;
+    bool tagged = !ip || (!line.args.empty() && !line.args[0].empty());
+    std::size_t list = f_.find(Kind::List, base() + 1);
+    if (list && f_.container_at(list)->value2 != indent_) {
+        f_.close_to(base());
+        list = 0;
+    }
+    f_.reset_font();
+    if (list && !tagged) {
+        // Another paragraph of the item before.
+        std::size_t item = list + 1;
+        f_.close_to(item <= f_.depth() ? item : list);
+        if (f_.container()->kind == Kind::Item) {
+            f_.end_paragraph();
+            return;
+        }
+    }
+    f_.close_to(list ? list : base());
+    if (!list) f_.open(Kind::List, tree::TAGGED)->value2 = indent_;
     f_.open(Kind::Item);
+    Node* tag = f_.container()->add(Kind::Tag);
     if (ip) {
-        if (!line.args.empty() && !line.args[0].empty()) {
-            Node* tag = f_.container()->add(Kind::Tag);
+        if (tagged) {
             f_.set_inline_target(tag);
             f_.add_text(line.args[0], line.pos);
             f_.set_inline_target(nullptr);
         }
         return;
     }
-    Node* tag = f_.container()->add(Kind::Tag);
     f_.set_inline_target(tag);
-    tag_pending_ = true;
+    pending_ = Pending::Tag;
+}
+
+// .TQ: one more tag for the item whose tags are being made; after its
+// body has begun, a new item as .TP would make.
+void ManMacros::extra_tag() {
+    end_pending();
+    Node* open_item = f_.container();
+    bool tags_only = open_item->kind == Kind::Item &&
+                     std::all_of(open_item->children.begin(), open_item->children.end(),
+                                 [](const auto& c) { return c->kind == Kind::Tag; });
+    if (!tags_only) {
+        roff::Line tp;
+        tp.name = "TP";
+        item(tp, false);
+        return;
+    }
+    f_.end_paragraph();
+    f_.reset_font();
+    f_.set_inline_target(open_item->add(Kind::Tag));
+    pending_ = Pending::Tag;
+}
+
+// .RS moves the margin right by its argument, or by the indent of tagged
+// paragraphs: inside an item's body that is where the body already is.
+void ManMacros::relative_indent(const roff::Line& line) {
+    end_pending();
+    std::int32_t by = indent_argument(line, 0);  // -1: the default
+    std::int32_t relative = by;
+    if (std::size_t list = f_.find(Kind::List, base() + 1)) {
+        // The body of an item already stands at the list's indent.
+        std::int32_t width = f_.container_at(list)->value2;
+        relative = by < 0 ? 0 : std::max(0, by - (width ? width : DEFAULT_INDENT_ENS));
+    }
+    RelativeIndent level{f_.depth(), f_.depth(), indent_};
+    f_.end_paragraph();
+    if (relative != 0) {
+        f_.open(Kind::Indent, std::max(relative, 0));  // 0: the default indent
+        level.inner = f_.depth();
+    }
+    rs_.push_back(level);
+    indent_ = 0;
+}
+
+void ManMacros::end_relative_indent(const roff::Line& line) {
+    end_pending();
+    if (rs_.empty()) return;
+    // .RE n goes back to level n, where level 1 is outside every .RS.
+    std::size_t keep = rs_.size() - 1;
+    std::int64_t level = 0;
+    if (!line.args.empty() && f_.reader.evaluate(line.args[0], 'u', level))
+        keep = static_cast<std::size_t>(std::clamp<std::int64_t>(level - 1, 0,
+                                                                 static_cast<std::int64_t>(keep)));
+    f_.close_to(rs_[keep].outer);
+    f_.end_paragraph();
+    indent_ = rs_[keep].saved_indent;
+    rs_.resize(keep);
 }
 
 void ManMacros::font_macro(const roff::Line& line) {
     const std::string& n = line.name;
+    int smaller = n == "SM" || n == "SB" ? -1 : 0;
+    std::string font = n == "SB" ? "B" : n == "SM" ? "" : n;
     if (line.args.empty()) {
-        // The font holds for the next input line.
-        if (n.size() == 1 || n == "SB" || n == "SM") {
-            line_font_ = n == "SM" ? "R" : n == "SB" ? "B" : n;
-            f_.set_font(line_font_);
+        // The font holds for the next line of text.
+        if (n.size() == 1 || smaller) {
+            line_font_ = true;
+            if (!font.empty()) f_.set_font(font);
+            if (smaller) f_.set_size_change(smaller);
         }
         return;
     }
+    f_.input_line([&] {
+        if (n.size() == 2 && smaller == 0) {
+            // Alternating fonts, no space between the arguments.
+            const std::string fonts[2] = {std::string(1, n[0]), std::string(1, n[1])};
+            for (std::size_t i = 0; i < line.args.size(); ++i)
+                f_.add_text_in(line.args[i], line.pos, fonts[i % 2]);
+        } else {
+            f_.add_text_in(join(line.args), line.pos, font, smaller);
+        }
+    });
+    line_done();
+}
+
+void ManMacros::link(const roff::Line& line) {
+    end_link(roff::Line{});
     f_.add_space();
-    if (n.size() == 2 && n != "SM" && n != "SB") {
-        // Alternating fonts, no space between the arguments.
-        std::string fonts[2] = {std::string(1, n[0]), std::string(1, n[1])};
-        for (std::size_t i = 0; i < line.args.size(); ++i)
-            f_.add_text_in(line.args[i], line.pos, fonts[i % 2]);
-    } else {
-        std::string font = n == "SB" ? "B" : n == "SM" ? "R" : n;
-        f_.add_text_in(join(line.args), line.pos, font);
+    Node* parent = f_.inline_target() ? f_.inline_target() : f_.paragraph();
+    link_ = parent->add(Kind::Link);
+    std::string target = line.args.empty() ? "" : f_.plain_text(line.args[0], line.pos);
+    link_->text = (line.name == "MT" ? "mailto:" : "") + target;
+    f_.set_inline_target(link_);
+}
+
+void ManMacros::end_link(const roff::Line& line) {
+    if (link_) {
+        link_ = nullptr;
+        if (pending_ == Pending::None) f_.set_inline_target(nullptr);
     }
-    next_line_done();
+    // Trailing punctuation follows the link without a space.
+    if (!line.args.empty()) f_.add_text(join(line.args), line.pos);
+}
+
+void ManMacros::synopsis(const roff::Line& line) {
+    bool in_synopsis = f_.in_paragraph() && f_.paragraph()->value == tree::SYNOPSIS;
+    paragraph_break();
+    // Commands of one .SY/.YS block follow each other without a space.
+    if (in_synopsis) f_.set_compact(true);
+    Node* p = f_.paragraph(tree::SYNOPSIS);
+    if (in_synopsis) f_.set_compact(false);
+    p->text = line.args.empty() ? "" : f_.plain_text(join(line.args), line.pos);
 }
 
 void ManMacros::text_line(const roff::Line& line) {
+    if (link_ && pending_ == Pending::None) f_.set_inline_target(link_);
     f_.text_line(line);
-    if (!line.text.empty()) next_line_done();
+    if (!line.text.empty()) line_done();
 }
 
 bool ManMacros::call(const roff::Line& line) {
     const std::string& n = line.name;
-    auto& info = f_.doc.info;
-    if (n == "TH") {
-        end_tag();
-        f_.close_to(1);
-        auto arg = [&](std::size_t i) { return i < line.args.size() ? line.args[i] : std::string(); };
-        // The heads hold plain text: escapes are resolved through the tokens.
-        auto plain = [&](const std::string& s) {
-            std::string out;
-            for (const auto& t : f_.reader.tokens(s, line.pos))
-                if (t.kind == roff::TokenKind::Text) out += t.text;
-                else if (t.kind == roff::TokenKind::Space) out += ' ';
-            return out;
-        };
-        info.title = plain(arg(0));
-        info.section = plain(arg(1));
-        info.date = plain(arg(2));
-        info.source = plain(arg(3));
-        info.manual = plain(arg(4));
-        info.manual_page = true;
-        return true;
-    }
+    if (n == "TH") { title(line); return true; }
     if (n == "SH") { heading(line, 1); return true; }
     if (n == "SS") { heading(line, 2); return true; }
     if (n == "PP" || n == "LP" || n == "P") { paragraph_break(); return true; }
-    if (n == "TP") { tagged(line, false); return true; }
-    if (n == "IP") { tagged(line, true); return true; }
-    if (n == "TQ") {
-        end_tag();
-        // Another tag for the item being made: its tags come before its body.
-        Node* item = f_.container();
-        if (item->kind == Kind::Item) {
-            f_.end_paragraph();
-            auto tag = std::make_unique<Node>(Kind::Tag);
-            Node* t = tag.get();
-            auto it = std::find_if(item->children.begin(), item->children.end(),
-                                   [](const auto& c) { return c->kind != Kind::Tag; });
-            item->children.insert(it, std::move(tag));
-            f_.set_inline_target(t);
-            tag_pending_ = true;
-        }
-        return true;
-    }
+    if (n == "TP") { item(line, false); return true; }
+    if (n == "IP") { item(line, true); return true; }
+    if (n == "TQ") { extra_tag(); return true; }
     if (n == "HP") {
         paragraph_break();
-        f_.paragraph(tree::HANGING);
+        std::int32_t width = indent_argument(line, 0);
+        if (width >= 0) indent_ = width;
+        f_.paragraph(tree::HANGING)->value2 = indent_;
         return true;
     }
-    if (n == "RS") {
-        end_tag();
-        std::int64_t v = 7 * 5000;
-        if (!line.args.empty()) f_.reader.evaluate(line.args[0], 'n', v);
-        f_.open(Kind::Indent, static_cast<std::int32_t>(std::clamp<std::int64_t>(v / 5000, 0, 100)));
-        rs_.push_back(f_.depth());
-        return true;
-    }
-    if (n == "RE") {
-        end_tag();
-        if (!rs_.empty()) {
-            f_.close_to(rs_.back() - 1);
-            rs_.pop_back();
-        }
-        return true;
-    }
-    if (n == "B" || n == "I" || n == "R" || n == "SM" || n == "SB" || n == "BI" || n == "BR" ||
+    if (n == "RS") { relative_indent(line); return true; }
+    if (n == "RE") { end_relative_indent(line); return true; }
+    if (n == "B" || n == "I" || n == "SM" || n == "SB" || n == "BI" || n == "BR" ||
         n == "IB" || n == "IR" || n == "RB" || n == "RI") {
         font_macro(line);
         return true;
     }
-    if (n == "EX") { f_.set_fill(false); return true; }
-    if (n == "EE") { f_.set_fill(true); return true; }
-    if (n == "UR" || n == "MT") {
-        f_.add_space();
-        Node* parent = f_.inline_target() ? f_.inline_target() : f_.paragraph();
-        link_ = parent->add(Kind::Link);
-        link_->text = (n == "MT" ? "mailto:" : "") + (line.args.empty() ? "" : line.args[0]);
-        f_.set_inline_target(link_);
+    if (n == "EX") {
+        end_pending();
+        f_.set_fill(false);
         return true;
     }
-    if (n == "UE" || n == "ME") {
-        if (link_) {
-            link_ = nullptr;
-            f_.set_inline_target(nullptr);
-        }
-        if (!line.args.empty()) {
-            // Trailing punctuation follows the link without a space.
-            f_.add_text(join(line.args), line.pos);
-        }
+    if (n == "EE") {
+        f_.set_fill(true);
         return true;
     }
-    if (n == "SY") {
-        paragraph_break();
-        f_.paragraph(tree::HANGING);
-        f_.add_text_in(join(line.args), line.pos, "B");
-        return true;
-    }
+    if (n == "UR" || n == "MT") { link(line); return true; }
+    if (n == "UE" || n == "ME") { end_link(line); return true; }
+    if (n == "SY") { synopsis(line); return true; }
     if (n == "OP") {
-        f_.add_space();
-        f_.add_text("[", line.pos);
-        if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "B");
-        if (line.args.size() > 1) {
-            f_.add_text("\\ ", line.pos);
-            f_.add_text_in(join(line.args, 1), line.pos, "I");
-        }
-        f_.add_text("]", line.pos);
+        f_.input_line([&] {
+            f_.add_text("[", line.pos);
+            if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "B");
+            if (line.args.size() > 1) {
+                f_.add_text("\\ ", line.pos);
+                f_.add_text_in(join(line.args, 1), line.pos, "I");
+            }
+            f_.add_text("]", line.pos);
+        });
         return true;
     }
     if (n == "YS") { paragraph_break(); return true; }
     if (n == "MR") {
-        f_.add_space();
-        if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "I");
-        if (line.args.size() > 1) f_.add_text("(" + line.args[1] + ")", line.pos);
-        if (line.args.size() > 2) f_.add_text(line.args[2], line.pos);
+        f_.input_line([&] {
+            if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "I");
+            if (line.args.size() > 1) f_.add_text("(" + line.args[1] + ")", line.pos);
+            if (line.args.size() > 2) f_.add_text(line.args[2], line.pos);
+        });
+        line_done();
         return true;
     }
-    if (n == "PD" || n == "DT" || n == "AT" || n == "UC" || n == "IX" || n == "LINKSTYLE" ||
-        n == "ad" || n == "hy")
+    if (n == "PD") {
+        std::int64_t v = 1;
+        if (!line.args.empty() && !f_.reader.evaluate(line.args[0], 'v', v)) v = 1;
+        f_.set_compact(v <= 0);
         return true;
+    }
+    if (n == "DT") { f_.reset_tabs(); return true; }
+    if (n == "UC" || n == "AT") {
+        // Old footers naming the system the page came with.
+        static constexpr std::array<const char*, 5> bsd = {
+            "3rd Berkeley Distribution", "4th Berkeley Distribution",
+            "4.2 Berkeley Distribution", "4.3 Berkeley Distribution", "4.4 Berkeley Distribution"};
+        std::int64_t v = 0;
+        if (line.args.empty() || !f_.reader.evaluate(line.args[0], 'u', v)) v = 3;
+        if (n == "UC") {
+            if (v >= 3 && v <= 7) f_.doc.info.source = bsd[static_cast<std::size_t>(v - 3)];
+        } else {
+            f_.doc.info.source = v == 4 ? "System III" : v == 5 ? "System V" : "7th Edition";
+            if (v == 5 && line.args.size() > 1)
+                f_.doc.info.source += " Release " + f_.plain_text(line.args[1], line.pos);
+        }
+        return true;
+    }
+    // Index entries, page-decoration hooks and link styles show nothing.
+    if (n == "IX" || n == "PT" || n == "BT" || n == "LINKSTYLE") return true;
     return false;
 }
 

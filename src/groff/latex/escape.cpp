@@ -28,6 +28,7 @@ constexpr auto symbols = std::to_array<Symbol>({
     {0x00B1, "\\textpm{}", "\\pm "},
     {0x00B5, "\\textmu{}", "\\mu "},
     {0x00B7, "\\textperiodcentered{}", "\\cdot "},
+    {0x00BD, "\\textonehalf{}", "\\frac12"},
     {0x00D7, "\\texttimes{}", "\\times "},
     {0x00F7, "\\textdiv{}", "\\div "},
     {0x0131, "\\i{}", "\\imath "},
@@ -68,7 +69,7 @@ constexpr auto symbols = std::to_array<Symbol>({
     {0x03B2, nullptr, "\\beta "},
     {0x03B3, nullptr, "\\gamma "},
     {0x03B4, nullptr, "\\delta "},
-    {0x03B5, nullptr, "\\epsilon "},
+    {0x03B5, nullptr, "\\varepsilon "},
     {0x03B6, nullptr, "\\zeta "},
     {0x03B7, nullptr, "\\eta "},
     {0x03B8, nullptr, "\\theta "},
@@ -117,7 +118,7 @@ constexpr auto symbols = std::to_array<Symbol>({
     {0x2020, "\\textdagger{}", "\\dagger "},
     {0x2021, "\\textdaggerdbl{}", "\\ddagger "},
     {0x2022, "\\textbullet{}", "\\bullet "},
-    {0x2026, "\\dots{}", "\\dots "},
+    {0x2026, "\\dots{}", "\\ldots "},
     {0x2030, "\\textperthousand{}", "\\text{\\textperthousand}"},
     {0x2032, nullptr, "\\prime "},
     {0x2033, nullptr, "\\prime\\prime "},
@@ -211,6 +212,8 @@ constexpr auto symbols = std::to_array<Symbol>({
     {0x22A3, nullptr, "\\dashv "},
     {0x22A4, nullptr, "\\top "},
     {0x22A5, nullptr, "\\perp "},
+    {0x22C2, nullptr, "\\bigcap "},
+    {0x22C3, nullptr, "\\bigcup "},
     {0x22C4, nullptr, "\\diamond "},
     {0x22C5, nullptr, "\\cdot "},
     {0x22EE, nullptr, "\\vdots "},
@@ -294,6 +297,27 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+// The accent command for a combining mark that follows a letter, or
+// nullptr.
+const char* combining_accent(char32_t cp) {
+    switch (cp) {
+    case 0x0300: return "\\`";
+    case 0x0301: return "\\'";
+    case 0x0302: return "\\^";
+    case 0x0303: return "\\~";
+    case 0x0304: return "\\=";
+    case 0x0306: return "\\u";
+    case 0x0307: return "\\.";
+    case 0x0308: return "\\\"";
+    case 0x030A: return "\\r";
+    case 0x030B: return "\\H";
+    case 0x030C: return "\\v";
+    case 0x0327: return "\\c";
+    case 0x0328: return "\\k";
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 bool unicode_to_latex(char32_t cp, bool math, std::string& out) {
@@ -311,6 +335,8 @@ bool unicode_to_latex(char32_t cp, bool math, std::string& out) {
         }
         return true;
     }
+    // Control codes and combining marks left without a letter show nothing.
+    if ((cp >= 0x80 && cp < 0xA0) || (cp >= 0x300 && cp < 0x370)) return true;
     // Latin-1 and Latin Extended-A: the T1 and TS1 fonts hold them.
     if ((cp >= 0xA0 && cp <= 0x17F) && !math) {
         append_utf8(out, cp);
@@ -325,11 +351,44 @@ bool unicode_to_latex(char32_t cp, bool math, std::string& out) {
     return false;
 }
 
+void escape_url(std::string_view url, std::string& out) {
+    static constexpr std::string_view kept = "-._~:/?[]@!$&'()*+,;=";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (char ch : url) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) continue;
+        if (ch == '#' || ch == '%') {
+            out += '\\';
+            out += ch;
+        } else if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                   kept.find(ch) != std::string_view::npos) {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+}
+
 void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
     for (std::size_t i = 0; i < s.size();) {
         char c = s[i];
         char next = i + 1 < s.size() ? s[i + 1] : '\0';
         if (static_cast<unsigned char>(c) < 0x80) {
+            // A letter with a combining mark after it: the accented letter.
+            if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && !mode.unicode_engine &&
+                (next == '\xCC' || next == '\xCD')) {
+                std::size_t k = i + 1;
+                if (const char* accent = combining_accent(decode(s, k))) {
+                    out += accent;
+                    out += '{';
+                    out += c;
+                    out += '}';
+                    i = k;
+                    continue;
+                }
+            }
             ++i;
             switch (c) {
             case '\\': out += "\\textbackslash{}"; break;
@@ -342,27 +401,30 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             case '_': out += "\\_"; break;
             case '^': out += "\\textasciicircum{}"; break;
             case '~': out += "\\textasciitilde{}"; break;
+            // Kept lines (alltt) make no ligatures and show quotes as typed.
             case '-':
-                out += next == '-' ? "-{}" : "-";
+                out += next == '-' && !mode.kept_lines ? "-{}" : "-";
                 break;
             case '<':
             case '>':
                 out += c;
-                if (next == c) out += "{}";
+                if (next == c && !mode.kept_lines) out += "{}";
                 break;
             case '!':
             case '?':
                 out += c;
-                if (next == '`') out += "{}";
+                if (next == '`' && !mode.kept_lines) out += "{}";
                 break;
             case ',':
-                out += next == ',' ? ",{}" : ",";
+                out += next == ',' && !mode.kept_lines ? ",{}" : ",";
                 break;
             case '\'':
-                out += next == '\'' ? "'{}" : "'";
+                if (mode.kept_lines) out += "\\textquotesingle{}";
+                else out += next == '\'' ? "'{}" : "'";
                 break;
             case '`':
-                out += next == '`' ? "`{}" : "`";
+                if (mode.kept_lines) out += "\\textasciigrave{}";
+                else out += next == '`' ? "`{}" : "`";
                 break;
             case '"': out += "\\textquotedbl{}"; break;
             case '|': out += "\\textbar{}"; break;
@@ -373,6 +435,8 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
                 if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
                 break;
             }
+            if (mode.url && (c == '/' || c == '.') && next != '/' && next != '\0')
+                out += "\\allowbreak{}";
             continue;
         }
         char32_t cp = decode(s, i);

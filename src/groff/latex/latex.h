@@ -24,11 +24,16 @@ void write_document(const tree::Document& doc, const WriterOptions& options, std
 struct EscapeMode {
     bool kept_lines = false;
     bool unicode_engine = false;
+    bool url = false;  // a URL shown as text: lines may break after its slashes
 };
 
 // Text as LaTeX: every character LaTeX treats specially is escaped, no two
 // characters form a ligature troff would not make (--, <<, ?`), and
 // characters outside what the fonts hold become commands.
 void escape_text(std::string_view utf8, std::string& out, EscapeMode mode = {});
+
+// A link's target as \href takes it: characters outside those a URI may
+// hold are percent-encoded, and # and % are escaped as \href reads them.
+void escape_url(std::string_view url, std::string& out);
 
 }  // namespace kwilt::groff::latex

@@ -24,20 +24,18 @@ std::string escaped(std::string_view s, EscapeMode mode = {}) {
     return out;
 }
 
-// A URL as \href and \url take it: their own specials escaped.
-std::string url_text(std::string_view url) {
-    std::string out;
-    for (char c : url) {
-        if (c == '#' || c == '%' || c == '{' || c == '}' || c == '\\') {
-            if (c == '\\') {
-                out += "\\textbackslash{}";
-                continue;
-            }
-            out += '\\';
-        }
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    return out;
+// An indent in ens as a LaTeX length: an en is half an em.
+std::string ems(std::int32_t ens) {
+    char width[32];
+    std::snprintf(width, sizeof width, "%.1fem", std::clamp(ens, 0, 200) / 2.0);
+    return width;
+}
+
+// The plain text of inlines, to compare a link's text with its target.
+void plain_text(const Node& n, std::string& out, int depth = 0) {
+    if (depth > MAX_WRITE_DEPTH) return;
+    if (n.kind == Kind::Text) out += n.text;
+    for (const auto& c : n.children) plain_text(*c, out, depth + 1);
 }
 
 const char* size_command(int size) {
@@ -64,11 +62,67 @@ struct TreeWriter : Writer {
     const tree::Document& doc;
     Context context = Context::Normal;
     int depth = 0;
+    bool compact = false;  // \compactspacing is in force
+    // LaTeX nests at most six list environments (quote and indented are
+    // lists too), and four itemize or enumerate; deeper ones are written
+    // without their environment, or as a description.
+    static constexpr int MAX_LATEX_LISTS = 6;
+    static constexpr int MAX_LATEX_ITEMIZE = 4;
+    // Indents add up to at most this many ens (25em of a 43em line), so
+    // that text always has room on the page.
+    static constexpr int MAX_INDENT_ENS = 50;
+    static constexpr int DEFAULT_INDENT_ENS = 7;  // \tagwidth
+    int lists = 0, itemizes = 0, enumerates = 0, indent_ens = 0;
+
+    // The width a new list may indent by, cut to the room left; 0 when no
+    // list may open here.
+    int fit_indent(int ens) const {
+        if (lists >= MAX_LATEX_LISTS) return 0;
+        return std::clamp(ens, 0, MAX_INDENT_ENS - indent_ens);
+    }
+    // An indent of ens written as its environment's width: the style's
+    // default when the tree asked for it and it fits.
+    static std::string indent_width(int asked, int fitted) {
+        return asked == 0 && fitted == DEFAULT_INDENT_ENS ? std::string("\\tagwidth") : ems(fitted);
+    }
+
+    // A list environment of the given indent around body, or body alone
+    // where there is no room or depth left for one.
+    template <class Body>
+    void list_environment(const std::string& begin, const char* end, int ens, Body body) {
+        newline();
+        if (fit_indent(ens) < ens || lists >= MAX_LATEX_LISTS) {
+            body();
+            return;
+        }
+        out += begin;
+        ++lists;
+        indent_ens += ens;
+        body();
+        indent_ens -= ens;
+        --lists;
+        newline();
+        out += end;
+    }
+    // An indented block: as wide as asked, or as the room left allows.
+    template <class Body>
+    void indented(int asked, Body body) {
+        int fitted = fit_indent(asked > 0 ? asked : DEFAULT_INDENT_ENS);
+        if (fitted == 0) {
+            newline();
+            body();
+            return;
+        }
+        list_environment("\\begin{indented}{" + indent_width(asked, fitted) + "}\n", "\\end{indented}\n",
+                         fitted, body);
+    }
 
     TreeWriter(std::string& o, const WriterOptions& opt, const tree::Document& d)
         : Writer{o, opt}, doc(d) {}
 
+    void spacing(const Node& n);
     void list(const Node& n);
+    void link(const Node& n);
     void paragraph(const Node& n);
     void line_block(const Node& n);
     void display(const Node& n);
@@ -82,10 +136,7 @@ void TreeWriter::paragraph(const Node& n) {
     newline();
     switch (n.value) {
     case tree::QUOTED:
-        out += "\\begin{quote}\n";
-        inlines(n);
-        newline();
-        out += "\\end{quote}\n";
+        list_environment("\\begin{quote}\n", "\\end{quote}\n", 5, [&] { inlines(n); });
         return;
     case tree::CENTERED:
         out += "\\begin{center}\n";
@@ -94,10 +145,21 @@ void TreeWriter::paragraph(const Node& n) {
         out += "\\end{center}\n";
         return;
     case tree::HANGING:
-        out += "\\begin{hangpar}\n";
+        out += "\\begin{hangpar}";
+        if (n.value2 > 0) out += "[" + ems(std::min(n.value2, MAX_INDENT_ENS - indent_ens)) + "]";
+        else guard_next_text = true;
+        out += '\n';
         inlines(n);
         newline();
         out += "\\end{hangpar}\n";
+        return;
+    case tree::SYNOPSIS:
+        out += "\\begin{synopsis}{";
+        escape_text(n.text, out);
+        out += "}\n";
+        inlines(n);
+        newline();
+        out += "\\end{synopsis}\n";
         return;
     case tree::PLAIN:
         if (!doc.info.manual_page) out += "\\noindent ";
@@ -129,14 +191,67 @@ void TreeWriter::line_block(const Node& n) {
     out += centered ? "\\end{center}\n" : "\\end{flushleft}\n";
 }
 
+// .PD 0 and back: the space between paragraphs changes where the tree's
+// blocks say it does.
+void TreeWriter::spacing(const Node& n) {
+    if (n.compact == compact) return;
+    newline();
+    out += n.compact ? "\\compactspacing\n" : "\\normalspacing\n";
+    compact = n.compact;
+}
+
 void TreeWriter::list(const Node& n) {
     newline();
-    const char* env = n.value == tree::BULLETED ? "itemize" : n.value == tree::NUMBERED ? "enumerate"
-                                                                                       : "description";
+    if (n.value == tree::HANGING_LIST) {
+        // Indented paragraphs without tags.
+        indented(n.value2, [&] {
+            for (const auto& item : n.children) {
+                spacing(*item);
+                blocks(*item);
+            }
+        });
+        return;
+    }
+    bool bullets = n.value == tree::BULLETED, numbers = n.value == tree::NUMBERED;
+    int asked = n.value == tree::TAGGED ? n.value2 : 0;
+    int wanted = bullets || numbers ? 5 : asked > 0 ? asked : DEFAULT_INDENT_ENS;
+    int fitted = fit_indent(wanted);
+    if (fitted < std::min(wanted, 2)) {
+        // No room or depth for one more list: each tag a paragraph before
+        // its body.
+        for (const auto& item : n.children) {
+            for (const auto& c : item->children) {
+                if (c->kind == Kind::Tag) {
+                    newline();
+                    inlines(*c);
+                    newline();
+                    out += '\n';
+                } else {
+                    spacing(*c);
+                    block(*c);
+                }
+            }
+        }
+        return;
+    }
+    // Bullets and numbers nested deeper than LaTeX counts them, or with
+    // less room than their environment takes, get tags.
+    int& counted = bullets ? itemizes : enumerates;
+    bool as_tags = (bullets || numbers) && (counted >= MAX_LATEX_ITEMIZE || fitted < wanted);
+    bool counts = (bullets || numbers) && !as_tags;
+    const char* env = !counts ? "description" : bullets ? "itemize" : "enumerate";
     out += "\\begin{";
     out += env;
-    out += "}\n";
+    out += '}';
+    if (as_tags || (n.value == tree::TAGGED && (asked > 0 || fitted < wanted)))
+        out += "[" + ems(fitted) + "]";
+    out += '\n';
+    ++lists;
+    indent_ens += fitted;
+    if (counts) ++counted;
+    int number = 0;
     for (const auto& item : n.children) {
+        spacing(*item);
         bool tagged = false;
         std::size_t body = 0;
         for (; body < item->children.size() && item->children[body]->kind == Kind::Tag; ++body) {
@@ -145,19 +260,54 @@ void TreeWriter::list(const Node& n) {
             context = Context::OneLine;
             inlines(*item->children[body]);
             context = saved;
-            out += "}]";
+            out += "}]\n";
             tagged = true;
             line_has_text = false;
         }
-        if (!tagged) out += n.value == tree::TAGGED || n.value == tree::HANGING_LIST ? "\\item[]" : "\\item";
-        out += body < item->children.size() ? " " : " \\mbox{}";
-        out += '\n';
-        for (std::size_t k = body; k < item->children.size(); ++k) block(*item->children[k]);
+        ++number;
+        if (!tagged && as_tags) {
+            out += bullets ? "\\item[\\textbullet]\n" : "\\item[" + std::to_string(number) + ".]\n";
+        } else if (!tagged) {
+            out += n.value == tree::TAGGED ? "\\item[]\n" : "\\item\n";
+            guard_next_text = n.value != tree::TAGGED;
+        }
+        for (std::size_t k = body; k < item->children.size(); ++k) {
+            spacing(*item->children[k]);
+            block(*item->children[k]);
+        }
     }
+    if (counts) --counted;
+    indent_ens -= fitted;
+    --lists;
     newline();
     out += "\\end{";
     out += env;
     out += "}\n";
+}
+
+// The link's text with the target after it in angle brackets, as a printed
+// page shows it; a link without text shows its target alone.
+void TreeWriter::link(const Node& n) {
+    std::string_view shown = n.text;
+    if (shown.substr(0, 7) == "mailto:") shown.remove_prefix(7);
+    std::string text;
+    plain_text(n, text);
+    out += "\\href{";
+    escape_url(n.text, out);
+    out += "}{";
+    if (n.children.empty()) {
+        escape_text(shown, out, {.url = true});
+        out += '}';
+    } else {
+        inlines(n);
+        out += '}';
+        if (text != shown) {
+            out += "~\\textlangle{}";
+            escape_text(shown, out, {.url = true});
+            out += "\\textrangle{}";
+        }
+    }
+    line_has_text = true;
 }
 
 void TreeWriter::display(const Node& n) {
@@ -169,17 +319,9 @@ void TreeWriter::display(const Node& n) {
         blocks(n);
         out += "\\end{center}\n";
         return;
-    case tree::DISPLAY_INDENT: {
-        char width[32];
-        std::snprintf(width, sizeof width, "%.1fem", n.value2 > 0 ? std::min(n.value2, 100) / 2.0 : 2.5);
-        out += "\\begin{indented}{";
-        out += width;
-        out += "}\n";
-        blocks(n);
-        newline();
-        out += "\\end{indented}\n";
+    case tree::DISPLAY_INDENT:
+        indented(n.value2 > 0 ? std::min(n.value2, 100) : 5, [&] { blocks(n); });
         return;
-    }
     case tree::DISPLAY_RIGHT:
         out += "\\begin{flushright}\n";
         blocks(n);
@@ -193,9 +335,7 @@ void TreeWriter::display(const Node& n) {
         out += "\\end{kwiltcolumns}\n";
         return;
     case tree::DISPLAY_QUOTE:
-        out += "\\begin{quote}\n";
-        blocks(n);
-        out += "\\end{quote}\n";
+        list_environment("\\begin{quote}\n", "\\end{quote}\n", 5, [&] { blocks(n); });
         return;
     case tree::DISPLAY_BOX:
         out += "\\begin{boxeddisplay}\n";
@@ -212,10 +352,8 @@ void TreeWriter::title(const Node& n) {
     newline();
     switch (n.value) {
     case tree::ABSTRACT:
-        out += "\\begin{kwiltabstract}{" + escaped(n.text) + "}\n";
-        blocks(n);
-        newline();
-        out += "\\end{kwiltabstract}\n";
+        list_environment("\\begin{kwiltabstract}{" + escaped(n.text) + "}\n", "\\end{kwiltabstract}\n", 5,
+                         [&] { blocks(n); });
         return;
     case tree::TITLE: out += "\\kwilttitle{"; break;
     case tree::AUTHOR: out += "\\kwiltauthor{"; break;
@@ -257,7 +395,9 @@ void TreeWriter::footnote(const Node& n) {
 }
 
 void TreeWriter::preamble() {
-    out += "% Converted from troff by kwilt -g; compile with pdflatex and the kwilt styles.\n";
+    out += options.japanese
+               ? "% Converted from troff by kwilt -g; compile with uplatex and the kwilt styles.\n"
+               : "% Converted from troff by kwilt -g; compile with pdflatex and the kwilt styles.\n";
     if (options.japanese) {
         out += "\\documentclass[uplatex,10pt]{ujarticle}\n";
     } else {
@@ -272,8 +412,10 @@ void TreeWriter::preamble() {
     }
     out += "\\begin{document}\n";
     if (i.manual_page) {
-        out += "\\manpage{" + escaped(i.title) + "}{" + escaped(i.section) + "}{" + escaped(i.date) +
-               "}{" + escaped(i.source) + "}{" + escaped(i.manual) + "}\n";
+        EscapeMode mode{.unicode_engine = options.japanese};
+        out += "\\manpage{" + escaped(i.title, mode) + "}{" + escaped(i.section, mode) + "}{" +
+               escaped(i.date, mode) + "}{" + escaped(i.source, mode) + "}{" + escaped(i.manual, mode) +
+               "}\n";
     }
 }
 
@@ -285,13 +427,19 @@ void Writer::newline() {
 }
 
 void Writer::blocks(const Node& parent) {
-    for (const auto& c : parent.children) block(*c);
+    auto& w = static_cast<TreeWriter&>(*this);
+    for (const auto& c : parent.children) {
+        if (c->kind != Kind::VSpace) w.spacing(*c);
+        block(*c);
+    }
 }
 
 void Writer::block(const Node& n) {
     auto& w = static_cast<TreeWriter&>(*this);
     if (w.depth >= MAX_WRITE_DEPTH) return;
     ++w.depth;
+    // An environment's end restores the spacing it began with.
+    bool compact = w.compact;
     switch (n.kind) {
     case Kind::Heading:
         newline();
@@ -312,18 +460,9 @@ void Writer::block(const Node& n) {
     case Kind::Paragraph: w.paragraph(n); break;
     case Kind::LineBlock: w.line_block(n); break;
     case Kind::List: w.list(n); break;
-    case Kind::Indent: {
-        newline();
-        char width[32];
-        std::snprintf(width, sizeof width, "%.1fem", std::clamp(n.value, 0, 100) / 2.0);
-        out += "\\begin{indented}{";
-        out += width;
-        out += "}\n";
-        blocks(n);
-        newline();
-        out += "\\end{indented}\n";
+    case Kind::Indent:
+        w.indented(n.value, [&] { blocks(n); });
         break;
-    }
     case Kind::Display: w.display(n); break;
     case Kind::Title: w.title(n); break;
     case Kind::VSpace: {
@@ -357,17 +496,7 @@ void Writer::block(const Node& n) {
         break;
     }
     case Kind::Table: write_table(*this, n); break;
-    case Kind::Equation:
-        newline();
-        out += "\\begin{equation*}\n";
-        for (const auto& c : n.children) write_math(*this, *c);
-        if (!n.text.empty()) {
-            out += "\\tag*{";
-            escape_text(n.text, out);
-            out += '}';
-        }
-        out += "\n\\end{equation*}\n";
-        break;
+    case Kind::Equation: write_equation(*this, n); break;
     case Kind::Footnote:
         // A footnote met between blocks belongs to the text before it.
         while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -382,6 +511,7 @@ void Writer::block(const Node& n) {
         newline();
         break;
     }
+    w.compact = compact;
     --w.depth;
 }
 
@@ -395,9 +525,9 @@ void Writer::text(const Node& n) {
     EscapeMode mode;
     mode.kept_lines = w.context == Context::KeptLines;
     mode.unicode_engine = options.japanese;
-    std::string body;
-    escape_text(n.text, body, mode);
-    if (body.empty()) return;
+    // The text goes straight into the output; wrappers around nothing are
+    // cut again.
+    std::size_t start = out.size();
     int closing = 0;
     if (s.size) {
         out += '{';
@@ -405,13 +535,24 @@ void Writer::text(const Node& n) {
         out += ' ';
         ++closing;
     }
-    if (s.mono) { out += "\\texttt{"; ++closing; }
+    if (s.mono && w.context != Context::KeptLines) { out += "\\texttt{"; ++closing; }
     if (s.bold) { out += "\\textbf{"; ++closing; }
     if (s.italic) { out += "\\textit{"; ++closing; }
     if (s.small_caps) { out += "\\textsc{"; ++closing; }
     if (s.boxed) { out += "\\fbox{"; ++closing; }
     if (s.underline) { out += "\\underline{"; ++closing; }
-    out += body;
+    std::size_t text_start = out.size();
+    escape_text(n.text, out, mode);
+    if (out.size() == text_start) {
+        out.resize(start);
+        return;
+    }
+    if (guard_next_text && closing == 0) {
+        std::size_t first = out.find_first_not_of(' ', text_start);
+        if (first != std::string::npos && (out[first] == '[' || out[first] == '*'))
+            out.insert(text_start, "{}");
+    }
+    guard_next_text = false;
     out.append(static_cast<std::size_t>(closing), '}');
     line_has_text = true;
 }
@@ -420,6 +561,7 @@ void Writer::inline_node(const Node& n) {
     auto& w = static_cast<TreeWriter&>(*this);
     if (w.depth >= MAX_WRITE_DEPTH) return;
     ++w.depth;
+    if (n.kind != Kind::Text && n.kind != Kind::LineBreak) guard_next_text = false;
     switch (n.kind) {
     case Kind::Text: text(n); break;
     case Kind::LineBreak:
@@ -430,18 +572,10 @@ void Writer::inline_node(const Node& n) {
         } else if (line_has_text) {
             out += "\\\\\n";
             line_has_text = false;
+            guard_next_text = true;
         }
         break;
-    case Kind::Link:
-        if (n.children.empty()) {
-            out += "\\url{" + url_text(n.text) + "}";
-        } else {
-            out += "\\href{" + url_text(n.text) + "}{";
-            inlines(n);
-            out += '}';
-        }
-        line_has_text = true;
-        break;
+    case Kind::Link: w.link(n); break;
     case Kind::Footnote: w.footnote(n); break;
     case Kind::PageNumber:
         out += "\\thepage{}";
@@ -453,9 +587,7 @@ void Writer::inline_node(const Node& n) {
         out += '}';
         break;
     case Kind::InlineMath:
-        out += '$';
-        for (const auto& c : n.children) write_math(*this, *c);
-        out += '$';
+        write_inline_math(*this, n, w.context == Context::KeptLines);
         line_has_text = true;
         break;
     default:
@@ -470,6 +602,8 @@ void write_document(const tree::Document& doc, const WriterOptions& options, std
     w.preamble();
     w.blocks(*doc.root);
     w.newline();
+    // An empty document still makes a page, with its head and foot.
+    if (doc.root->children.empty()) out += "\\mbox{}\n";
     out += "\\end{document}\n";
 }
 

@@ -12,6 +12,9 @@ struct Writer {
     std::string& out;
     const WriterOptions& options;
     bool line_has_text = false;  // something printable since the last \\ or paragraph
+    // The last command may take an optional argument or a star (\\, \item):
+    // text that begins with [ or * must not be read as one.
+    bool guard_next_text = false;
 
     void blocks(const tree::Node& parent);
     void block(const tree::Node& node);
@@ -24,9 +27,11 @@ struct Writer {
 
 // table.cpp
 void write_table(Writer& w, const tree::Node& table);
-// math.cpp: the math node of an Equation or InlineMath, as TeX math (no
-// surrounding $ or environment).
-void write_math(Writer& w, const tree::Node& math);
+// math.cpp: an InlineMath as TeX math, in $ or, among kept lines (alltt),
+// in a command that gives the math characters their meaning back; a
+// displayed Equation with its environment, alignment and label.
+void write_inline_math(Writer& w, const tree::Node& math, bool kept_lines);
+void write_equation(Writer& w, const tree::Node& equation);
 
 // The LaTeX for a character outside ASCII: a text command, math in
 // \ensuremath, or the UTF-8 itself where the fonts hold it. math selects the

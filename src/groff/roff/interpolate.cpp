@@ -1,8 +1,8 @@
-// The interpolation pass: strings (\*), registers (\n), macro arguments
-// (\$) and the escapes that yield numbers (\w \B \A) are replaced by their
-// text before a line is parsed, as troff reads them. Copy mode (macro
-// bodies, string values) also turns \\ into \ and drops comments.
-#include <cstdio>
+// Interpolation of \* \n \$ before a line is run. Copy mode (macro bodies,
+// string values, macro arguments) turns \\ into \; input mode (text lines,
+// request arguments) also evaluates \w \B \A \R. Both drop comments.
+#include <cstring>
+#include <limits>
 
 #include "groff/roff/state.h"
 
@@ -12,34 +12,11 @@ namespace {
 
 // Strings that interpolate strings that interpolate ... stop here.
 constexpr int MAX_STRING_NESTING = 64;
-
-// The width \w gives: an en per character of the visible text, roughly
-// what a proportional font gives; good enough for the indents computed
-// from it.
-std::int64_t approximate_width(std::string_view text, char escape) {
-    std::int64_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == escape && i + 1 < text.size()) {
-            char n = text[i + 1];
-            if (n == '(') { i += 3; ++chars; continue; }
-            if (n == '[') {
-                std::size_t close = text.find(']', i);
-                i = close == std::string_view::npos ? text.size() : close;
-                ++chars;
-                continue;
-            }
-            if (n == 'f' || n == 's') {
-                std::string name;
-                i += 1 + read_escape_name(text, i + 2, name);
-                continue;
-            }
-            ++i;
-            continue;
-        }
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++chars;
-    }
-    return chars * 5000;
-}
+// What each interpolated string costs beyond its text, so that many empty
+// strings also reach the expansion limit.
+constexpr std::size_t STRING_COST = 16;
+// escape() returns this when the rest of the line is a comment.
+constexpr std::size_t END_OF_LINE = std::numeric_limits<std::size_t>::max();
 
 struct Interpolator {
     Reader::State& st;
@@ -48,86 +25,107 @@ struct Interpolator {
     int nesting = 0;
 
     void run(std::string_view text, std::string& out);
-    void macro_argument(std::string_view text, std::size_t& i, std::string& out);
-    void string_escape(std::string_view text, std::size_t& i, std::string& out);
-    void register_escape(std::string_view text, std::size_t& i, std::string& out);
+    std::size_t escape(std::string_view text, std::size_t i, std::string& out);
+    std::size_t macro_argument(std::string_view text, std::size_t at, std::string& out);
+    std::size_t string_escape(std::string_view text, std::size_t at, std::string& out);
+    std::size_t register_escape(std::string_view text, std::size_t at, std::string& out);
+    std::size_t numeric_escape(char c, std::string_view text, std::size_t at, std::string& out);
+    std::string input(std::string_view text) {
+        std::string s;
+        Interpolator{st, Mode::Input, args, nesting + 1}.run(text, s);
+        return s;
+    }
 };
 
-void Interpolator::macro_argument(std::string_view text, std::size_t& i, std::string& out) {
-    // i is at the '$'
-    std::size_t at = i + 1;
-    if (at >= text.size()) { i = at; return; }
-    char c = text[at];
-    const std::vector<std::string> none;
+void append_arguments(const std::vector<std::string>& a, bool quoted, std::string& out) {
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (k) out += ' ';
+        if (quoted) out += '"';
+        out += a[k];
+        if (quoted) out += '"';
+    }
+}
+
+// at is after "\$".
+std::size_t Interpolator::macro_argument(std::string_view text, std::size_t at, std::string& out) {
+    if (at >= text.size()) return text.size();
+    const char c = text[at];
+    static const std::vector<std::string> none;
     const std::vector<std::string>& a = args ? *args : none;
     if (c == '*' || c == '@' || c == '^') {
-        for (std::size_t k = 0; k < a.size(); ++k) {
-            if (k) out += ' ';
-            if (c == '@') out += '"';
-            out += a[k];
-            if (c == '@') out += '"';
-        }
-        i = at + 1;
-        return;
+        append_arguments(a, c != '*', out);
+        return at + 1;
     }
-    if (c == '#') {  // some documents write it for the count
+    if (c == '#') {  // the count, as some documents write it
         out += std::to_string(a.size());
-        i = at + 1;
-        return;
+        return at + 1;
     }
     std::string name;
     std::size_t used = read_escape_name(text, at, name);
-    if (!used) { i = text.size(); return; }
-    i = at + used;
+    if (!used) return text.size();
     if (name == "0") {
-        if (!st.stack.empty()) {
-            for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it)
-                if (it->kind == FrameKind::Macro) { out += it->name; break; }
+        if (const Frame* f = st.current_macro()) out += f->name;
+        return at + used;
+    }
+    std::int64_t n = 0;
+    if (c == '[') {
+        if (!evaluate_text(input(name), 'u', n)) return at + used;
+    } else {
+        for (char d : name) {
+            if (d < '0' || d > '9') return at + used;
+            n = n * 10 + (d - '0');
         }
-        return;
     }
-    std::size_t n = 0;
-    for (char d : name) {
-        if (d < '0' || d > '9') return;
-        n = n * 10 + static_cast<std::size_t>(d - '0');
-        if (n > 100000) return;
-    }
-    if (n >= 1 && n <= a.size()) out += a[n - 1];
+    if (n >= 1 && static_cast<std::size_t>(n) <= a.size()) out += a[static_cast<std::size_t>(n - 1)];
+    return at + used;
 }
 
-void Interpolator::string_escape(std::string_view text, std::size_t& i, std::string& out) {
-    // i is at the '*'
-    std::size_t at = i + 1;
+// at is after "\*".
+std::size_t Interpolator::string_escape(std::string_view text, std::size_t at, std::string& out) {
     std::string name;
     std::vector<std::string> string_args;
+    bool with_args = false;
+    std::size_t end;
     if (at < text.size() && text[at] == '[') {
         std::size_t close = text.find(']', at);
-        if (close == std::string_view::npos) { i = text.size(); return; }
+        if (close == std::string_view::npos) return text.size();
         std::string_view inside = text.substr(at + 1, close - at - 1);
         std::size_t blank = inside.find(' ');
-        name = std::string(inside.substr(0, blank));
-        if (blank != std::string_view::npos) string_args = split_args(inside.substr(blank + 1));
-        i = close + 1;
+        name.assign(inside.substr(0, blank));
+        if (blank != std::string_view::npos) {
+            with_args = true;
+            string_args = split_arguments(st, input(inside.substr(blank + 1)));
+        }
+        end = close + 1;
     } else {
         std::size_t used = read_escape_name(text, at, name);
-        if (!used) { i = text.size(); return; }
-        i = at + used;
+        if (!used) return text.size();
+        end = at + used;
     }
     auto it = st.defs.find(name);
-    if (it == st.defs.end()) return;
-    std::string value = string_text(st, *it->second);
+    if (it == st.defs.end() || st.stopped) return end;
     if (nesting >= MAX_STRING_NESTING) {
-        st.report("strings nested too deeply: \\*[" + name + "] left out");
-        return;
+        st.stop("strings nested more than " + std::to_string(MAX_STRING_NESTING) + " deep at \\*[" +
+                name + "] (a string that names itself?); macros are no longer expanded");
+        return end;
     }
-    if (!st.charge(value.size())) return;
-    Interpolator inner{st, mode, string_args.empty() ? args : &string_args, nesting + 1};
+    const Definition& def = *it->second;
+    std::string joined;
+    std::string_view value = def.lines.size() == 1 ? std::string_view(def.lines[0])
+                                                    : std::string_view(joined = string_text(def));
+    if (!st.charge(value.size() + STRING_COST)) return text.size();
+    // A string called with arguments has its own; without, \$1 in it is the
+    // calling macro's.
+    Interpolator inner{st, mode, with_args ? &string_args : args, nesting + 1};
+    // The definition may go away while it is read (a string that removes
+    // itself through \R or \n is not possible, but keep it alive anyway).
+    std::shared_ptr<Definition> keep = it->second;
     inner.run(value, out);
+    return end;
 }
 
-void Interpolator::register_escape(std::string_view text, std::size_t& i, std::string& out) {
-    // i is at the 'n'
-    std::size_t at = i + 1;
+// at is after "\n".
+std::size_t Interpolator::register_escape(std::string_view text, std::size_t at, std::string& out) {
     int step = 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         step = text[at] == '+' ? 1 : -1;
@@ -135,148 +133,155 @@ void Interpolator::register_escape(std::string_view text, std::size_t& i, std::s
     }
     std::string name;
     std::size_t used = read_escape_name(text, at, name);
-    if (!used) { i = text.size(); return; }
-    i = at + used;
+    if (!used) return text.size();
     if (step) {
         Register& r = st.registers[name];
         r.value += step * r.increment;
     }
-    out += std::to_string(register_value(st, name));
+    out += register_text(st, name, args);
+    return at + used;
+}
+
+// \w'text', \B'expr', \A'name', \R'name expr' in input mode; at is after
+// the letter.
+std::size_t Interpolator::numeric_escape(char c, std::string_view text, std::size_t at,
+                                         std::string& out) {
+    std::string arg;
+    std::size_t used = read_delimited(text, at, st.escape, arg);
+    if (!used) return text.size();
+    if (nesting >= MAX_STRING_NESTING) return at + used;
+    std::string value = input(arg);
+    if (c == 'w') {
+        out += std::to_string(approximate_width(value, st.escape));
+    } else if (c == 'B') {
+        std::int64_t ignored;
+        out += evaluate_text(value, 'u', ignored) ? '1' : '0';
+    } else if (c == 'A') {
+        out += !value.empty() && value.find_first_of(" \t") == std::string::npos ? '1' : '0';
+    } else {  // R: as .nr
+        std::size_t blank = value.find(' ');
+        if (blank == std::string::npos) return at + used;
+        std::string name = value.substr(0, blank);
+        std::string_view expr = std::string_view(value).substr(blank + 1);
+        while (!expr.empty() && expr[0] == ' ') expr.remove_prefix(1);
+        int sign = 0;
+        if (!expr.empty() && (expr[0] == '+' || expr[0] == '-')) {
+            sign = expr[0] == '+' ? 1 : -1;
+            expr.remove_prefix(1);
+        }
+        std::int64_t v;
+        if (evaluate_text(expr, 'u', v)) {
+            Register& r = st.registers[name];
+            r.value = sign ? r.value + sign * v : v;
+        }
+    }
+    return at + used;
+}
+
+// Handles the escape whose escape character is at text[i]; returns the
+// index after it, END_OF_LINE for a comment.
+std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::string& out) {
+    const char e = st.escape;
+    // \E is the escape character too, except in copy mode.
+    if (mode == Mode::Input)
+        while (i + 2 < text.size() && text[i + 1] == 'E' && e != 'E') ++i;
+    if (i + 1 >= text.size()) {
+        out += e;
+        return text.size();
+    }
+    const char c = text[i + 1];
+    const std::size_t at = i + 2;
+    if (c == e) {
+        // \\: one backslash in copy mode; kept whole in input mode, where
+        // the tokens print it.
+        out += e;
+        if (mode == Mode::Input) out += e;
+        return at;
+    }
+    switch (c) {
+    case '"':
+    case '#':
+        return END_OF_LINE;
+    case '*': return string_escape(text, at, out);
+    case 'n': return register_escape(text, at, out);
+    case '$': return macro_argument(text, at, out);
+    case 'g': {
+        std::string name;
+        std::size_t used = read_escape_name(text, at, name);
+        if (!used) return text.size();
+        auto it = st.registers.find(name);
+        if (it != st.registers.end()) out += it->second.format.empty() ? "0" : it->second.format;
+        return at + used;
+    }
+    case '{':
+    case '}':
+        // Scopes were read with the conditions; in input mode they are done.
+        if (mode == Mode::Input) return at;
+        break;
+    case '.':
+        if (mode == Mode::Copy) {
+            out += '.';
+            return at;
+        }
+        break;
+    case 'w': case 'B': case 'A': case 'R':
+        if (mode == Mode::Input) return numeric_escape(c, text, at, out);
+        break;
+    case 'V': {
+        // The environment never reaches the document.
+        if (mode == Mode::Copy) break;
+        std::string name;
+        std::size_t used = read_escape_name(text, at, name);
+        return used ? at + used : text.size();
+    }
+    default:
+        break;
+    }
+    out += e;
+    out += c;
+    return at;
 }
 
 void Interpolator::run(std::string_view text, std::string& out) {
     const char e = st.escape;
     std::size_t i = 0;
     while (i < text.size()) {
-        std::size_t next = st.escapes_on ? text.find(e, i) : std::string_view::npos;
-        if (next == std::string_view::npos) {
+        const void* hit = st.escapes_on ? std::memchr(text.data() + i, e, text.size() - i) : nullptr;
+        if (!hit) {
             out.append(text.substr(i));
             return;
         }
+        std::size_t next = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
         out.append(text.substr(i, next - i));
-        i = next;
-        if (i + 1 >= text.size()) {
-            out += e;
-            return;
-        }
-        char c = text[i + 1];
-        switch (c) {
-        case '"':
-            return;  // a comment: the rest of the line
-        case '#':
-            return;
-        case '*':
-            ++i;
-            string_escape(text, i, out);
-            break;
-        case 'n':
-            ++i;
-            register_escape(text, i, out);
-            break;
-        case '$':
-            ++i;
-            macro_argument(text, i, out);
-            break;
-        case 'w':
-        case 'B':
-        case 'A': {
-            std::string arg;
-            std::size_t used = read_delimited(text, i + 2, e, arg);
-            if (!used) { i = text.size(); break; }
-            i += 2 + used;
-            std::int64_t value = 0;
-            if (c == 'w') {
-                std::string inner;
-                Interpolator{st, Mode::Input, args, nesting + 1}.run(arg, inner);
-                value = approximate_width(inner, e);
-            } else if (c == 'B') {
-                std::int64_t ignored;
-                value = evaluate_expression(st, arg, 'u', ignored) ? 1 : 0;
-            } else {
-                value = arg.find_first_of(" \t") == std::string::npos && !arg.empty();
-            }
-            out += std::to_string(value);
-            break;
-        }
-        case 'V':
-        case 'g': {
-            // \V would read the environment: never let it into the document.
-            std::string name;
-            std::size_t used = read_escape_name(text, i + 2, name);
-            i = used ? i + 2 + used : text.size();
-            break;
-        }
-        default:
-            if (mode == Mode::Copy && c == e) {
-                out += e;
-                i += 2;
-                break;
-            }
-            out += e;
-            out += c;
-            i += 2;
-            break;
-        }
+        i = escape(text, next, out);
+        if (i == END_OF_LINE) return;
     }
 }
 
 }  // namespace
 
-std::size_t read_escape_name(std::string_view text, std::size_t at, std::string& name) {
-    name.clear();
-    if (at >= text.size()) return 0;
-    char c = text[at];
-    if (c == '(') {
-        if (at + 3 > text.size()) return 0;
-        name = std::string(text.substr(at + 1, 2));
-        return 3;
-    }
-    if (c == '[') {
-        std::size_t close = text.find(']', at + 1);
-        if (close == std::string_view::npos) return 0;
-        name = std::string(text.substr(at + 1, close - at - 1));
-        return close - at + 1;
-    }
-    name = std::string(1, c);
-    return 1;
-}
-
-std::size_t read_delimited(std::string_view text, std::size_t at, char escape, std::string& arg) {
-    arg.clear();
-    if (at >= text.size()) return 0;
-    char delim = text[at];
-    std::size_t i = at + 1;
-    while (i < text.size()) {
-        char c = text[i];
-        if (c == delim) {
-            arg = std::string(text.substr(at + 1, i - at - 1));
-            return i - at + 1;
-        }
-        if (c == escape && i + 1 < text.size()) {
-            char n = text[i + 1];
-            if (n == '(') { i += 4; continue; }
-            if (n == '[') {
-                std::size_t close = text.find(']', i + 2);
-                if (close == std::string_view::npos) return 0;
-                i = close + 1;
-                continue;
-            }
-            i += 2;
+std::int64_t approximate_width(std::string_view text, char escape) {
+    // An en per character: roughly what a proportional font gives, good
+    // enough for the indents computed from it.
+    std::int64_t chars = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == escape) {
+            std::size_t n = escape_length(text, i, escape);
+            char c = i + 1 < text.size() ? text[i + 1] : '\0';
+            // Escapes that print one character count as one.
+            if (c == escape || (c && std::strchr("([CNe-.'`_ ~0", c))) ++chars;
+            i += n;
             continue;
         }
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++chars;
         ++i;
     }
-    return 0;
+    return chars * 5000;
 }
 
-std::string string_text(const Reader::State&, const Definition& def) {
-    if (def.lines.size() == 1) return def.lines[0];
-    std::string s;
-    for (std::size_t k = 0; k < def.lines.size(); ++k) {
-        if (k) s += '\n';
-        s += def.lines[k];
-    }
-    return s;
+void interpolate(Reader::State& st, std::string_view text, Mode mode,
+                 const std::vector<std::string>* args, std::string& out) {
+    Interpolator{st, mode, args}.run(text, out);
 }
 
 std::string interpolate(Reader::State& st, std::string_view text, Mode mode,
@@ -285,6 +290,23 @@ std::string interpolate(Reader::State& st, std::string_view text, Mode mode,
     out.reserve(text.size());
     Interpolator{st, mode, args}.run(text, out);
     return out;
+}
+
+std::size_t interpolate_escape(Reader::State& st, std::string_view text, std::size_t at,
+                               std::string& out) {
+    Interpolator in{st, Mode::Input, st.current_args()};
+    std::size_t end = in.escape(text, at, out);
+    return end == END_OF_LINE ? text.size() : end;
+}
+
+std::string string_text(const Definition& def) {
+    if (def.lines.size() == 1) return def.lines[0];
+    std::string s;
+    for (std::size_t k = 0; k < def.lines.size(); ++k) {
+        if (k) s += '\n';
+        s += def.lines[k];
+    }
+    return s;
 }
 
 }  // namespace kwilt::groff::roff

@@ -1,10 +1,9 @@
-// The input stack and the line loop of the roff layer: documents, .so files,
-// macro bodies and loops are frames on one stack; each line is interpolated,
-// then run as a request, expanded as a user macro, or handed to the macro
-// packages. tbl, eqn and pic regions are cut out of the files first, as their
-// preprocessors would.
+// The input stack: documents, .so files, macro bodies and loops are frames
+// read a physical line at a time (escaped newlines and \# joined); tbl, eqn
+// and pic regions are cut out of files first. Also the Reader's API.
+#include <algorithm>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "groff/roff/state.h"
 
@@ -12,20 +11,24 @@ namespace kwilt::groff::roff {
 
 namespace {
 
-// Nested conditions on one line (.if t .if t ...) stop here.
-constexpr int MAX_LINE_DEPTH = 64;
 // A file named by .so larger than this is not read.
 constexpr std::size_t MAX_SOURCED_FILE = std::size_t(64) << 20;
 // Insets inside insets (a table in a table's text block ...) stop here.
 constexpr std::size_t MAX_INSET_DEPTH = 8;
+// Files sourced by files sourced by ... stop here.
+constexpr std::size_t MAX_SOURCE_DEPTH = 32;
+// Each byte of input allows this many bytes of expansion beyond the base.
+constexpr std::size_t EXPANSION_PER_INPUT_BYTE = 16;
+// What each pass of a loop costs beyond its lines.
+constexpr std::size_t PASS_COST = 16;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // The name of a preprocessor region that a file line opens, or nullptr.
 const char* block_start(std::string_view line) {
     if (line.size() < 3 || line[0] != '.') return nullptr;
-    std::string_view name = line.substr(1, 2);
     if (line.size() > 3 && !blank(line[3])) return nullptr;
+    std::string_view name = line.substr(1, 2);
     if (name == "TS") return "TS";
     if (name == "EQ") return "EQ";
     if (name == "PS") return "PS";
@@ -33,26 +36,58 @@ const char* block_start(std::string_view line) {
 }
 
 bool block_end(std::string_view line, std::string_view name) {
-    std::string_view end = name == "TS" ? "TE" : name == "EQ" ? "EN" : "PE";
     if (line.size() < 3 || line[0] != '.') return false;
-    if (line.substr(1, 2) != end && !(name == "PS" && line.substr(1, 2) == "PF")) return false;
-    return line.size() == 3 || blank(line[3]);
+    if (line.size() > 3 && !blank(line[3])) return false;
+    std::string_view end = line.substr(1, 2);
+    if (name == "TS") return end == "TE";
+    if (name == "EQ") return end == "EN";
+    return end == "PE" || end == "PF";
 }
 
 // eqn's delim statement, looked for in every equation so that the text
 // layer knows the in-line delimiters.
 void note_eqn_delims(Reader::State& st, const std::vector<std::string>& body) {
     for (const std::string& l : body) {
-        std::istringstream words(l);
-        std::string w;
-        while (words >> w) {
-            if (w != "delim") continue;
-            std::string d;
-            if (!(words >> d)) break;
+        std::size_t at = 0;
+        while ((at = l.find("delim", at)) != std::string::npos) {
+            bool word_start = at == 0 || blank(l[at - 1]);
+            at += 5;
+            if (!word_start || at >= l.size() || !blank(l[at])) continue;
+            std::size_t s = at;
+            while (s < l.size() && blank(l[s])) ++s;
+            std::size_t e = s;
+            while (e < l.size() && !blank(l[e])) ++e;
+            std::string_view d = std::string_view(l).substr(s, e - s);
             if (d == "off") st.eqn_delims.clear();
-            else if (d.size() >= 2) st.eqn_delims = d.substr(0, 2);
+            else if (d.size() >= 2) st.eqn_delims = std::string(d.substr(0, 2));
+            at = e;
         }
     }
+}
+
+// The index of an unescaped \# in line, or npos.
+std::size_t comment_join(const Reader::State& st, std::string_view line) {
+    if (!st.escapes_on) return std::string_view::npos;
+    for (std::size_t i = line.find(st.escape); i != std::string_view::npos && i + 1 < line.size();
+         i = line.find(st.escape, i)) {
+        if (line[i + 1] == '#') return i;
+        if (line[i + 1] == '"') return std::string_view::npos;
+        i += 2;
+    }
+    return std::string_view::npos;
+}
+
+// Reads one physical line of a file frame into line (appending).
+void read_physical(Frame& f, std::string& line) {
+    const std::string& text = *f.text;
+    const char* start = text.data() + f.offset;
+    const void* nl = std::memchr(start, '\n', text.size() - f.offset);
+    std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+    std::size_t len = end - f.offset;
+    if (len > 0 && text[end - 1] == '\r') --len;
+    line.append(start, len);
+    f.offset = nl ? end + 1 : end;
+    ++f.line;
 }
 
 }  // namespace
@@ -60,18 +95,28 @@ void note_eqn_delims(Reader::State& st, const std::vector<std::string>& body) {
 bool Reader::State::charge(std::size_t bytes) {
     if (stopped) return false;
     expanded_bytes += bytes;
-    if (expanded_bytes <= options.max_expansion_bytes) return true;
-    report("expansion passes " + std::to_string(options.max_expansion_bytes >> 20) +
-           " MB of text (runaway macros or strings?); the rest of the input is not read");
-    stopped = true;
-    stack.clear();
-    pending.clear();
+    if (expanded_bytes <= expansion_limit) return true;
+    stop("macros and strings expanded to more than " + std::to_string(expansion_limit >> 20) +
+         " MB (runaway recursion?); macros are no longer expanded");
     return false;
 }
 
+void Reader::State::stop(std::string_view message) {
+    if (stopped) return;
+    report(message);
+    // Macro and loop frames go when the next line is read (the line being
+    // run may still refer to them); the files are read on.
+    stopped = true;
+}
+
 const std::vector<std::string>* Reader::State::current_args() const {
+    const Frame* f = current_macro();
+    return f ? &f->args : nullptr;
+}
+
+const Frame* Reader::State::current_macro() const {
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (it->kind == FrameKind::Macro) return &it->args;
+        if (it->kind == FrameKind::Macro) return &*it;
         if (it->kind == FrameKind::File) return nullptr;
     }
     return nullptr;
@@ -83,7 +128,10 @@ std::string as_utf8(std::string_view bytes) {
     while (i < bytes.size() && valid) {
         auto c = static_cast<unsigned char>(bytes[i]);
         std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > bytes.size()) { valid = false; break; }
+        if (n == 0 || i + n > bytes.size()) {
+            valid = false;
+            break;
+        }
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) valid = false;
         i += n;
@@ -91,21 +139,18 @@ std::string as_utf8(std::string_view bytes) {
     if (valid) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char ch : bytes) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char ch : bytes) append_utf8(out, static_cast<unsigned char>(ch));
     return out;
 }
 
 bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
+    if (st.has_pushed_back) {
+        st.has_pushed_back = false;
+        line = std::move(st.pushed_back);
+        from_file = false;
+        return true;
+    }
     for (;;) {
-        if (st.stopped) return false;
         if (!st.insets.empty() && st.stack.size() <= st.insets.back().floor) return false;
         if (st.stack.empty()) {
             if (st.pending.empty()) return false;
@@ -114,34 +159,38 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
             Frame f;
             f.kind = FrameKind::File;
             f.file = st.diag.add_file(p.name);
+            st.expansion_limit += EXPANSION_PER_INPUT_BYTE * p.text.size();
             f.text = std::make_shared<const std::string>(std::move(p.text));
-            f.dir = p.dir;
+            f.dir = std::move(p.dir);
             st.stack.push_back(std::move(f));
             continue;
         }
         Frame& f = st.stack.back();
+        if (st.stopped && f.kind != FrameKind::File) {
+            st.stack.pop_back();
+            continue;
+        }
         if (f.kind == FrameKind::File) {
-            const std::string& text = *f.text;
-            if (f.offset >= text.size()) {
+            if (f.offset >= f.text->size()) {
                 st.stack.pop_back();
                 continue;
             }
             line.clear();
             for (;;) {
-                std::size_t end = text.find('\n', f.offset);
-                if (end == std::string::npos) end = text.size();
-                line.append(text, f.offset, end - f.offset);
-                f.offset = end < text.size() ? end + 1 : end;
-                ++f.line;
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                // An odd run of escape characters at the end joins the next line.
+                read_physical(f, line);
+                if (f.offset >= f.text->size()) break;
+                // An odd run of escape characters at the end joins the next
+                // line; so does a \# comment.
+                if (!st.escapes_on) break;
                 std::size_t run = 0;
-                while (st.escapes_on && run < line.size() && line[line.size() - 1 - run] == st.escape) ++run;
-                if (run % 2 == 1 && f.offset < text.size()) {
+                while (run < line.size() && line[line.size() - 1 - run] == st.escape) ++run;
+                if (run % 2 == 1) {
                     line.pop_back();
                     continue;
                 }
-                break;
+                std::size_t hash = comment_join(st, line);
+                if (hash == std::string::npos) break;
+                line.resize(hash);
             }
             st.pos = {f.file, f.line};
             from_file = true;
@@ -150,103 +199,72 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
         // Macro and loop frames replay their lines.
         if (f.index >= f.body->lines.size()) {
             if (f.kind == FrameKind::Loop) {
-                if (++f.iterations >= st.options.max_loop_iterations) {
-                    st.report("a .while loop ran " + std::to_string(f.iterations) +
-                              " times and was stopped");
-                    st.stack.pop_back();
+                if (++f.passes >= st.options.max_loop_iterations) {
+                    st.pos = f.call;
+                    st.stop("a .while loop ran " + std::to_string(f.passes) +
+                            " times (an endless loop?); macros are no longer expanded");
                     continue;
                 }
-                std::string cond = interpolate(st, f.condition, Mode::Input, &f.args);
-                std::size_t used = 0;
-                if (evaluate_condition(st, cond, used)) {
-                    f.index = 0;
+                if (!st.charge(PASS_COST)) continue;
+                st.pos = f.call;
+                // A copy: reading it must not depend on the stack staying as it is.
+                const std::string condition = f.condition;
+                LineSource src(st, condition);
+                std::size_t i = 0;
+                if (evaluate_condition(st, src, i) && !st.stopped) {
+                    st.stack.back().index = 0;
                     continue;
                 }
             }
             st.stack.pop_back();
             continue;
         }
-        line = f.body->lines[f.index++];
+        const std::string& next = f.body->lines[f.index++];
+        if (!st.charge(next.size() + 1)) continue;
+        line = next;
+        st.pos = f.call;
         from_file = false;
-        if (!st.charge(line.size() + 1)) return false;
         return true;
     }
 }
 
-void count_braces(const Reader::State& st, std::string_view text, int& opens, int& closes) {
-    if (!st.escapes_on) return;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != st.escape) continue;
-        if (text[i + 1] == '{') ++opens;
-        else if (text[i + 1] == '}') ++closes;
-        ++i;
-    }
-}
-
-std::string strip_scope_ends(Reader::State& st, std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (st.escapes_on && text[i] == st.escape && i + 1 < text.size()) {
-            if (text[i + 1] == '}') {
-                if (st.open_scopes > 0) --st.open_scopes;
-                ++i;
-                continue;
-            }
-            if (text[i + 1] == '{') {  // an opening outside a condition means nothing
-                ++i;
-                continue;
-            }
-            out += text[i];
-            out += text[++i];
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-void call_macro(Reader::State& st, const std::string& name, std::shared_ptr<const Definition> def,
-                std::vector<std::string> args) {
-    if (st.stack.size() >= st.options.max_macro_depth) {
-        st.report("macros nested more than " + std::to_string(st.options.max_macro_depth) +
-                  " deep: ." + name + " not expanded");
-        return;
-    }
-    Frame f;
-    f.kind = FrameKind::Macro;
-    f.body = std::move(def);
-    f.args = std::move(args);
-    f.name = name;
-    st.stack.push_back(std::move(f));
-}
-
 bool push_sourced_file(Reader::State& st, const std::string& name) {
     std::string dir = ".";
+    std::size_t files = 0;
     for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it)
-        if (it->kind == FrameKind::File) { dir = it->dir; break; }
+        if (it->kind == FrameKind::File) {
+            if (files++ == 0) dir = it->dir;
+        }
+    // The current folder, then the including file's; a name with a folder
+    // in it (.so man1/other.1) may also start from the folder above, as in
+    // an installed manual tree.
     std::vector<std::string> candidates{name};
-    if (!name.empty() && name[0] != '/' && dir != ".") candidates.push_back(dir + "/" + name);
+    if (!name.empty() && name[0] != '/') {
+        if (dir != ".") candidates.push_back(dir + "/" + name);
+        if (name.find('/') != std::string::npos) candidates.push_back(dir + "/../" + name);
+    }
     for (const std::string& path : candidates) {
         std::ifstream in(path, std::ios::binary);
         if (!in) continue;
         std::string text;
-        char block[1 << 16];
-        while (in.read(block, sizeof block) || in.gcount() > 0) {
-            text.append(block, static_cast<std::size_t>(in.gcount()));
+        std::array<char, 1 << 16> block;
+        while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+            text.append(block.data(), static_cast<std::size_t>(in.gcount()));
             if (text.size() > MAX_SOURCED_FILE) {
                 st.report(".so " + name + ": file larger than 64 MB not read");
                 return true;
             }
         }
         if (in.bad()) continue;
-        if (st.stack.size() >= st.options.max_macro_depth) {
-            st.report(".so " + name + ": files sourced too deeply");
+        if (files >= MAX_SOURCE_DEPTH) {
+            st.report(".so " + name + ": files sourced more than " + std::to_string(MAX_SOURCE_DEPTH) +
+                      " deep; not read");
             return true;
         }
         Frame f;
         f.kind = FrameKind::File;
         f.file = st.diag.add_file(path);
+        st.expansion_limit += EXPANSION_PER_INPUT_BYTE * text.size();
         f.text = std::make_shared<const std::string>(as_utf8(text));
         std::size_t slash = path.rfind('/');
         f.dir = slash == std::string::npos ? dir : path.substr(0, slash);
@@ -256,114 +274,11 @@ bool push_sourced_file(Reader::State& st, const std::string& name) {
     return false;
 }
 
-bool process_line(Reader::State& st, std::string_view raw, Line& out, int depth, bool interpolated) {
-    if (depth > MAX_LINE_DEPTH) {
-        st.report("conditions nested too deeply on one line; the rest is left out");
-        return false;
-    }
-    const bool control = !raw.empty() && (raw[0] == st.control || raw[0] == st.no_break_control);
-    // A line that is only a comment is no text line.
-    if (!control && raw.size() >= 2 && raw[0] == st.escape && st.escapes_on &&
-        (raw[1] == '"' || raw[1] == '#'))
-        return false;
-    if (control) {
-        std::size_t i = 1;
-        while (i < raw.size() && blank(raw[i])) ++i;
-        std::size_t name_start = i;
-        while (i < raw.size() && !blank(raw[i])) ++i;
-        std::string_view raw_name = raw.substr(name_start, i - name_start);
-        // .while keeps its raw text: the condition and body run again.
-        if (raw_name == "while") {
-            bool produced = false;
-            std::string_view raw_rest = raw.substr(i);
-            run_request(st, "while", raw_rest, raw_rest, out, produced, depth);
-            return produced;
-        }
-    }
-    std::string line;
-    if (interpolated) line = std::string(raw);
-    else line = interpolate(st, raw, Mode::Input, st.current_args());
-    if (!control) {
-        if (st.open_scopes > 0 || line.find(st.escape) != std::string::npos) {
-            line = strip_scope_ends(st, line);
-            if (line.empty() && !raw.empty()) return false;
-        }
-        out = Line{};
-        out.kind = LineKind::Text;
-        out.pos = st.pos;
-        out.text = std::move(line);
-        return true;
-    }
-    std::size_t i = 1;
-    while (i < line.size() && blank(line[i])) ++i;
-    std::size_t name_start = i;
-    while (i < line.size() && !blank(line[i])) ++i;
-    std::string name = line.substr(name_start, i - name_start);
-    while (i < line.size() && blank(line[i])) ++i;
-    std::string_view rest = std::string_view(line).substr(i);
-    bool conditional = name == "if" || name == "ie" || name == "el";
-    std::string stripped;
-    if (!conditional) {
-        stripped = strip_scope_ends(st, rest);
-        rest = stripped;
-        std::string cleaned = strip_scope_ends(st, name);
-        if (cleaned != name) {
-            name = cleaned;
-            if (name.empty()) return false;
-        }
-    }
-    if (name.empty()) return false;
-    auto def = st.defs.find(name);
-    if (def != st.defs.end()) {
-        call_macro(st, name, def->second, split_args(rest));
-        return false;
-    }
-    bool produced = false;
-    if (run_request(st, name, rest, rest, out, produced, depth)) return produced;
-    out = Line{};
-    out.kind = LineKind::Call;
-    out.pos = st.pos;
-    out.name = std::move(name);
-    out.args = split_args(rest);
-    out.no_break = line[0] == st.no_break_control;
-    return true;
-}
-
-std::vector<std::string> split_args(std::string_view text) {
-    std::vector<std::string> args;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && blank(text[i])) ++i;
-        if (i >= text.size()) break;
-        std::string arg;
-        if (text[i] == '"') {
-            ++i;
-            while (i < text.size()) {
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        arg += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                arg += text[i++];
-            }
-        } else {
-            while (i < text.size() && !blank(text[i])) {
-                // An escape and the character after it stay together ("\ ").
-                if (text[i] == '\\' && i + 1 < text.size()) arg += text[i++];
-                arg += text[i++];
-            }
-        }
-        args.push_back(std::move(arg));
-    }
-    return args;
-}
-
 Reader::Reader(Diagnostics& diag, Options options)
-    : diag_(diag), st_(std::make_unique<State>(diag, options)) {}
+    : diag_(diag), st_(std::make_unique<State>(diag, options)) {
+    // The output device, as documents test it (.if '\*[.T]'ps').
+    set_string(".T", "ps");
+}
 
 Reader::~Reader() = default;
 
@@ -381,16 +296,15 @@ bool Reader::next(Line& out) {
             st.unread.pop_front();
             return true;
         }
-        std::string raw;
         bool from_file = false;
-        if (!read_raw_line(st, raw, from_file)) return false;
+        if (!read_raw_line(st, st.raw, from_file)) return false;
         if (from_file) {
-            if (const char* name = block_start(raw)) {
+            if (const char* name = block_start(st.raw)) {
                 Line block;
                 block.kind = LineKind::Block;
                 block.pos = st.pos;
                 block.name = name;
-                block.args = split_args(std::string_view(raw).substr(3));
+                block.args = split_args(std::string_view(st.raw).substr(3));
                 bool closed = false;
                 std::string body_line;
                 bool body_from_file = false;
@@ -419,7 +333,19 @@ bool Reader::next(Line& out) {
                 return true;
             }
         }
-        if (process_line(st, raw, out, 0)) return true;
+        // Most lines are plain text: they go up without a copy.
+        if (!st.raw.empty() && st.raw[0] != st.control && st.raw[0] != st.no_break_control &&
+            (!st.escapes_on || std::memchr(st.raw.data(), st.escape, st.raw.size()) == nullptr)) {
+            out.kind = LineKind::Text;
+            out.pos = st.pos;
+            out.name.clear();
+            out.args.clear();
+            out.body.clear();
+            out.no_break = false;
+            out.text.swap(st.raw);
+            return true;
+        }
+        if (process_line(st, st.raw, out, 0)) return true;
     }
 }
 
@@ -476,7 +402,7 @@ bool Reader::has_string(std::string_view name) const { return st_->defs.count(st
 
 std::string Reader::string_value(std::string_view name) const {
     auto it = st_->defs.find(std::string(name));
-    return it == st_->defs.end() ? std::string() : string_text(*st_, *it->second);
+    return it == st_->defs.end() ? std::string() : string_text(*it->second);
 }
 
 void Reader::set_string(std::string_view name, std::string value) {
@@ -487,11 +413,14 @@ void Reader::set_string(std::string_view name, std::string value) {
 }
 
 bool Reader::has_register(std::string_view name) const {
-    return st_->registers.count(std::string(name)) > 0;
+    std::int64_t ignored;
+    return find_register(*st_, name, ignored, nullptr);
 }
 
 std::int64_t Reader::register_value(std::string_view name) const {
-    return roff::register_value(*st_, name);
+    std::int64_t v = 0;
+    find_register(*st_, name, v, nullptr);
+    return v;
 }
 
 void Reader::set_register(std::string_view name, std::int64_t value) {
@@ -507,6 +436,10 @@ void Reader::set_register(std::string_view name, std::int64_t value, std::int64_
 bool Reader::is_macro(std::string_view name) const {
     auto it = st_->defs.find(std::string(name));
     return it != st_->defs.end() && !it->second->is_string;
+}
+
+void Reader::set_package_macros(const std::vector<std::string_view>& names) {
+    for (std::string_view n : names) st_->package_macros.emplace(n);
 }
 
 }  // namespace kwilt::groff::roff

@@ -1,10 +1,10 @@
-// The requests the roff layer runs itself: definitions (.de .ds .nr ...),
-// control of input (.if .ie .el .while .so .ig ...), the escape and control
-// characters, and the requests that only make sense on a printer or a shell,
-// which are accepted and never run. Everything else goes on to the macro
-// packages.
+// The requests the roff layer runs itself (definitions, conditions, loops,
+// files, escape and control characters); each reads the raw rest of its line
+// as troff would. Requests that run programs or touch files are refused.
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <unordered_map>
 
 #include "groff/roff/state.h"
 
@@ -12,40 +12,84 @@ namespace kwilt::groff::roff {
 
 namespace {
 
-using Handler = void (*)(Reader::State&, std::string_view rest, std::string_view raw_rest, Line& out,
-                         bool& produced, int depth);
+using Handler = void (*)(Reader::State&, std::string_view rest, Line& out, bool& produced, int depth);
 
-std::string first_word(std::string_view text, std::size_t& end) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t') ++i;
-    end = i;
-    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
-    return std::string(text.substr(start, i - start));
+// .ie results kept for .el; deeper nesting than this is no document.
+constexpr std::size_t MAX_IE_STACK = 10000;
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view skip_blanks(std::string_view s) {
+    while (!s.empty() && blank(s[0])) s.remove_prefix(1);
+    return s;
 }
 
-// Reads raw lines up to the line ".end" (".." by default) and returns them.
-std::vector<std::string> collect_until(Reader::State& st, const std::string& end, bool& ended) {
+// The arguments of a request, interpolated as input.
+std::vector<std::string> args_of(Reader::State& st, std::string_view rest) {
+    if (!st.escapes_on || rest.find(st.escape) == std::string_view::npos) return split_arguments(st, rest);
+    return split_arguments(st, interpolate(st, rest, Mode::Input, st.current_args()));
+}
+
+// The first word of rest, interpolated; rest moves past it and the blanks
+// after it.
+std::string first_word(Reader::State& st, std::string_view& rest) {
+    rest = skip_blanks(rest);
+    std::size_t end = 0;
+    while (end < rest.size() && !blank(rest[end])) ++end;
+    std::string word(rest.substr(0, end));
+    rest = skip_blanks(rest.substr(end));
+    if (st.escapes_on && word.find(st.escape) != std::string::npos)
+        word = interpolate(st, word, Mode::Input, st.current_args());
+    return word;
+}
+
+// Number of UTF-8 characters, and the byte offset of the k-th.
+std::size_t utf8_count(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+std::size_t utf8_offset(std::string_view s, std::size_t k) {
+    std::size_t i = 0;
+    while (i < s.size() && k > 0) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        --k;
+    }
+    return i;
+}
+
+// The name of the line that ends a definition, when raw is one: ".." for
+// end ".", ".end" otherwise (\. reads as a dot there, as in copy mode).
+bool ends_definition(const Reader::State& st, std::string_view raw, const std::string& end) {
+    std::size_t i = 0;
+    if (raw.size() >= 2 && raw[0] == st.escape && raw[1] == '.') i = 1;
+    if (i >= raw.size() || (raw[i] != st.control && raw[i] != '.')) return false;
+    ++i;
+    while (i < raw.size() && blank(raw[i])) ++i;
+    std::size_t start = i;
+    if (end == "." && i + 1 < raw.size() && raw[i] == st.escape && raw[i + 1] == '.') ++i;
+    while (i < raw.size() && !blank(raw[i]) &&
+           !(raw[i] == st.escape && i + 1 < raw.size() && (raw[i + 1] == '"' || raw[i + 1] == '#')))
+        ++i;
+    std::string_view word = raw.substr(start, i - start);
+    if (end == ".") return word == "." || word == std::string{st.escape, '.'};
+    return word == end;
+}
+
+// Reads raw lines up to the line that ends a definition and returns them;
+// the ending line is in end_line.
+std::vector<std::string> collect_until(Reader::State& st, const std::string& end, bool& ended,
+                                       std::string& end_line) {
     std::vector<std::string> lines;
     std::string raw;
     bool from_file;
     ended = false;
     while (read_raw_line(st, raw, from_file)) {
-        if (!raw.empty() && (raw[0] == st.control || raw[0] == '.')) {
-            std::size_t i = 1;
-            while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
-            std::size_t start = i;
-            while (i < raw.size() && raw[i] != ' ' && raw[i] != '\t') ++i;
-            std::string_view word = std::string_view(raw).substr(start, i - start);
-            if (word == (end == "." ? std::string_view(".") : std::string_view(end))) {
-                ended = true;
-                break;
-            }
-            if (end == "." && word.size() >= 1 && word[0] == '.' && start == 1 && word == ".") {
-                ended = true;
-                break;
-            }
+        if (ends_definition(st, raw, end)) {
+            ended = true;
+            end_line = std::move(raw);
+            break;
         }
         lines.push_back(raw);
     }
@@ -53,7 +97,7 @@ std::vector<std::string> collect_until(Reader::State& st, const std::string& end
 }
 
 void define_macro(Reader::State& st, std::string_view rest, bool append, bool indirect) {
-    std::vector<std::string> a = split_args(rest);
+    std::vector<std::string> a = args_of(st, rest);
     if (a.empty()) {
         st.report("a macro definition without a name");
         return;
@@ -61,90 +105,126 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
     std::string name = a[0];
     std::string end = a.size() > 1 ? a[1] : ".";
     if (indirect) {
-        name = st.defs.count(name) ? string_text(st, *st.defs[name]) : name;
-        if (a.size() > 1 && st.defs.count(end)) end = string_text(st, *st.defs[end]);
+        auto it = st.defs.find(name);
+        if (it != st.defs.end()) name = string_text(*it->second);
+        if (a.size() > 1 && (it = st.defs.find(end)) != st.defs.end()) end = string_text(*it->second);
     }
-    Position start = st.pos;
+    const Position start = st.pos;
     bool ended;
-    std::vector<std::string> raw = collect_until(st, end, ended);
-    if (!ended && !st.stopped) {
+    std::string end_line;
+    std::vector<std::string> raw = collect_until(st, end, ended, end_line);
+    if (!ended) {
         Position at = st.pos;
         st.pos = start;
         st.report("macro ." + name + " is not ended by ." + end);
         st.pos = at;
     }
+    // The package's own macros are not lines to append to: a definition
+    // of only the appended lines would replace them.
+    if (append && !st.defs.count(name) && st.package_macros.count(name)) {
+        Position at = st.pos;
+        st.pos = start;
+        st.report(".am " + name + ": the macro package's ." + name + " is kept as it is");
+        st.pos = at;
+        return;
+    }
     auto def = std::make_shared<Definition>();
     auto old = st.defs.find(name);
     if (append && old != st.defs.end()) def->lines = old->second->lines;
     const auto* args = st.current_args();
+    def->lines.reserve(def->lines.size() + raw.size());
     for (const std::string& l : raw) def->lines.push_back(interpolate(st, l, Mode::Copy, args));
     st.defs[name] = std::move(def);
+    // A definition ended by .xx also calls xx.
+    if (ended && end != ".") {
+        st.pushed_back = std::move(end_line);
+        st.has_pushed_back = true;
+    }
 }
 
-void req_de(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
+void req_de(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     define_macro(st, rest, false, false);
 }
-void req_dei(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
+void req_dei(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     define_macro(st, rest, false, true);
 }
-void req_am(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
+void req_am(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     define_macro(st, rest, true, false);
 }
-void req_ami(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
+void req_ami(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     define_macro(st, rest, true, true);
 }
 
+// .ds name value: the value in copy mode, a leading quote removed so that
+// it may start with blanks.
 void define_string(Reader::State& st, std::string_view rest, bool append) {
-    std::size_t end;
-    std::string name = first_word(rest, end);
+    std::string name = first_word(st, rest);
     if (name.empty()) return;
-    std::string_view value = rest.substr(end);
-    if (!value.empty() && value[0] == '"') value.remove_prefix(1);
+    if (!rest.empty() && rest[0] == '"') rest.remove_prefix(1);
+    std::string value = interpolate(st, rest, Mode::Copy, st.current_args());
     auto def = std::make_shared<Definition>();
     def->is_string = true;
-    std::string text(value);
     auto old = st.defs.find(name);
-    if (append && old != st.defs.end()) text = string_text(st, *old->second) + text;
-    def->lines.push_back(std::move(text));
+    if (append && old != st.defs.end()) value = string_text(*old->second) + value;
+    def->lines.push_back(std::move(value));
     st.defs[name] = std::move(def);
 }
 
-void req_ds(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    define_string(st, rest, false);
-}
-void req_as(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    define_string(st, rest, true);
-}
+void req_ds(Reader::State& st, std::string_view rest, Line&, bool&, int) { define_string(st, rest, false); }
+void req_as(Reader::State& st, std::string_view rest, Line&, bool&, int) { define_string(st, rest, true); }
 
-void req_nr(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::vector<std::string> a = split_args(rest);
-    if (a.size() < 2) return;
-    Register& r = st.registers[a[0]];
-    std::string expr = a[1];
+// .nr name [+-]expr [increment]
+void req_nr(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::string name = first_word(st, rest);
+    if (name.empty()) return;
+    LineSource src(st, rest);
+    std::size_t i = 0;
     int sign = 0;
-    if (!expr.empty() && (expr[0] == '+' || expr[0] == '-')) {
-        sign = expr[0] == '+' ? 1 : -1;
-        expr.erase(0, 1);
+    if (src.at(i) == '+' || src.at(i) == '-') {
+        sign = src.at(i) == '+' ? 1 : -1;
+        ++i;
     }
     std::int64_t v;
-    if (evaluate_expression(st, expr, 'u', v)) {
-        r.value = sign ? r.value + sign * v : v;
+    if (!evaluate_expression(src, i, 'u', v)) {
+        if (src.at(0)) st.report(".nr " + name + ": no numeric expression");
+        return;
     }
+    Register& r = st.registers[name];
+    if (sign) {
+        std::int64_t old = 0;
+        find_register(st, name, old, nullptr);
+        r.value = old + sign * v;
+    } else {
+        r.value = v;
+    }
+    while (blank(src.at(i))) ++i;
     std::int64_t inc;
-    if (a.size() > 2 && evaluate_expression(st, a[2], 'u', inc)) r.increment = inc;
+    if (src.at(i) && evaluate_expression(src, i, 'u', inc)) r.increment = inc;
 }
 
-void req_rr(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    for (const std::string& n : split_args(rest)) st.registers.erase(n);
+void req_rr(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    for (const std::string& n : args_of(st, rest)) st.registers.erase(n);
 }
 
-void req_rm(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    for (const std::string& n : split_args(rest)) st.defs.erase(n);
+void req_rm(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    for (const std::string& n : args_of(st, rest)) st.defs.erase(n);
 }
 
-void req_rn(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::vector<std::string> a = split_args(rest);
+// A new name for a macro of the package, when old is one the document has
+// not defined itself.
+bool alias_package_macro(Reader::State& st, const std::string& name, const std::string& old) {
+    if (st.defs.count(old)) return false;
+    auto alias = st.package_aliases.find(old);
+    const std::string target = alias != st.package_aliases.end() ? alias->second : old;
+    if (!st.package_macros.count(target)) return false;
+    st.package_aliases[name] = target;
+    return true;
+}
+
+void req_rn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
     if (a.size() < 2) return;
+    if (alias_package_macro(st, a[1], a[0])) return;
     auto it = st.defs.find(a[0]);
     if (it == st.defs.end()) return;
     auto def = it->second;
@@ -152,311 +232,411 @@ void req_rn(Reader::State& st, std::string_view rest, std::string_view, Line&, b
     st.defs[a[1]] = std::move(def);
 }
 
-void req_als(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::vector<std::string> a = split_args(rest);
+void req_rnn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
     if (a.size() < 2) return;
+    auto it = st.registers.find(a[0]);
+    if (it == st.registers.end()) return;
+    Register r = it->second;
+    st.registers.erase(it);
+    st.registers[a[1]] = std::move(r);
+}
+
+void req_als(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
+    if (a.size() < 2) return;
+    if (alias_package_macro(st, a[0], a[1])) return;
     auto it = st.defs.find(a[1]);
     if (it != st.defs.end()) st.defs[a[0]] = it->second;
 }
 
-void req_aln(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::vector<std::string> a = split_args(rest);
+void req_aln(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
     if (a.size() < 2) return;
-    Register r;
-    r.value = register_value(st, a[1]);
-    st.registers[a[0]] = r;
+    std::int64_t v = 0;
+    if (!find_register(st, a[1], v, nullptr)) return;
+    auto it = st.registers.find(a[1]);
+    st.registers[a[0]] = it != st.registers.end() ? it->second : Register{v, 0, {}};
 }
 
-// The branch of a condition: rest is what follows the condition.
-void run_branch(Reader::State& st, bool taken, std::string_view body, Line& out, bool& produced,
-                int depth) {
-    bool scope = body.size() >= 2 && body[0] == st.escape && body[1] == '{' && st.escapes_on;
-    if (!taken) {
-        int opens = 0, closes = 0;
-        count_braces(st, body, opens, closes);
-        int level = opens - closes;
-        std::string raw;
-        bool from_file;
-        while (level > 0 && read_raw_line(st, raw, from_file)) {
-            opens = closes = 0;
-            count_braces(st, raw, opens, closes);
-            level += opens - closes;
+void req_af(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
+    if (a.size() < 2) return;
+    const std::string& f = a[1];
+    bool digits = !f.empty() && std::all_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits || f == "i" || f == "I" || f == "a" || f == "A") st.registers[a[0]].format = f;
+}
+
+// Skips the lines of a body that is not taken: up to the \} that closes
+// the \{ opened on the first line.
+void skip_body(Reader::State& st, std::string_view body) {
+    if (!st.escapes_on) return;
+    auto level_of = [&](std::string_view text) {
+        int level = 0;
+        for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != st.escape) continue;
+            if (text[i + 1] == '{') ++level;
+            else if (text[i + 1] == '}') --level;
+            ++i;
         }
+        return level;
+    };
+    int level = level_of(body);
+    std::string raw;
+    bool from_file;
+    while (level > 0 && read_raw_line(st, raw, from_file)) level += level_of(raw);
+}
+
+// The body of a condition: what follows the condition on the line.
+void run_branch(Reader::State& st, bool taken, std::string body, Line& out, bool& produced, int depth) {
+    if (!taken) {
+        skip_body(st, body);
         return;
     }
-    if (scope) {
-        ++st.open_scopes;
-        body.remove_prefix(2);
-    }
-    while (!body.empty() && (body[0] == ' ' || body[0] == '\t')) body.remove_prefix(1);
-    if (body.empty()) return;
-    produced = process_line(st, body, out, depth + 1, true);
+    std::string_view b = body;
+    if (st.escapes_on && b.size() >= 2 && b[0] == st.escape && b[1] == '{') b = skip_blanks(b.substr(2));
+    if (b.empty()) return;
+    produced = process_line(st, b, out, depth + 1);
 }
 
-void req_if(Reader::State& st, std::string_view rest, std::string_view, Line& out, bool& produced,
-            int depth) {
-    std::size_t used = 0;
-    bool c = evaluate_condition(st, rest, used);
-    run_branch(st, c, rest.substr(used), out, produced, depth);
+void req_if(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
+    LineSource src(st, rest);
+    std::size_t i = 0;
+    bool c = evaluate_condition(st, src, i);
+    run_branch(st, c, src.rest_from(i), out, produced, depth);
 }
 
-void req_ie(Reader::State& st, std::string_view rest, std::string_view, Line& out, bool& produced,
-            int depth) {
-    std::size_t used = 0;
-    bool c = evaluate_condition(st, rest, used);
-    if (st.ie_results.size() < 10000) st.ie_results.push_back(c);
-    run_branch(st, c, rest.substr(used), out, produced, depth);
+void req_ie(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
+    LineSource src(st, rest);
+    std::size_t i = 0;
+    bool c = evaluate_condition(st, src, i);
+    if (st.ie_results.size() < MAX_IE_STACK) st.ie_results.push_back(c);
+    run_branch(st, c, src.rest_from(i), out, produced, depth);
 }
 
-void req_el(Reader::State& st, std::string_view rest, std::string_view, Line& out, bool& produced,
-            int depth) {
+void req_el(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
     bool c = false;
     if (!st.ie_results.empty()) {
         c = !st.ie_results.back();
         st.ie_results.pop_back();
     }
-    while (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t')) rest.remove_prefix(1);
-    run_branch(st, c, rest, out, produced, depth);
+    run_branch(st, c, std::string(skip_blanks(rest)), out, produced, depth);
 }
 
-void req_while(Reader::State& st, std::string_view, std::string_view raw_rest, Line&, bool&, int) {
-    // The condition is kept raw: it is interpolated again before each pass.
-    std::string text(raw_rest);
-    while (!text.empty() && (text[0] == ' ' || text[0] == '\t')) text.erase(0, 1);
-    std::string cond_now = interpolate(st, text, Mode::Input, st.current_args());
-    std::size_t used_now = 0;
-    bool first = evaluate_condition(st, cond_now, used_now);
-    // Find where the condition ends in the raw text: evaluate the raw prefix
-    // lengths until the interpolated condition is matched is unreliable, so
-    // the condition is taken as the raw text up to the body's start.
-    std::size_t body_at = text.find(std::string(1, st.escape) + "{");
-    std::string condition;
-    std::string first_line;
-    bool scope = body_at != std::string::npos;
+void req_while(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    LineSource src(st, rest);
+    std::size_t i = 0;
+    bool first = evaluate_condition(st, src, i);
+    std::string body = src.rest_from(i);
+    // The condition is read again before each pass: keep it raw.
+    std::string condition(rest.substr(0, rest.size() >= body.size() ? rest.size() - body.size() : 0));
+    auto lines = std::make_shared<Definition>();
+    std::string_view b = body;
+    const bool scope = st.escapes_on && b.size() >= 2 && b[0] == st.escape && b[1] == '{';
+    if (scope) b = skip_blanks(b.substr(2));
+    if (!b.empty()) lines->lines.emplace_back(b);
     if (scope) {
-        condition = text.substr(0, body_at);
-        first_line = text.substr(body_at + 2);
-    } else {
-        // Without a scope the body is the rest after the condition.
-        std::size_t used_raw = 0;
-        std::string raw_cond = text;
-        evaluate_condition(st, raw_cond, used_raw);
-        condition = text.substr(0, used_raw);
-        first_line = text.substr(used_raw);
-    }
-    auto body = std::make_shared<Definition>();
-    int level = 1;
-    if (scope) {
-        int opens = 0, closes = 0;
-        count_braces(st, first_line, opens, closes);
-        level += opens - closes;
-    }
-    auto add_line = [&](std::string l) {
-        while (!l.empty() && (l[0] == ' ' || l[0] == '\t')) l.erase(0, 1);
-        if (!l.empty()) body->lines.push_back(std::move(l));
-    };
-    if (scope && level <= 0) {
-        // \{ ... \} on one line: drop the closing brace.
-        std::size_t close = first_line.rfind(std::string(1, st.escape) + "}");
-        if (close != std::string::npos) first_line.erase(close, 2);
-        add_line(first_line);
-    } else {
-        add_line(first_line);
+        // The body runs to the \} that closes its \{.
+        int level = 1;
+        auto count = [&](std::string_view text) {
+            for (std::size_t k = 0; k + 1 < text.size(); ++k) {
+                if (text[k] != st.escape) continue;
+                if (text[k + 1] == '{') ++level;
+                else if (text[k + 1] == '}') --level;
+                ++k;
+            }
+        };
+        count(b);
         std::string raw;
         bool from_file;
-        while (scope && level > 0 && read_raw_line(st, raw, from_file)) {
-            int opens = 0, closes = 0;
-            count_braces(st, raw, opens, closes);
-            level += opens - closes;
-            if (level <= 0) {
-                std::size_t close = raw.rfind(std::string(1, st.escape) + "}");
-                if (close != std::string::npos) raw.erase(close, 2);
-            }
-            add_line(raw);
+        while (level > 0 && read_raw_line(st, raw, from_file)) {
+            count(raw);
+            lines->lines.push_back(raw);
         }
     }
-    if (!first || st.stack.size() >= st.options.max_macro_depth) return;
+    if (!first || st.stopped) return;
+    if (st.stack.size() >= st.options.max_macro_depth) {
+        st.stop("loops and macros nested more than " + std::to_string(st.options.max_macro_depth) +
+                " deep; macros are no longer expanded");
+        return;
+    }
     Frame f;
     f.kind = FrameKind::Loop;
-    f.body = std::move(body);
-    f.condition = condition;
-    if (const auto* args = st.current_args()) f.args = *args;
+    f.body = std::move(lines);
+    f.condition = std::move(condition);
+    f.call = st.pos;
     st.stack.push_back(std::move(f));
 }
 
-void req_break(Reader::State& st, std::string_view, std::string_view, Line&, bool&, int) {
-    while (!st.stack.empty()) {
-        FrameKind k = st.stack.back().kind;
-        if (k == FrameKind::File) return;
-        st.stack.pop_back();
-        if (k == FrameKind::Loop) return;
-    }
-}
-
-void req_continue(Reader::State& st, std::string_view, std::string_view, Line&, bool&, int) {
-    while (!st.stack.empty()) {
-        Frame& f = st.stack.back();
-        if (f.kind == FrameKind::File) return;
-        if (f.kind == FrameKind::Loop) {
-            f.index = f.body->lines.size();
+void req_break(Reader::State& st, std::string_view, Line&, bool&, int) {
+    for (std::size_t k = st.stack.size(); k-- > 0;) {
+        if (st.stack[k].kind == FrameKind::File) return;
+        if (st.stack[k].kind == FrameKind::Loop) {
+            st.stack.resize(k);
             return;
         }
-        st.stack.pop_back();
     }
 }
 
-void req_return(Reader::State& st, std::string_view, std::string_view, Line&, bool&, int) {
-    while (!st.stack.empty()) {
-        FrameKind k = st.stack.back().kind;
-        if (k == FrameKind::File) return;
-        st.stack.pop_back();
-        if (k == FrameKind::Macro) return;
+void req_continue(Reader::State& st, std::string_view, Line&, bool&, int) {
+    for (std::size_t k = st.stack.size(); k-- > 0;) {
+        if (st.stack[k].kind == FrameKind::File) return;
+        if (st.stack[k].kind == FrameKind::Loop) {
+            st.stack[k].index = st.stack[k].body->lines.size();
+            st.stack.resize(k + 1);
+            return;
+        }
     }
 }
 
-void req_shift(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
+void req_return(Reader::State& st, std::string_view, Line&, bool&, int) {
+    for (std::size_t k = st.stack.size(); k-- > 0;) {
+        if (st.stack[k].kind == FrameKind::File) return;
+        if (st.stack[k].kind == FrameKind::Macro) {
+            st.stack.resize(k);
+            return;
+        }
+    }
+}
+
+void req_shift(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     std::int64_t n = 1;
-    if (!rest.empty()) evaluate_expression(st, rest, 'u', n);
+    std::vector<std::string> a = args_of(st, rest);
+    if (!a.empty() && !evaluate_text(a[0], 'u', n)) return;
     for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it) {
         if (it->kind == FrameKind::File) return;
         if (it->kind == FrameKind::Macro) {
-            auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, 1 << 20));
-            auto& a = it->args;
-            a.erase(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(std::min(count, a.size())));
+            auto& args = it->args;
+            auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, std::int64_t(args.size())));
+            args.erase(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(count));
             return;
         }
     }
 }
 
-void req_so(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::vector<std::string> a = split_args(rest);
+void req_so(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
     if (a.empty()) return;
     if (!push_sourced_file(st, a[0])) st.report(".so: cannot open " + a[0]);
 }
 
-void req_ig(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::vector<std::string> a = split_args(rest);
-    bool ended;
-    collect_until(st, a.empty() ? "." : a[0], ended);
+void req_nx(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    while (!st.stack.empty() && st.stack.back().kind != FrameKind::File) st.stack.pop_back();
+    if (!st.stack.empty()) st.stack.pop_back();
+    std::vector<std::string> a = args_of(st, rest);
+    if (!a.empty() && !push_sourced_file(st, a[0])) st.report(".nx: cannot open " + a[0]);
 }
 
-void req_tr(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    // Each character, or escape naming one, maps to the one after it.
+void req_ex(Reader::State& st, std::string_view, Line&, bool&, int) {
+    st.stack.clear();
+    st.pending.clear();
+    st.has_pushed_back = false;
+}
+
+void req_ab(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
+    std::string text = interpolate(st, skip_blanks(rest), Mode::Copy, st.current_args());
+    st.report(".ab: the document stops here" + (text.empty() ? std::string() : ": " + text));
+    req_ex(st, rest, out, produced, depth);
+}
+
+void req_ig(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
+    bool ended;
+    std::string end_line;
+    const Position start = st.pos;
+    const std::string end = a.empty() ? "." : a[0];
+    collect_until(st, end, ended, end_line);
+    if (!ended) {
+        Position at = st.pos;
+        st.pos = start;
+        st.report(".ig is not ended by ." + end);
+        st.pos = at;
+    }
+}
+
+// The characters of a .tr or .char argument: plain characters and escape
+// sequences, each whole.
+std::vector<std::string> characters(const Reader::State& st, std::string_view text) {
     std::vector<std::string> chars;
-    for (std::size_t i = 0; i < rest.size();) {
-        if (rest[i] == st.escape && i + 1 < rest.size()) {
-            std::string name;
-            std::size_t used = 0;
-            if (rest[i + 1] == '(' || rest[i + 1] == '[') used = read_escape_name(rest, i + 1, name);
-            if (used) {
-                chars.push_back(std::string(rest.substr(i, used + 1)));
-                i += used + 1;
-            } else {
-                chars.push_back(std::string(rest.substr(i, 2)));
-                i += 2;
-            }
-            continue;
-        }
+    for (std::size_t i = 0; i < text.size();) {
         std::size_t n = 1;
-        auto c = static_cast<unsigned char>(rest[i]);
-        if (c >= 0xC0) n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        chars.push_back(std::string(rest.substr(i, n)));
+        if (st.escapes_on && text[i] == st.escape) {
+            n = escape_length(text, i, st.escape);
+        } else {
+            auto c = static_cast<unsigned char>(text[i]);
+            n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        }
+        n = std::min(n, text.size() - i);
+        chars.emplace_back(text.substr(i, n));
         i += n;
     }
+    return chars;
+}
+
+// The character a .tr or .char argument stands for, as the tokens give it.
+std::string character_key(Reader::State& st, const std::string& c) {
+    if (!st.escapes_on || c.empty() || c[0] != st.escape) return c;
+    std::vector<Token> t = make_tokens(st, c);
+    return t.size() == 1 && t[0].kind == TokenKind::Text ? t[0].text : std::string();
+}
+
+void set_translation(Reader::State& st, const std::string& key, std::string target) {
+    if (key.empty()) return;
+    ++st.translation_changes;
+    const bool remove = target == key;
+    if (key.size() == 1) {
+        auto& slot = st.byte_translation[static_cast<unsigned char>(key[0])];
+        if (remove) {
+            if (slot) st.translation_targets[static_cast<std::size_t>(slot - 1)] = key;
+            return;
+        }
+        if (!slot) {
+            st.translation_targets.push_back(std::move(target));
+            slot = static_cast<std::int16_t>(st.translation_targets.size());
+        } else {
+            st.translation_targets[static_cast<std::size_t>(slot - 1)] = std::move(target);
+        }
+        return;
+    }
+    if (remove) {
+        st.translations.erase(key);
+        return;
+    }
+    st.translations[key] = std::move(target);
+    // Multibyte keys are only looked for when some translation exists.
+    if (st.translation_targets.empty()) st.translation_targets.push_back({});
+}
+
+void req_tr(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    // Each character, or escape naming one, maps to the one after it; the
+    // last of an odd number maps to a blank.
+    std::string text = interpolate(st, skip_blanks(rest), Mode::Input, st.current_args());
+    std::vector<std::string> chars = characters(st, text);
     for (std::size_t k = 0; k < chars.size(); k += 2) {
         std::string to = k + 1 < chars.size() ? chars[k + 1] : " ";
-        if (chars[k] == to) st.translations.erase(chars[k]);
-        else st.translations[chars[k]] = to;
+        std::string key = character_key(st, chars[k]);
+        if (k + 1 < chars.size() && character_key(st, to) == key) to = key;
+        set_translation(st, key, std::move(to));
     }
 }
 
-void req_ec(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    st.escape = rest.empty() ? '\\' : rest[0];
-    st.escapes_on = true;
-}
-void req_eo(Reader::State& st, std::string_view, std::string_view, Line&, bool&, int) {
-    st.escapes_on = false;
-}
-void req_cc(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    st.control = rest.empty() ? '.' : rest[0];
-}
-void req_c2(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    st.no_break_control = rest.empty() ? '\'' : rest[0];
-}
-
-void req_nop(Reader::State& st, std::string_view rest, std::string_view, Line& out, bool& produced,
-             int depth) {
-    if (!rest.empty()) produced = process_line(st, rest, out, depth + 1, true);
-}
-
-void req_do(Reader::State& st, std::string_view rest, std::string_view, Line& out, bool& produced,
-            int depth) {
-    std::string line = std::string(1, st.control) + std::string(rest);
-    produced = process_line(st, line, out, depth + 1, true);
-}
-
-void req_char(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::size_t end;
-    std::string c = first_word(rest, end);
+void req_char(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    rest = skip_blanks(rest);
+    std::vector<std::string> c = characters(st, rest.substr(0, rest.find_first_of(" \t")));
     if (c.empty()) return;
-    std::string name = c;
-    if (c.size() > 1 && c[0] == st.escape) read_escape_name(c, 1, name);
-    std::string_view value = rest.substr(end);
+    std::string_view value = skip_blanks(rest.substr(c[0].size()));
     if (!value.empty() && value[0] == '"') value.remove_prefix(1);
-    st.glyph_defs[name] = std::string(value);
-}
-
-void req_rchar(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    for (const std::string& c : split_args(rest)) {
-        std::string name = c;
-        if (c.size() > 1 && c[0] == st.escape) read_escape_name(c, 1, name);
-        st.glyph_defs.erase(name);
+    std::string text = interpolate(st, value, Mode::Copy, st.current_args());
+    const std::string& ch = c[0];
+    std::string name;
+    if (st.escapes_on && ch.size() > 1 && ch[0] == st.escape && (ch[1] == '(' || ch[1] == '[')) {
+        read_escape_name(ch, 1, name);
+        st.glyph_defs[name] = std::move(text);
+    } else if (st.escapes_on && ch.size() > 1 && ch[0] == st.escape && ch[1] == 'C') {
+        read_delimited(ch, 2, st.escape, name);
+        st.glyph_defs[name] = std::move(text);
+    } else if (ch[0] != st.escape) {
+        set_translation(st, ch, std::move(text));
     }
 }
 
-void req_length(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::size_t end;
-    std::string reg = first_word(rest, end);
-    std::string_view value = rest.substr(end);
-    if (!value.empty() && value[0] == '"') value.remove_prefix(1);
-    st.registers[reg].value = static_cast<std::int64_t>(value.size());
+void req_rchar(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    for (const std::string& c : characters(st, skip_blanks(rest))) {
+        if (blank(c[0])) continue;
+        std::string name;
+        if (c.size() > 1 && c[0] == st.escape && read_escape_name(c, 1, name)) st.glyph_defs.erase(name);
+        else if (c[0] != st.escape) set_translation(st, c, c);
+    }
 }
 
-void req_chop(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    for (const std::string& n : split_args(rest)) {
+void req_length(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::string reg = first_word(st, rest);
+    if (reg.empty()) return;
+    if (!rest.empty() && rest[0] == '"') rest.remove_prefix(1);
+    std::string value = interpolate(st, rest, Mode::Copy, st.current_args());
+    st.registers[reg].value = static_cast<std::int64_t>(utf8_count(value));
+}
+
+void req_chop(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    for (const std::string& n : args_of(st, rest)) {
         auto it = st.defs.find(n);
         if (it == st.defs.end()) continue;
         auto def = std::make_shared<Definition>(*it->second);
-        if (!def->lines.empty() && !def->lines.back().empty()) def->lines.back().pop_back();
+        if (!def->is_string) {
+            // A macro ends with a newline: that goes first, and it reads as
+            // a string from then on.
+            def->is_string = true;
+        } else if (!def->lines.empty()) {
+            std::string& last = def->lines.back();
+            if (last.empty() && def->lines.size() > 1) def->lines.pop_back();
+            else if (!last.empty()) last.resize(utf8_offset(last, utf8_count(last) - 1));
+        }
         it->second = std::move(def);
     }
 }
 
-void req_substring(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
-    std::vector<std::string> a = split_args(rest);
+void req_substring(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
     if (a.size() < 2) return;
     auto it = st.defs.find(a[0]);
     if (it == st.defs.end()) return;
-    std::string s = string_text(st, *it->second);
+    std::string s = string_text(*it->second);
     std::int64_t from = 0, to = -1;
-    evaluate_expression(st, a[1], 'u', from);
-    if (a.size() > 2) evaluate_expression(st, a[2], 'u', to);
-    auto len = static_cast<std::int64_t>(s.size());
+    if (!evaluate_text(a[1], 'u', from)) return;
+    if (a.size() > 2 && !evaluate_text(a[2], 'u', to)) return;
+    auto len = static_cast<std::int64_t>(utf8_count(s));
     if (from < 0) from += len;
     if (to < 0) to += len;
+    if (from > to) std::swap(from, to);
     from = std::clamp<std::int64_t>(from, 0, len);
     to = std::clamp<std::int64_t>(to, -1, len - 1);
     auto def = std::make_shared<Definition>();
     def->is_string = true;
-    def->lines.push_back(to >= from ? s.substr(static_cast<std::size_t>(from),
-                                               static_cast<std::size_t>(to - from + 1))
-                                    : std::string());
+    std::string part;
+    if (to >= from) {
+        std::size_t b = utf8_offset(s, static_cast<std::size_t>(from));
+        std::size_t e = utf8_offset(s, static_cast<std::size_t>(to + 1));
+        part = s.substr(b, e - b);
+    }
+    def->lines.push_back(std::move(part));
     it->second = std::move(def);
 }
 
-void req_lf(Reader::State& st, std::string_view rest, std::string_view, Line&, bool&, int) {
+void req_ec(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    rest = skip_blanks(rest);
+    st.escape = rest.empty() ? '\\' : rest[0];
+    st.escapes_on = true;
+}
+void req_eo(Reader::State& st, std::string_view, Line&, bool&, int) { st.escapes_on = false; }
+void req_ecs(Reader::State& st, std::string_view, Line&, bool&, int) { st.saved_escape = st.escape; }
+void req_ecr(Reader::State& st, std::string_view, Line&, bool&, int) {
+    st.escape = st.saved_escape;
+    st.escapes_on = true;
+}
+void req_cc(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    rest = skip_blanks(rest);
+    st.control = rest.empty() ? '.' : rest[0];
+}
+void req_c2(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    rest = skip_blanks(rest);
+    st.no_break_control = rest.empty() ? '\'' : rest[0];
+}
+
+// .nop: the rest of the line is read as an input line.
+void req_nop(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
+    rest = skip_blanks(rest);
+    if (!rest.empty()) produced = process_line(st, rest, out, depth + 1);
+}
+
+void req_do(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
+    std::string line = std::string(1, st.control) + std::string(skip_blanks(rest));
+    produced = process_line(st, line, out, depth + 1);
+}
+
+void req_lf(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
     std::int64_t n;
-    if (!evaluate_expression(st, split_args(rest).empty() ? "" : split_args(rest)[0], 'u', n)) return;
+    if (a.empty() || !evaluate_text(a[0], 'u', n)) return;
     for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it)
         if (it->kind == FrameKind::File) {
             it->line = static_cast<std::uint32_t>(std::clamp<std::int64_t>(n - 1, 0, 1 << 30));
@@ -464,23 +644,13 @@ void req_lf(Reader::State& st, std::string_view rest, std::string_view, Line&, b
         }
 }
 
-void req_nx(Reader::State& st, std::string_view, std::string_view, Line&, bool&, int) {
-    while (!st.stack.empty() && st.stack.back().kind != FrameKind::File) st.stack.pop_back();
-    if (!st.stack.empty()) st.stack.pop_back();
-}
-
-void req_ex(Reader::State& st, std::string_view, std::string_view, Line&, bool&, int) {
-    st.stack.clear();
-    st.pending.clear();
-}
-
 // Requests that would run a program, read a terminal or write files:
 // reading a document must never do any of that.
-void req_refused(Reader::State& st, std::string_view, std::string_view, Line&, bool&, int) {
-    st.report("a request that runs programs or writes files is not run");
+void req_refused(Reader::State& st, std::string_view, Line&, bool&, int) {
+    st.report("a request that runs programs or reads or writes files is not run");
 }
 
-void req_ignored(Reader::State&, std::string_view, std::string_view, Line&, bool&, int) {}
+void req_ignored(Reader::State&, std::string_view, Line&, bool&, int) {}
 
 struct Request {
     std::string_view name;
@@ -488,9 +658,9 @@ struct Request {
 };
 
 // Kept sorted by name for the binary search below.
-constexpr std::array requests = std::to_array<Request>({
-    {"ab", req_ex},
-    {"af", req_ignored},
+constexpr auto requests = std::to_array<Request>({
+    {"ab", req_ab},
+    {"af", req_af},
     {"aln", req_aln},
     {"als", req_als},
     {"am", req_am},
@@ -512,24 +682,28 @@ constexpr std::array requests = std::to_array<Request>({
     {"ch", req_ignored},
     {"char", req_char},
     {"chop", req_chop},
+    {"class", req_ignored},
     {"close", req_refused},
     {"color", req_ignored},
     {"composite", req_ignored},
     {"continue", req_continue},
+    {"cp", req_ignored},
     {"da", req_ignored},
     {"de", req_de},
     {"de1", req_de},
     {"defcolor", req_ignored},
     {"dei", req_dei},
     {"dei1", req_dei},
+    {"device", req_ignored},
+    {"devicem", req_ignored},
     {"di", req_ignored},
     {"do", req_do},
     {"ds", req_ds},
     {"ds1", req_ds},
     {"dt", req_ignored},
     {"ec", req_ec},
-    {"ecr", req_ignored},
-    {"ecs", req_ignored},
+    {"ecr", req_ecr},
+    {"ecs", req_ecs},
     {"el", req_el},
     {"em", req_ignored},
     {"eo", req_eo},
@@ -538,7 +712,6 @@ constexpr std::array requests = std::to_array<Request>({
     {"ex", req_ex},
     {"fchar", req_char},
     {"fcolor", req_ignored},
-    {"fl", req_ignored},
     {"fp", req_ignored},
     {"fschar", req_char},
     {"fspecial", req_ignored},
@@ -564,6 +737,7 @@ constexpr std::array requests = std::to_array<Request>({
     {"lc", req_ignored},
     {"length", req_length},
     {"lf", req_lf},
+    {"linetabs", req_ignored},
     {"lsm", req_ignored},
     {"mso", req_ignored},
     {"nop", req_nop},
@@ -578,6 +752,7 @@ constexpr std::array requests = std::to_array<Request>({
     {"pi", req_refused},
     {"pm", req_ignored},
     {"pnr", req_ignored},
+    {"psbb", req_ignored},
     {"pso", req_refused},
     {"ptr", req_ignored},
     {"pvs", req_ignored},
@@ -588,7 +763,7 @@ constexpr std::array requests = std::to_array<Request>({
     {"rfschar", req_rchar},
     {"rm", req_rm},
     {"rn", req_rn},
-    {"rnn", req_ignored},
+    {"rnn", req_rnn},
     {"rr", req_rr},
     {"schar", req_char},
     {"shc", req_ignored},
@@ -596,8 +771,10 @@ constexpr std::array requests = std::to_array<Request>({
     {"so", req_so},
     {"special", req_ignored},
     {"spreadwarn", req_ignored},
+    {"sty", req_ignored},
     {"substring", req_substring},
     {"sy", req_refused},
+    {"tkf", req_ignored},
     {"tm", req_ignored},
     {"tm1", req_ignored},
     {"tmc", req_ignored},
@@ -618,18 +795,42 @@ constexpr std::array requests = std::to_array<Request>({
     {"writem", req_refused},
 });
 
+// The requests of troff that go on to the macro packages (layout, fonts,
+// titles): .if d finds them too.
+constexpr auto formatter_requests = std::to_array<std::string_view>({
+    "ad", "bd", "bp", "br", "brp", "ce", "cs", "cu", "fam", "fc", "fi", "fl", "ft", "hy", "in", "lg", "ll",
+    "ls", "lt", "mc", "mk", "na", "ne", "nf", "nh", "nm", "nn", "ns", "os", "pl", "pn", "po", "ps",
+    "rj", "rs", "rt", "sizes", "sp", "ss", "sv", "ta", "tc", "ti", "tl", "ul", "vs",
+});
+
 static_assert(std::is_sorted(requests.begin(), requests.end(),
                              [](const Request& a, const Request& b) { return a.name < b.name; }));
+static_assert(std::is_sorted(formatter_requests.begin(), formatter_requests.end()));
+
+// Every control line looks here: a hash of the names, built once.
+const Request* find_request(std::string_view name) {
+    static const std::unordered_map<std::string_view, const Request*> index = [] {
+        std::unordered_map<std::string_view, const Request*> m;
+        for (const Request& r : requests) m.emplace(r.name, &r);
+        return m;
+    }();
+    auto it = index.find(name);
+    return it != index.end() ? it->second : nullptr;
+}
 
 }  // namespace
 
-bool run_request(Reader::State& st, const std::string& name, std::string_view rest,
-                 std::string_view raw_rest, Line& out, bool& produced, int depth) {
-    auto it = std::lower_bound(requests.begin(), requests.end(), std::string_view(name),
-                               [](const Request& r, std::string_view n) { return r.name < n; });
-    if (it == requests.end() || it->name != name) return false;
-    it->handler(st, rest, raw_rest, out, produced, depth);
+bool run_request(Reader::State& st, std::string_view name, std::string_view rest, Line& out,
+                 bool& produced, int depth) {
+    const Request* r = find_request(name);
+    if (!r) return false;
+    r->handler(st, rest, out, produced, depth);
     return true;
+}
+
+bool is_request(std::string_view name) {
+    return find_request(name) != nullptr ||
+           std::binary_search(formatter_requests.begin(), formatter_requests.end(), name);
 }
 
 }  // namespace kwilt::groff::roff

@@ -43,8 +43,9 @@ enum class TokenKind : std::uint8_t {
     Space,      // value: SpaceKind
     Tab,        // a tab character or \t
     Continue,   // \c: the next line continues this one without a space
-    Up,         // \u, or \v with a negative amount
-    Down,       // \d, or \v with a positive amount
+    Up,         // \u, or \v with a negative amount (text: the amount of \v in
+                // basic units)
+    Down,       // \d, or \v with a positive amount (text: as for Up)
     Break,      // \p, or a request-like break inside text
     Equation,   // text: an in-line eqn source between the delimiters
 };
@@ -66,9 +67,11 @@ struct Token {
 struct Options {
     // The limits that turn runaway input into a message rather than a hang or
     // exhausted memory; see the reader for what each bounds.
-    std::size_t max_macro_depth = 1000;
-    std::size_t max_expansion_bytes = std::size_t(256) << 20;
-    std::size_t max_loop_iterations = 100000;
+    std::size_t max_macro_depth = 1000;    // macros, loops and files open at once
+    // Text produced by macros and strings: this much, plus 16 bytes for each
+    // byte of input, so that a large document may use its macros fully.
+    std::size_t max_expansion_bytes = std::size_t(64) << 20;
+    std::size_t max_loop_iterations = 100000;  // passes of one .while
 };
 
 class Reader {
@@ -117,6 +120,9 @@ public:
     // True when the document defined a macro of this name itself: its own
     // definition then wins over the package's.
     bool is_macro(std::string_view name) const;
+    // The macros the macro package provides: conditions (.if d NAME) find
+    // them defined, as they would be in groff with the package loaded.
+    void set_package_macros(const std::vector<std::string_view>& names);
 
     // Evaluates a numeric expression as troff does (left to right, scale
     // indicators, parentheses); a number without an indicator is in

@@ -1,12 +1,16 @@
 // The roff layer's internal state, shared by its files and by no one else:
-// the input stack, definitions, registers, and the conditional scopes.
+// the input stack, definitions, registers, the conditional scopes, and the
+// helpers that read escapes, interpolate and evaluate.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "groff/roff/roff.h"
@@ -22,6 +26,7 @@ struct Definition {
 struct Register {
     std::int64_t value = 0;
     std::int64_t increment = 0;
+    std::string format;  // .af: "1" (or empty), "001", "i", "I", "a", "A"
 };
 
 enum class FrameKind : std::uint8_t { File, Macro, Loop };
@@ -37,10 +42,11 @@ struct Frame {
     std::string dir;                           // File: folder, for .so
     std::shared_ptr<const Definition> body;    // Macro, Loop
     std::size_t index = 0;                     // Macro, Loop: next line
-    std::vector<std::string> args;             // Macro: \$1 ...; Loop: the caller's
+    std::vector<std::string> args;             // Macro: \$1 ...
     std::string name;                          // Macro: \$0
+    Position call;                             // Macro, Loop: where it was called
     std::string condition;                     // Loop: tested before each pass
-    std::size_t iterations = 0;                // Loop
+    std::size_t passes = 0;                    // Loop
 };
 
 struct Reader::State {
@@ -60,85 +66,189 @@ struct Reader::State {
         std::deque<Line> unread;
     };
     std::vector<Inset> insets;
+    // A raw line to be read again before the input stack (the line that
+    // ends a .de with a named end macro is also a call of that macro).
+    std::string pushed_back;
+    bool has_pushed_back = false;
+    std::string raw;  // the line being read, kept to reuse its memory
 
     std::unordered_map<std::string, std::shared_ptr<Definition>> defs;
     std::unordered_map<std::string, Register> registers;
-    std::unordered_map<std::string, std::string> glyph_defs;   // .char
-    std::unordered_map<std::string, std::string> translations;  // .tr: one char to text
+    std::unordered_map<std::string, std::string> glyph_defs;  // .char
+    // .tr: a character (as UTF-8, glyphs by their text) to the text it
+    // becomes; single bytes go through a table, the rest through the map.
+    std::array<std::int16_t, 256> byte_translation{};  // index + 1, 0: none
+    std::vector<std::string> translation_targets;
+    std::unordered_map<std::string, std::string> translations;
+    std::uint32_t translation_changes = 0;  // counts changes, for stop_bytes
+    // The bytes where the tokens stop a run of plain text (escape, control
+    // characters, eqn delimiter, translated characters), and what they were
+    // made for.
+    std::array<std::uint8_t, 256> stop_bytes{};
+    std::uint64_t stop_bytes_for = ~std::uint64_t(0);
+    // Macros the macro package provides: .if d finds them.
+    std::unordered_set<std::string> package_macros;
+    // Other names for them (.als new TP, .rn TP old): calls go up by the
+    // package's name.
+    std::unordered_map<std::string, std::string> package_aliases;
 
     char escape = '\\';
+    char saved_escape = '\\';  // .ecs / .ecr
     bool escapes_on = true;
     char control = '.';
     char no_break_control = '\'';
 
-    std::vector<bool> ie_results;   // .ie pushes, .el pops
-    int open_scopes = 0;            // \{ scopes being read (true branches)
-    std::string eqn_delims;         // two characters when in-line eqn is on
+    std::vector<bool> ie_results;  // .ie pushes, .el pops
+    std::string eqn_delims;        // two characters when in-line eqn is on
 
     std::size_t expanded_bytes = 0;
-    bool stopped = false;           // a limit ended the input
-    Position pos;                   // the line being processed
+    std::size_t expansion_limit = 0;  // options' base and a share of the input
+    std::size_t loop_passes = 0;      // all .while passes of the document
+    bool stopped = false;             // a limit stopped all expansion
+    bool glyph_limit_reported = false;
+    Position pos;                     // the line being processed
 
-    State(Diagnostics& d, Options o) : diag(d), options(o) {}
+    State(Diagnostics& d, Options o) : diag(d), options(o), expansion_limit(o.max_expansion_bytes) {}
 
     void report(std::string_view message) { diag.report(pos, message); }
     // Counts text produced by expansion; ends the input past the limit.
     bool charge(std::size_t bytes);
+    // Ends all input after a limit was hit.
+    void stop(std::string_view message);
     const std::vector<std::string>* current_args() const;
+    const Frame* current_macro() const;
+    bool has_translations() const { return !translation_targets.empty(); }
 };
 
-// interpolate.cpp: copy mode and the interpolation pass run on every line.
-// In copy mode (macro bodies, strings) \\ becomes \ and \" comments go;
-// both modes interpolate \* \n \$ and the numeric escapes.
+// ---- escapes.cpp: reading escape sequences, and a line's tokens.
+
+// The length in bytes of the escape sequence at text[at] (the escape
+// character) with its name or argument: \(xx, \[name], \f(CW, \s-2, \h'1i'
+// and so on; never past the end of text.
+std::size_t escape_length(std::string_view text, std::size_t at, char escape);
+// Reads an escape's name after the escape letter: x, (xx or [name]; returns
+// the bytes used, 0 when the text ends first.
+std::size_t read_escape_name(std::string_view text, std::size_t at, std::string& name);
+// Reads a delimited argument 'text' at the position of its delimiter, the
+// escapes inside it (with their own delimiters) skipped whole; returns the
+// bytes used, 0 when there is no closing delimiter.
+std::size_t read_delimited(std::string_view text, std::size_t at, char escape, std::string& arg);
+// Reads the argument of \s at text[at] (after the s): the size as written
+// ("+2", "12", "-(12" gives "-12"); returns the bytes used, 0 when it is
+// no size.
+std::size_t read_size(std::string_view text, std::size_t at, char escape, std::string& size);
+std::vector<Token> make_tokens(Reader::State& st, std::string_view text);
+// True when a glyph of this name exists (.if c): defined by .char, named by
+// groff, a Unicode or composite name, or one character.
+bool glyph_known(const Reader::State& st, std::string_view name);
+
+// ---- interpolate.cpp: copy mode and input mode.
+// Both interpolate \* \n \$ and drop comments. Copy mode (macro bodies,
+// string values, macro arguments) turns \\ into \; input mode (text lines,
+// request arguments) keeps \\ for the tokens, and also evaluates \w \B \A
+// \R and drops \V.
 enum class Mode : std::uint8_t { Copy, Input };
+void interpolate(Reader::State& st, std::string_view text, Mode mode,
+                 const std::vector<std::string>* args, std::string& out);
 std::string interpolate(Reader::State& st, std::string_view text, Mode mode,
                         const std::vector<std::string>* args);
-// The value of a string (with arguments, for \*[name args]).
-std::string string_text(const Reader::State& st, const Definition& def);
-// Reads an escape's name after the escape letter: x, (xx or [name]; returns
-// the bytes used, 0 when the text ends.
-std::size_t read_escape_name(std::string_view text, std::size_t at, std::string& name);
-// Reads a delimited argument 'text' at the position of its delimiter;
-// returns the bytes used (0 when no closing delimiter).
-std::size_t read_delimited(std::string_view text, std::size_t at, char escape, std::string& arg);
+// Interpolates the one escape at text[at] in input mode into out; returns the
+// index after it. For the tokens, which meet such escapes in macro arguments.
+std::size_t interpolate_escape(Reader::State& st, std::string_view text, std::size_t at,
+                               std::string& out);
+// The value of a string, or a macro's lines joined.
+std::string string_text(const Definition& def);
+// The width \w gives to a text, roughly.
+std::int64_t approximate_width(std::string_view text, char escape);
 
-// expressions.cpp
-bool evaluate_expression(const Reader::State& st, std::string_view expr, char default_unit,
-                         std::int64_t& result, std::size_t* used = nullptr);
-// Evaluates the condition at the start of text; sets used to the bytes it
-// took (with the blanks after it).
-bool evaluate_condition(Reader::State& st, std::string_view text, std::size_t& used);
-std::int64_t register_value(const Reader::State& st, std::string_view name);
+// ---- expressions.cpp: numeric expressions, conditions, registers.
+// The characters of a line as far as a parser reads them; a line read
+// lazily interpolates its escapes only as far as it is read, so that the
+// body of a condition that is not taken is never interpolated.
+class LineSource {
+public:
+    // A text taken as it is.
+    explicit LineSource(std::string_view text) : raw_(text), plain_(true) {}
+    // A raw line interpolated in input mode as it is read.
+    LineSource(Reader::State& st, std::string_view raw) : st_(&st), raw_(raw) {}
+    // The character at i, '\0' past the end.
+    char at(std::size_t i) {
+        if (plain_) return i < raw_.size() ? raw_[i] : '\0';
+        while (i >= buf_.size() && more()) {}
+        return i < buf_.size() ? buf_[i] : '\0';
+    }
+    // True when the character at i is a blank; an escape at i is not read.
+    bool blank_at(std::size_t i);
+    // The text from i on, as a raw line to be read again: what was
+    // interpolated of it already and the raw rest.
+    std::string rest_from(std::size_t i);
+    std::string_view read(std::size_t from, std::size_t to);  // [from, to) as read
 
-// requests.cpp: runs a request of this layer; false when name is none.
-// A request may make a line for the macro-package layer (.nop, a condition's
-// body): it then fills out and sets produced.
-bool run_request(Reader::State& st, const std::string& name, std::string_view rest,
-                 std::string_view raw_rest, Line& out, bool& produced, int depth);
-// Runs one input line (after interpolation) as troff would: a request, a
-// macro call (pushed), or a line for the macro-package layer.
-// interpolated tells that the text has been through interpolation already
-// (the body of a condition, read with its request line).
-bool process_line(Reader::State& st, std::string_view text, Line& out, int depth,
-                  bool interpolated = false);
+private:
+    bool more();
+    struct Segment {
+        std::size_t out_start, out_end, raw_start, raw_end;
+        bool literal;
+    };
+    Reader::State* st_ = nullptr;
+    std::string_view raw_;
+    bool plain_ = false;
+    std::size_t raw_pos_ = 0;
+    std::string buf_;
+    std::vector<Segment> segments_;
+};
+
+// Evaluates a numeric expression from src at i as troff does (left to
+// right, scale indicators, parentheses, blanks only inside parentheses);
+// i moves past it. False when there is no expression there.
+bool evaluate_expression(LineSource& src, std::size_t& i, char default_unit, std::int64_t& result);
+// A whole text as an expression (blanks around it allowed).
+bool evaluate_text(std::string_view text, char default_unit, std::int64_t& result);
+// Evaluates the condition of .if/.ie/.while at src[i]; i moves past it and
+// the blanks after it.
+bool evaluate_condition(Reader::State& st, LineSource& src, std::size_t& i);
+// A register's value; false when there is no such register.
+bool find_register(const Reader::State& st, std::string_view name, std::int64_t& value,
+                   const std::vector<std::string>* args);
+// A register's value as \n prints it (in its .af format).
+std::string register_text(const Reader::State& st, std::string_view name,
+                          const std::vector<std::string>* args);
+
+// ---- lines.cpp: running lines.
+// Runs one raw input line as troff would: a request, a macro call
+// (pushed), or a line for the macro-package layer (then true, out filled).
+bool process_line(Reader::State& st, std::string_view raw, Line& out, int depth);
+// Splits arguments as troff does for a macro call (blanks separate, double
+// quotes group, an escape sequence or an in-line equation is never split).
+std::vector<std::string> split_arguments(const Reader::State& st, std::string_view text);
 // Pushes a macro or string as a macro call with its arguments.
-void call_macro(Reader::State& st, const std::string& name,
-                std::shared_ptr<const Definition> def, std::vector<std::string> args);
+void call_macro(Reader::State& st, const std::string& name, std::shared_ptr<const Definition> def,
+                std::vector<std::string> args);
+
+// ---- requests.cpp: runs a request of this layer on the rest of its line
+// (raw: not interpolated); false when name is none. A request may make a
+// line for the macro-package layer (.nop, a condition's body): it then
+// fills out and sets produced.
+bool run_request(Reader::State& st, std::string_view name, std::string_view raw_rest, Line& out,
+                 bool& produced, int depth);
+// True when name is a request of troff (run here or by the formatter).
+bool is_request(std::string_view name);
+
+// ---- reader.cpp: the input stack.
+// Reads the next physical line from the input stack into line, joining
+// escaped newlines and \# comments. from_file tells whether it came from a
+// file (where the preprocessors see it). False at the end of all input.
+bool read_raw_line(Reader::State& st, std::string& line, bool& from_file);
 // Opens a file named by .so (the current folder, then the including
 // document's); false when there is none.
 bool push_sourced_file(Reader::State& st, const std::string& name);
-// Counts the \{ and \} of a raw line, for skipping and collecting blocks.
-void count_braces(const Reader::State& st, std::string_view text, int& opens, int& closes);
-// Removes the \} of a line, closing as many open scopes.
-std::string strip_scope_ends(Reader::State& st, std::string_view text);
 // Text as UTF-8: valid UTF-8 stays, other bytes are taken as Latin-1.
 std::string as_utf8(std::string_view bytes);
-// Reads the next physical line from the input stack, joining escaped
-// newlines. raw_from_file tells whether it came from a file (where the
-// preprocessors see it). False at the end of all input.
-bool read_raw_line(Reader::State& st, std::string& line, bool& raw_from_file);
 
-// escapes.cpp
-std::vector<Token> make_tokens(Reader::State& st, std::string_view text);
+// ---- glyphs.cpp
+// The text of \[u0041_0300] forms and composites \[e aa]; false when the
+// name is neither.
+bool composite_glyph(std::string_view name, std::string& out);
+void append_utf8(std::string& out, std::uint32_t cp);
 
 }  // namespace kwilt::groff::roff

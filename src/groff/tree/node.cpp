@@ -9,14 +9,15 @@ namespace kwilt::groff::tree {
 
 namespace {
 
-constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathShift) + 1> kind_names = {
+constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathMark) + 1> kind_names = {
     "Document", "Heading", "Paragraph", "LineBlock", "List", "Item", "Tag", "Indent",
     "Display", "Title", "VSpace", "PageBreak", "Comment", "PageHeads", "Table", "Row",
     "Cell", "Equation", "Text", "LineBreak", "Link", "Footnote", "Script", "InlineMath",
     "PageNumber",
-    "MathRow", "MathIdent", "MathNumber", "MathSymbol", "MathText", "MathFraction",
-    "MathScripts", "MathLimits", "MathRoot", "MathFence", "MathPile", "MathMatrix",
-    "MathColumn", "MathAccent", "MathFont", "MathSpace", "MathShift",
+    "MathRow", "MathIdent", "MathNumber", "MathSymbol", "MathFunction", "MathText",
+    "MathFraction", "MathScripts", "MathLimits", "MathRoot", "MathFence", "MathPile",
+    "MathMatrix", "MathColumn", "MathAccent", "MathFont", "MathSpace", "MathShift",
+    "MathMark",
 };
 
 void quote_into(std::string& out, std::string_view s) {
@@ -45,6 +46,7 @@ void dump_into(std::string& out, const Node& n, int depth) {
         if (s.boxed) out += 'X';
         if (s.size) out += (s.size > 0 ? "+" : "") + std::to_string(s.size);
     }
+    if (n.compact) out += " compact";
     if (!n.text.empty()) { out += ' '; quote_into(out, n.text); }
     if (!n.text2.empty()) { out += ' '; quote_into(out, n.text2); }
     out += '\n';
@@ -73,9 +75,30 @@ bool droppable_when_empty(Kind k) {
 }
 
 bool has_content(const Node& n) {
+    if (!n.text.empty()) return true;  // a synopsis's command
     for (const auto& c : n.children)
         if (!is_blank_text(*c) && c->kind != Kind::LineBreak) return true;
     return false;
+}
+
+// No-fill blocks that follow each other directly (.EE then .nf) are one
+// block on the page.
+void merge_line_blocks(Node& n) {
+    auto& ch = n.children;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < ch.size(); ++i) {
+        Node* prev = out > 0 ? ch[out - 1].get() : nullptr;
+        if (prev && prev->kind == Kind::LineBlock && ch[i]->kind == Kind::LineBlock &&
+            prev->value == ch[i]->value) {
+            if (!prev->children.empty() && prev->last()->kind != Kind::LineBreak)
+                prev->add(Kind::LineBreak);
+            for (auto& c : ch[i]->children) prev->add(std::move(c));
+            continue;
+        }
+        if (out != i) ch[out] = std::move(ch[i]);
+        ++out;
+    }
+    ch.resize(out);
 }
 
 void merge_texts(Node& n) {
@@ -129,24 +152,32 @@ bool is_bullet(const std::string& t) {
            t == "\u00b7" || t == "\u2013" || t == "\u2014";
 }
 
-bool is_number_tag(const std::string& t) {
-    std::size_t i = 0;
-    if (!t.empty() && t[0] == '(') i = 1;
+// The number of a tag that counts ("3.", "(3)", "3)"), with its form
+// around the digits; -1 when the tag is no such number.
+long tag_number(const std::string& t, std::string& form) {
+    std::size_t i = !t.empty() && t[0] == '(' ? 1 : 0;
     std::size_t digits = i;
-    while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
-    if (digits == i) return false;
+    long n = 0;
+    while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9' && digits - i < 6)
+        n = n * 10 + (t[digits++] - '0');
+    if (digits == i || digits - i >= 6) return -1;
     std::string_view rest(t.c_str() + digits);
-    return rest == "." || rest == ")" || rest.empty();
+    if (rest != "." && rest != ")") return -1;
+    form = t.substr(0, i) + std::string(rest);
+    return n;
 }
 
 void decide_list_kind(Node& list) {
     if (list.value != TAGGED || list.children.empty()) return;
     bool bullets = true, numbers = true, untagged = true;
+    long count = 0;
+    // Numbers become an enumerate only when they count 1. 2. 3. as the
+    // environment will number them.
     for (const auto& item : list.children) {
-        std::string t = tag_text(*item);
+        std::string t = tag_text(*item), form;
         if (!t.empty()) untagged = false;
         if (!is_bullet(t)) bullets = false;
-        if (!is_number_tag(t)) numbers = false;
+        if (tag_number(t, form) != ++count || form != ".") numbers = false;
     }
     ListKind k = untagged ? HANGING_LIST : bullets ? BULLETED : numbers ? NUMBERED : TAGGED;
     if (k == TAGGED) return;
@@ -159,6 +190,7 @@ void decide_list_kind(Node& list) {
 
 void repair_node(Node& n) {
     for (auto& c : n.children) repair_node(*c);
+    merge_line_blocks(n);
     merge_texts(n);
     trim_edges(n);
     // The parts of the running heads stand by their place, empty or not.

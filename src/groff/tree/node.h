@@ -19,14 +19,16 @@ enum class Kind : std::uint8_t {
     Document,    // children: blocks. Meta data in DocumentInfo, not in nodes.
     Heading,     // value: level (1 = .SH/.NH 1); text: number label ("2.1."), empty
                  // when unnumbered; children: inlines
-    Paragraph,   // value: ParagraphStyle; children: inlines
+    Paragraph,   // value: ParagraphStyle; value2: HANGING: the indent in ens (0:
+                 // default); text: SYNOPSIS: the command; children: inlines
     LineBlock,   // lines kept as they were broken (no-fill); value: LineBlockStyle
                  // flags; children: inlines with LineBreak between lines
     List,        // value: ListKind; value2: indent of the bodies in ens (0: default);
                  // children: Item
     Item,        // children: Tag nodes (zero, one or more, .TQ), then blocks
     Tag,         // children: inlines of a list item's tag
-    Indent,      // value: relative indent in ens (.RS, .in); children: blocks
+    Indent,      // value: relative indent in ens (.RS, .in), 0: the package's
+                 // default; children: blocks
     Display,     // value: DisplayStyle; value2: DISPLAY_INDENT: the indent in ens (0:
                  // default), DISPLAY_COLUMNS: the columns; children: blocks (ms .DS,
                  // .QS, .B1 ...)
@@ -50,8 +52,8 @@ enum class Kind : std::uint8_t {
                  // continued vertical spans; a numeric cell aligned on its
                  // point holds two Cells: the part before and the part after
     // Equations (eqn)
-    Equation,    // a displayed equation: text: its label (.EQ's argument);
-                 // children: one math node
+    Equation,    // a displayed equation: text: its label (.EQ's argument); value:
+                 // EquationAlign; children: one math node
     // Inlines
     Text,        // text; style: font and size
     LineBreak,   // .br inside filled text, a no-fill line end
@@ -61,24 +63,47 @@ enum class Kind : std::uint8_t {
     Script,      // value: +1 superscript, -1 subscript (\u \d); children: inlines
     InlineMath,  // an in-line equation; children: one math node
     PageNumber,  // the number of the page it is printed on (in PageHeads)
-    // Mathematics (eqn), children and fields as the eqn builder documents them
-    MathRow,     // a sequence
-    MathIdent,   // text: a name or letters (set in italic unless style says roman)
-    MathNumber,  // text
-    MathSymbol,  // text: one character (operator, Greek letter, relation, arrow)
-    MathText,    // text: quoted text, set in roman
-    MathFraction,  // children: numerator, denominator
-    MathScripts,   // children: base, subscript or null kind MathRow empty, superscript
-    MathLimits,    // like MathScripts, "from"/"to" set below and above
+    // Mathematics (eqn). Sizes and motions are in hundredths of an em, eqn's
+    // own unit; an absent part of a construct is an empty MathRow.
+    MathRow,       // children: the parts of a list, side by side
+    MathIdent,     // text: letters, set in the letter font (italic by default)
+    MathNumber,    // text: digits and decimal points, set upright
+    MathSymbol,    // text: one character (operator, relation, Greek letter,
+                   // punctuation); value 1: a large operator (sum, int ...)
+    MathFunction,  // text: a function name set upright (sin, lim, log ...)
+    MathText,      // text: quoted text, spaces kept, in the letter font; value 1:
+                   // source kept as it was after an error, set upright
+    MathFraction,  // children: numerator, denominator; value 1: smallover
+    MathScripts,   // children: base, subscript, superscript
+    MathLimits,    // children: base, lower limit (from), upper limit (to)
     MathRoot,      // children: radicand
-    MathFence,     // text: opening delimiter, text2: closing; children: body
-    MathPile,      // value: alignment; children: rows
+    MathFence,     // text: left delimiter, text2: right one, each a character
+                   // (floor and ceiling in their Unicode forms; empty: none);
+                   // children: body
+    MathPile,      // value: MathAlign; children: the rows, one node each
     MathMatrix,    // children: MathColumn
-    MathColumn,    // value: alignment; children: entries
-    MathAccent,    // text: the accent's character; value: 1 under; children: base
-    MathFont,      // style; children: body
-    MathSpace,     // value: width in 1/6 em (eqn's ~ and ^, fwd/back)
-    MathShift,     // value: vertical shift in 1/100 em (up/down); children: body
+    MathColumn,    // value: MathAlign; children: the entries, one node each
+    MathAccent,    // text: the mark (dot dotdot hat tilde vec dyad bar under
+                   // utilde), or empty with the mark as a second child; value 1:
+                   // under the base; children: base[, mark]
+    MathFont,      // value 0: the font of style (bold, italic, mono; none: roman);
+                   // 1: fat (emboldened); 2: the size alone, in style.size, points
+                   // relative to the equation's; children: body
+    MathSpace,     // value: width, negative backwards (~ 33, ^ 17, fwd/back)
+    MathShift,     // value: vertical shift, positive up; children: body
+    MathMark,      // value 0: mark, 1: lineup (alignment of successive displays)
+};
+
+enum EquationAlign : std::int32_t {
+    EQ_CENTER = 0,   // .EQ, .EQ C
+    EQ_LEFT = 1,     // .EQ L
+    EQ_INDENT = 2,   // .EQ I
+};
+
+enum MathAlign : std::int32_t {
+    MATH_CENTER = 0,  // pile, cpile, ccol, col
+    MATH_LEFT = 1,    // lpile, lcol
+    MATH_RIGHT = 2,   // rpile, rcol
 };
 
 enum ParagraphStyle : std::int32_t {
@@ -87,6 +112,8 @@ enum ParagraphStyle : std::int32_t {
     HANGING = 2,        // hanging indent (.HP, .XP)
     QUOTED = 3,         // indented both sides (ms .QP)
     CENTERED = 4,       // every line centred (.ce)
+    SYNOPSIS = 5,       // a command (text) and its arguments, later lines indented
+                        // by the command's width (.SY)
 };
 
 enum LineBlockStyle : std::int32_t {
@@ -190,6 +217,7 @@ struct Node {
     std::int32_t value = 0;
     std::int32_t value2 = 0;
     std::uint32_t line = 0;  // source line that made it, 0 when none
+    bool compact = false;    // a block with no space before it (.PD 0)
     std::string text;
     std::string text2;
     std::vector<std::unique_ptr<Node>> children;
@@ -224,8 +252,8 @@ std::string_view kind_name(Kind k);
 // the kind, then its fields that are set (value, text in quotes, style).
 std::string dump(const Node& node);
 // Normalises a built tree before writing: drops empty paragraphs, lists and
-// items, merges neighbouring texts of the same style, and decides a list's
-// kind from its tags.
+// items, merges neighbouring texts of the same style and no-fill blocks that
+// follow each other, and decides a list's kind from its tags.
 void repair(Node& root);
 
 }  // namespace kwilt::groff::tree

@@ -1,0 +1,211 @@
+// The man macros pinned on the tree they build: each case is a page, the
+// dump of its tree and the messages it gives.
+#include <gtest/gtest.h>
+
+#include "groff_support.h"
+
+namespace kwilt::groff::test {
+namespace {
+
+struct Case {
+    const char* what;
+    const char* input;
+    const char* tree;
+    std::vector<std::string> messages = {};
+};
+
+void expect_trees(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Output o = tree_of(std::string(".TH T 1\n") + c.input);
+        EXPECT_EQ(o.text, std::string("Document\n") + c.tree);
+        EXPECT_EQ(o.messages, c.messages);
+    }
+}
+
+TEST(ManMacros, HeadingsTakeTheirTextFromTheLineOrTheNextOne) {
+    expect_trees({
+        {"arguments", ".SH \"SEE ALSO\"\ntext\n",
+         "  Heading 1\n    Text \"SEE ALSO\"\n  Paragraph\n    Text \"text\"\n"},
+        {"next line", ".SH\nDescription\ntext\n",
+         "  Heading 1\n    Text \"Description\"\n  Paragraph\n    Text \"text\"\n"},
+        {"next line through a font macro", ".SS\n.B Options\ntext\n",
+         "  Heading 2\n    Text B \"Options\"\n  Paragraph\n    Text \"text\"\n"},
+        {"a heading ends no-fill and closes .RS", ".nf\n.RS\nkept\n.SH N\nfilled\nagain\n",
+         "  Indent\n    LineBlock 1\n      Text \"kept\"\n      LineBreak\n"
+         "  Heading 1\n    Text \"N\"\n  Paragraph\n    Text \"filled again\"\n"},
+    });
+}
+
+TEST(ManMacros, ParagraphsResetFontsButNotNoFill) {
+    expect_trees({
+        {".PP .LP .P", "one\n.PP\n\\fBtwo\n.LP\nthree\n.P\nfour\n",
+         "  Paragraph\n    Text \"one\"\n  Paragraph\n    Text B \"two\"\n"
+         "  Paragraph\n    Text \"three\"\n  Paragraph\n    Text \"four\"\n"},
+        {"no-fill goes on after .PP", ".nf\none\n.PP\ntwo\n",
+         "  LineBlock 1\n    Text \"one\"\n    LineBreak\n    Text \"two\"\n    LineBreak\n"},
+    });
+}
+
+TEST(ManMacros, TaggedParagraphs) {
+    expect_trees({
+        {".TP takes its tag from the next line", ".TP\n.B \\-a\nall\n.TP\n\\-b\nbrief\n",
+         "  List\n    Item\n      Tag\n        Text B \"-a\"\n      Paragraph\n        Text \"all\"\n"
+         "    Item\n      Tag\n        Text \"-b\"\n      Paragraph\n        Text \"brief\"\n"},
+        {"requests before the tag line leave it pending", ".TP\n.PD 0\n.ft B\ntag\n.ft R\nbody\n",
+         "  List\n    Item\n      Tag\n        Text B \"tag\"\n      Paragraph compact\n        Text \"body\"\n"},
+        {"\\c joins the next line to the tag", ".TP\n\\fBx\\fP\\c\n\\fIy\\fP\nbody\n",
+         "  List\n    Item\n      Tag\n        Text B \"x\"\n        Text I \"y\"\n"
+         "      Paragraph\n        Text \"body\"\n"},
+        {".TQ adds tags; after the body it starts an item",
+         ".TP\n.B \\-a\n.TQ\n.B \\-b\nboth\n.TQ\n.B \\-c\nthird\n",
+         "  List\n    Item\n      Tag\n        Text B \"-a\"\n      Tag\n        Text B \"-b\"\n"
+         "      Paragraph\n        Text \"both\"\n"
+         "    Item\n      Tag\n        Text B \"-c\"\n      Paragraph\n        Text \"third\"\n"},
+        {"an indent makes a list of its own and persists", ".TP\na\nA\n.TP 12\nb\nB\n.TP\nc\nC\n",
+         "  List\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n        Text \"A\"\n"
+         "  List /12\n    Item\n      Tag\n        Text \"b\"\n      Paragraph\n        Text \"B\"\n"
+         "    Item\n      Tag\n        Text \"c\"\n      Paragraph\n        Text \"C\"\n"},
+        {"indents in other units come in ens", ".TP 1i\na\nA\n.TP 2m+1n\nb\nB\n",
+         "  List /14\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n        Text \"A\"\n"
+         "  List /5\n    Item\n      Tag\n        Text \"b\"\n      Paragraph\n        Text \"B\"\n"},
+    });
+}
+
+TEST(ManMacros, IndentedParagraphs) {
+    expect_trees({
+        {"bullets, and .IP without a tag going on with the item",
+         ".IP \\(bu 2\none\n.IP \\(bu 2\ntwo\n.IP\nstill two\n",
+         "  List 1 /2\n    Item\n      Paragraph\n        Text \"one\"\n"
+         "    Item\n      Paragraph\n        Text \"two\"\n      Paragraph\n        Text \"still two\"\n"},
+        {"numbers counting from one", ".IP 1. 4\nfirst\n.IP 2. 4\nsecond\n",
+         "  List 2 /4\n    Item\n      Paragraph\n        Text \"first\"\n"
+         "    Item\n      Paragraph\n        Text \"second\"\n"},
+        {"numbers that skip keep their tags", ".IP 1. 4\nfirst\n.IP 3. 4\nthird\n",
+         "  List /4\n    Item\n      Tag\n        Text \"1.\"\n      Paragraph\n        Text \"first\"\n"
+         "    Item\n      Tag\n        Text \"3.\"\n      Paragraph\n        Text \"third\"\n"},
+        {"no tag at all: indented paragraphs", "text\n.IP \"\" 4\nindented\n",
+         "  Paragraph\n    Text \"text\"\n  List 3 /4\n    Item\n      Paragraph\n        Text \"indented\"\n"},
+        {"hanging paragraph with its indent", ".HP 10\nhang\n",
+         "  Paragraph 2 /10\n    Text \"hang\"\n"},
+    });
+}
+
+TEST(ManMacros, RelativeIndents) {
+    expect_trees({
+        {"nested, and .RE back to a level", "a\n.RS\nb\n.RS 4\nc\n.RE 1\nd\n",
+         "  Paragraph\n    Text \"a\"\n  Indent\n    Paragraph\n      Text \"b\"\n"
+         "    Indent 4\n      Paragraph\n        Text \"c\"\n  Paragraph\n    Text \"d\"\n"},
+        {"inside an item's body .RS stays at the body", ".TP\nx\nbody\n.RS\n.PP\nsame\n.RE\n.IP\nmore\n",
+         "  List\n    Item\n      Tag\n        Text \"x\"\n      Paragraph\n        Text \"body\"\n"
+         "      Paragraph\n        Text \"same\"\n      Paragraph\n        Text \"more\"\n"},
+        {"a list inside .RS inside an item", ".TP\nx\nbody\n.RS\n.IP \\(bu 2\nsub\n.RE\n.TP\ny\nnext\n",
+         "  List\n    Item\n      Tag\n        Text \"x\"\n      Paragraph\n        Text \"body\"\n"
+         "      List 1 /2\n        Item\n          Paragraph\n            Text \"sub\"\n"
+         "    Item\n      Tag\n        Text \"y\"\n      Paragraph\n        Text \"next\"\n"},
+        {".RE without .RS does nothing", ".RE\ntext\n", "  Paragraph\n    Text \"text\"\n"},
+    });
+}
+
+TEST(ManMacros, FontMacros) {
+    expect_trees({
+        {"arguments joined, alternating without spaces",
+         "a\n.B b c\n.BI d e f\n.IR g h\n.RB i j\n",
+         "  Paragraph\n    Text \"a \"\n    Text B \"b c\"\n    Text \" \"\n    Text B \"d\"\n"
+         "    Text I \"e\"\n    Text B \"f\"\n    Text \" \"\n    Text I \"g\"\n    Text \"h i\"\n"
+         "    Text B \"j\"\n"},
+        {"without arguments the next line", ".I\nitalic line\nplain\n",
+         "  Paragraph\n    Text I \"italic line\"\n    Text \" plain\"\n"},
+        {"small sizes", ".SM small\n.SB bold\n",
+         "  Paragraph\n    Text -1 \"small\"\n    Text \" \"\n    Text B-1 \"bold\"\n"},
+        {"each a line of its own in no-fill", ".nf\n.B a\n.I b\n",
+         "  LineBlock 1\n    Text B \"a\"\n    LineBreak\n    Text I \"b\"\n    LineBreak\n"},
+    });
+}
+
+TEST(ManMacros, ExamplesKeepTheirLinesAndColumns) {
+    expect_trees({
+        {".EX/.EE", "text\n.EX\nint  x;\n\n  y\n.EE\nafter\n",
+         "  Paragraph\n    Text \"text\"\n  LineBlock 1\n    Text \"int  x;\"\n    LineBreak\n"
+         "    LineBreak\n    Text \"  y\"\n    LineBreak\n  Paragraph\n    Text \"after\"\n"},
+        {"tabs go to .ta stops counted in ens", ".nf\n.ta 8n 16n\na\tb\tc\n.DT\nd\te\n",
+         "  LineBlock 1\n    Text \"a       b       c\"\n    LineBreak\n    Text \"d      e\"\n"
+         "    LineBreak\n"},
+        {"past the last stop, at the last distance", ".nf\n.ta 4n +6n\na\tb\tc\td\n",
+         "  LineBlock 1\n    Text \"a   b     c     d\"\n    LineBreak\n"},
+    });
+}
+
+TEST(ManMacros, LinksAndSynopses) {
+    expect_trees({
+        {".UR with text and punctuation; .MT without text",
+         "See\n.UR http://\\:a.b/\\:c\nthe site\n.UE .\nMail\n.MT x@y.z\n.ME ,\nend\n",
+         "  Paragraph\n    Text \"See \"\n    Link \"http://a.b/c\"\n      Text \"the site\"\n"
+         "    Text \". Mail \"\n    Link \"mailto:x@y.z\"\n    Text \", end\"\n"},
+        {".SY .OP .YS, two commands in one synopsis", ".SY cmd\n.OP \\-a\n.OP \\-f file\n.SY cmd2\n.YS\nafter\n",
+         "  Paragraph 5 \"cmd\"\n    Text \"[\"\n    Text B \"-a\"\n    Text \"] [\"\n    Text B \"-f\"\n"
+         "    Text \"\xc2\xa0\"\n    Text I \"file\"\n    Text \"]\"\n"
+         "  Paragraph 5 compact \"cmd2\"\n  Paragraph\n    Text \"after\"\n"},
+        {".MR", "see\n.MR ls 1 .\n", "  Paragraph\n    Text \"see \"\n    Text I \"ls\"\n    Text \"(1).\"\n"},
+    });
+}
+
+TEST(ManMacros, ParagraphDistance) {
+    expect_trees({
+        {".PD 0 packs the items until .PD", ".PD 0\n.TP\na\nA\n.TP\nb\nB\n.PD\n.TP\nc\nC\n",
+         "  List compact\n    Item compact\n      Tag\n        Text \"a\"\n"
+         "      Paragraph compact\n        Text \"A\"\n"
+         "    Item compact\n      Tag\n        Text \"b\"\n      Paragraph compact\n        Text \"B\"\n"
+         "    Item\n      Tag\n        Text \"c\"\n      Paragraph\n        Text \"C\"\n"},
+    });
+}
+
+TEST(ManMacros, TheDocumentsOwnDefinitionsWin) {
+    expect_trees({
+        {"a user's .TP", ".de TP\n.PP\n\\fB\\\\$1\\fP:\n..\n.TP word\nbody\n",
+         "  Paragraph\n    Text B \"word\"\n    Text \": body\"\n"},
+        {"pod2man's strings and verbatim macros",
+         ".de Vb\n.ft CW\n.nf\n..\n.de Ve\n.ft R\n.fi\n..\n"
+         ".ie n .ds -- \\(*W-\n.el\\{\\\n.ds -- \\|\\(em\\|\n'br\\}\n"
+         "a\\*(--b\n.Vb 1\n\\&  code\n.Ve\n",
+         "  Paragraph\n    Text \"a\xe2\x80\x89\xe2\x80\x94\xe2\x80\x89" "b\"\n"
+         "  LineBlock 1\n    Text C \"  code\"\n    LineBreak\n"},
+    });
+}
+
+TEST(ManMacros, UnknownMacrosKeepTheirText) {
+    expect_trees({
+        {"one message, arguments as text", "a\n.XY one two\nb\n",
+         "  Paragraph\n    Text \"a one two b\"\n", {"kwilt: in:3: unknown request .XY"}},
+    });
+}
+
+TEST(ManMacros, TitleFillsTheHeadsAndFeet) {
+    struct TitleCase {
+        const char* th;
+        std::string title, section, date, source, manual;
+    };
+    const TitleCase cases[] = {
+        {".TH LS 1 2024-01-02 \"coreutils 9\" \"User Commands\"",
+         "LS", "1", "2024-01-02", "coreutils 9", "User Commands"},
+        {".TH LS 1", "LS", "1", "", "", "General Commands Manual"},
+        {".TH open 2 \"\" \"\" ", "open", "2", "", "", "System Calls Manual"},
+        {".TH \\fBx\\-y\\fP 8", "x-y", "8", "", "", "System Manager's Manual"},
+    };
+    for (const TitleCase& c : cases) {
+        SCOPED_TRACE(c.th);
+        Diagnostics diag(nullptr);
+        roff::Reader reader(diag);
+        reader.add_document("in", std::string(c.th) + "\n.SH N\ntext\n");
+        tree::Document doc = format::build_document(reader, format::Package::Man);
+        EXPECT_EQ(doc.info.title, c.title);
+        EXPECT_EQ(doc.info.section, c.section);
+        EXPECT_EQ(doc.info.date, c.date);
+        EXPECT_EQ(doc.info.source, c.source);
+        EXPECT_EQ(doc.info.manual, c.manual);
+        EXPECT_TRUE(doc.info.manual_page);
+    }
+}
+
+}  // namespace
+}  // namespace kwilt::groff::test

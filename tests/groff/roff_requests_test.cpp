@@ -1,0 +1,185 @@
+// The requests the roff layer runs: definitions, macro expansion with its
+// copy mode, strings, registers, translations, control characters, .so and
+// .ig. Each case is { input, the lines or tokens it gives, messages }; the
+// subtle ones say what groff 1.22.4 does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "groff_support.h"
+
+namespace kwilt::groff::test {
+namespace {
+
+struct Case {
+    const char* input;
+    const char* expected;
+    std::vector<std::string> messages;
+};
+
+void expect_lines(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Output o = roff_lines(c.input);
+        EXPECT_EQ(o.text, c.expected);
+        EXPECT_EQ(o.messages, c.messages);
+    }
+}
+
+void expect_tokens(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Output o = roff_tokens(c.input);
+        EXPECT_EQ(o.text, c.expected);
+        EXPECT_EQ(o.messages, c.messages);
+    }
+}
+
+TEST(RoffRequests, MacroArguments) {
+    expect_lines({
+        {".de M\n[\\\\$1|\\\\$2] \\\\n(.$ \\\\$0\n..\n.M a \"b c\"\n", "Text \"[a|b c] 2 M\"\n", {}},
+        // \$@ keeps the arguments apart, \$* joins them.
+        {".de N\n(\\\\n(.$)\n..\n.de M\n.N \\\\$@\n.N \\\\$*\n..\n.M \"a b\" c\n", "Text \"(2)\"\nText \"(3)\"\n", {}},
+        {".de M\n\\\\$(10 \\\\$[1+1] \\\\$#\n..\n.M 1 2 3 4 5 6 7 8 9 ten\n", "Text \"ten 2 10\"\n", {}},
+        // \$0 is the name the macro was called by.
+        {".de M\n\\\\$0\n..\n.als A M\n.A\n", "Text \"A\"\n", {}},
+        // Quotes: "" inside quotes is one quote; a closing quote ends the
+        // argument; a quote inside an argument is a character; tabs do not
+        // separate (groff warns and keeps the tab).
+        {".B \"a \"\"b\"\" c\" d\n.B a\"b c\"d\n.B \"a\"b\n.B \"\" x\n.B a\tb\n.B \"open\n",
+         "Call B \"a \\\"b\\\" c\" \"d\"\nCall B \"a\\\"b\" \"c\\\"d\"\nCall B \"a\" \"b\"\n"
+         "Call B \"\" \"x\"\nCall B \"a\tb\"\nCall B \"open\"\n", {}},
+        // An escaped blank does not separate.
+        {".B a\\ b c\n", "Call B \"a\\\\ b\" \"c\"\n", {}},
+    });
+}
+
+TEST(RoffRequests, CopyMode) {
+    expect_lines({
+        // At definition \\ becomes \ and \n is read; the rest waits.
+        {".nr x 1\n.de M\n\\\\nx \\nx \\\\fB\n..\n.nr x 2\n.M\n", "Text \"2 1 \\\\fB\"\n", {}},
+        // Macro arguments are read in copy mode too: \\e in an argument is \e
+        // (groff prints [a\b]).
+        {".de M\n[\\\\$1]\n..\n.M a\\\\eb\n", "Text \"[a\\\\eb]\"\n", {}},
+        // ... and so are calls handed to the macro package.
+        {".B \\\\(bu\n", "Call B \"\\\\(bu\"\n", {}},
+        // Comments in a body go, the line stays (a blank line, as in groff).
+        {".de M\nx\n\\\" gone\ny\n..\n.M\n", "Text \"x\"\nText \"\"\nText \"y\"\n", {}},
+        // \. is a dot in copy mode: a nested definition ends with \\..
+        {".de xx\n.de yy\ninner\n\\\\..\nouter\n..\n.xx\n.yy\n", "Text \"outer\"\nText \"inner\"\n", {}},
+        {".ds s a\\\\eb\n\\*s\n", "Text \"a\\\\eb\"\n", {}},
+    });
+}
+
+TEST(RoffRequests, Definitions) {
+    expect_lines({
+        {".de M\none\n..\n.am M\ntwo\n..\n.M\n", "Text \"one\"\nText \"two\"\n", {}},
+        // A definition ended by .E also calls E.
+        {".de E\ncalled\n..\n.de M E\nbody\n.E\n.M\n", "Text \"called\"\nText \"body\"\n", {}},
+        {".ds n M\n.dei n\nindirect\n..\n.M\n", "Text \"indirect\"\n", {}},
+        {".de1 M\nx\n..\n.M\n.rn M N\n.M\n.N\n", "Text \"x\"\nCall M\nText \"x\"\n", {}},
+        {".de M\nx\n..\n.rm M\n.M\n", "Call M\n", {}},
+        {".de M\nopen\n", "", {"kwilt: in:1: macro .M is not ended by .."}},
+        {".de\n", "", {"kwilt: in:1: a macro definition without a name"}},
+        // A document's own macro wins over the package's name.
+        {".de TP\nmine \\\\$1\n..\n.TP 5\n", "Text \"mine 5\"\n", {}},
+    });
+}
+
+TEST(RoffRequests, Strings) {
+    expect_lines({
+        {".ds s \"  lead\n.as s  more\n[\\*s]\n", "Text \"[  leadmore]\"\n", {}},
+        {".ds t abc \\\" comment\n[\\*t]\n.ds u\n[\\*u]\n", "Text \"[abc ]\"\nText \"[]\"\n", {}},
+        {".ds g <\\\\$1|\\\\$2>\n\\*[g a \"b c\"]\n", "Text \"<a|b c>\"\n", {}},
+        // A string called without arguments sees the macro's (groff: <A>).
+        {".de M\n.ds s <\\\\\\\\$1>\n\\\\*s\n..\n.M A\n", "Text \"<A>\"\n", {}},
+        {".ds a A\n.rn a b\n.als c b\n.rm b\n[\\*a|\\*b|\\*c]\n", "Text \"[||A]\"\n", {}},
+        {".ds s abcdef\n.length n \\*s\n.substring s 1 3\n.chop s\n\\nn \\*s\n", "Text \"6 bc\"\n", {}},
+        // Both count what the string holds as written: \(bu is four
+        // characters (groff gives 8 1 [u] [de]).
+        {".ds s \\(bu\\(bu\n.length m \\*s\n.substring s -1\n.length n \\*s\n\\nm \\nn [\\*s]\n"
+         ".ds v abcdef\n.substring v -3 -2\n[\\*v]\n",
+         "Text \"8 1 [u]\"\nText \"[de]\"\n", {}},
+        {".ds s héllo\n.substring s 1 2\n\\*s\n", "Text \"él\"\n", {}},
+        // The output device, as documents test it.
+        {"\\*[.T]\n", "Text \"ps\"\n", {}},
+    });
+}
+
+TEST(RoffRequests, Registers) {
+    expect_lines({
+        {".nr a 5 2\n\\n+a \\n+a \\n-a \\na\n", "Text \"7 9 7 7\"\n", {}},
+        {".nr b 1\n.nr b +3\n.nr b -1\n\\nb\n", "Text \"3\"\n", {}},
+        // A blank ends the expression outside parentheses (groff: 3).
+        {".nr c (1 + 2) * 3\n\\nc\n", "Text \"3\"\n", {}},
+        {".nr p 4\n.af p I\n\\np\n.af p a\n\\np\n.af p 001\n\\np\n\\gp\n", "Text \"IV\"\nText \"d\"\nText \"004\"\nText \"001\"\n", {}},
+        {".nr r 1\n.rr r\n.nr s 2\n.rnn s t\n.aln u t\n\\nr \\ns \\nt \\nu\n", "Text \"0 0 2 2\"\n", {}},
+        {".nr x abc\n", "", {"kwilt: in:1: .nr x: no numeric expression"}},
+        // The version and device registers documents test.
+        {"\\n(.g \\n(.x \\n(.y \\n(.Y \\n(.T \\n(.A \\n(.H \\n(.V\n", "Text \"1 1 22 4 1 0 1 1\"\n", {}},
+        {".de M\n.shift\n\\\\$1 \\\\n(.$\n..\n.M a b c\n", "Text \"b 2\"\n", {}},
+        {".de M\nbefore\n.return\nafter\n..\n.M\nnext\n", "Text \"before\"\nText \"next\"\n", {}},
+    });
+}
+
+TEST(RoffRequests, TranslationsAndCharacters) {
+    expect_tokens({
+        {".tr ab\nabc\n.tr aa\nabc\n", "\"bbc\"\n\"abc\"\n", {}},
+        {".tr \\(bu*\nx\\(buy\n", "\"x*y\"\n", {}},
+        // The last of an odd number becomes an unbreakable blank.
+        {".tr ~\na~b\n", "\"a\" <~> \"b\"\n", {}},
+        {".char \\[myglyph] \\fBXX\\fP\n\\[myglyph]\n.char x yy\naxb\n.rchar x\naxb\n",
+         "\\f[B] \"XX\" \\f[P]\n\"ayyb\"\n\"axb\"\n", {}},
+    });
+}
+
+TEST(RoffRequests, ControlCharactersAndRequestsInLines) {
+    expect_lines({
+        {".cc #\n#B x\n.B y\n#cc\n.B z\n", "Call B \"x\"\nText \".B y\"\nCall B \"z\"\n", {}},
+        {"'B x\n.c2 !\n!B y\n'B z\n", "Call 'B \"x\"\nCall 'B \"y\"\nText \"'B z\"\n", {}},
+        {".nop .ft B\n.nop   text\n", "Call ft \"B\"\nText \"text\"\n", {}},
+        {".do nr x 3\n\\nx\n", "Text \"3\"\n", {}},
+        // No name: nothing happens (groff reads no request from these).
+        {".\n.  \n.\\\" comment\n..\n.\\&\n.\\}\n", "", {}},
+        {".ig\nhidden\n..\nshown\n.ig EE\nhidden\n.EE\nafter\n", "Text \"shown\"\nText \"after\"\n", {}},
+        // Requests that would run programs or touch files are not run.
+        {".sy rm -rf x\n.pso cat /etc/passwd\n", "",
+         {"kwilt: in:1: a request that runs programs or reads or writes files is not run",
+          "kwilt: in:2: a request that runs programs or reads or writes files is not run"}},
+        // Names of strings make request names.
+        {".ds r B\n.\\*r bold\n", "Call B \"bold\"\n", {}},
+    });
+}
+
+TEST(RoffRequests, LinesFromMacrosCarryTheCallPosition) {
+    Output o = roff_tokens(".de M\n\\\\qx\n..\n\n.M\n.M\n");
+    EXPECT_EQ(o.messages, (std::vector<std::string>{"kwilt: in:5: unknown escape \\q",
+                                                    "kwilt: in:6: unknown escape \\q"}));
+}
+
+TEST(RoffRequests, SourcedFiles) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kwilt_roff_so_" + std::to_string(::getpid()));
+    fs::create_directories(root / "doc");
+    std::ofstream(root / "doc" / "part.tr") << "from the document's folder\n.so nested.tr\n";
+    std::ofstream(root / "doc" / "nested.tr") << "nested\n.so missing.tr\n";
+    // The current folder comes first, as in groff; here it is the test's,
+    // where part.tr does not exist, so the document's folder gives it.
+    Output o = roff_lines(".so part.tr\nback\n", {}, (root / "doc").string());
+    EXPECT_EQ(o.text, "Text \"from the document's folder\"\nText \"nested\"\nText \"back\"\n");
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_EQ(o.messages[0], "kwilt: " + (root / "doc" / "nested.tr").string() + ":2: .so: cannot open missing.tr");
+    // A page that only sources another of its manual tree.
+    fs::create_directories(root / "man" / "man1");
+    std::ofstream(root / "man" / "man1" / "other.1") << "the other page\n";
+    o = roff_lines(".so man1/other.1\n", {}, (root / "man" / "man1").string());
+    EXPECT_EQ(o.text, "Text \"the other page\"\n");
+    EXPECT_TRUE(o.messages.empty());
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace kwilt::groff::test

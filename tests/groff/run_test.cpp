@@ -1,0 +1,73 @@
+// The -g run as a user meets it: files and standard input read as one
+// input, the codes documents come in, and the messages for what cannot be
+// read.
+#include <gtest/gtest.h>
+
+#include "../support.h"
+
+namespace {
+
+using kwilt_test::run_cli;
+
+// The LaTeX between the page head and \end{document}.
+std::string body_of(const std::string& out) {
+    std::size_t begin = out.find("\\manpage{");
+    if (begin == std::string::npos) return "(no \\manpage in: " + out + ")";
+    begin = out.find('\n', begin) + 1;
+    std::size_t end = out.rfind("\\end{document}");
+    return out.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+TEST(GroffRun, CodesOfTheInput) {
+    struct Case {
+        const char* what;
+        std::string page;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"UTF-8 as it is", ".TH A 1\ncaf\xc3\xa9 \xe2\x80\x94\n", "caf\xc3\xa9 \\textemdash{}\n\n"},
+        {"Latin-1, with the Windows quotes", ".TH A 1\ncaf\xe9 \x93q\x94\n",
+         "caf\xc3\xa9 ``q''\n\n"},
+        {"UTF-8 with a stray byte", ".TH A 1\n\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+                                     "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 \xff\n",
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 "
+         "\xc3\xbf\n\n"},
+        {"EUC-JP converted", ".TH A 1\n\xa4\xa2\xa4\xa4\xa4\xa6\xa4\xa8\xa4\xaa\n",
+         "[U+3042][U+3044][U+3046][U+3048][U+304A]\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = run_cli({"-g", "-m", "page.1"}, {{"page.1", c.page}});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(body_of(r.out), c.body);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(GroffRun, FilesAndStandardInputAreOneInput) {
+    std::string input = ".TH A 1\n.de Q\n\\\\$1!\n..\n";
+    // Standard input comes first when the last argument begins with '-'.
+    auto r = run_cli({"-g", "-m", "second", "-"}, {{"second", ".Q hello\n"}}, &input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(body_of(r.out), "hello!\n\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(GroffRun, MessagesNameTheFileAndLine) {
+    auto r = run_cli({"-g", "-m", "page.1", "absent.1"},
+                     {{"page.1", ".TH A 1\n.SH N\n.XY kept\n.so missing.1\n"}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(body_of(r.out), "\\section*{N}\nkept\n\n");
+    EXPECT_EQ(r.err,
+              "kwilt: Cannot open absent.1\n"
+              "kwilt: page.1:3: unknown request .XY\n"
+              "kwilt: page.1:4: .so: cannot open missing.1\n");
+}
+
+TEST(GroffRun, AnEmptyPageStillTypesets) {
+    auto r = run_cli({"-g", "-m", "empty.1"}, {{"empty.1", ""}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(body_of(r.out), "\\mbox{}\n");
+}
+
+}  // namespace

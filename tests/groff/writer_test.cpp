@@ -1,0 +1,165 @@
+// The LaTeX writer pinned on what it makes of manual pages: plain
+// environments a person would edit, and text that never becomes a command.
+#include <gtest/gtest.h>
+
+#include "groff/latex/latex.h"
+#include "groff_support.h"
+
+namespace kwilt::groff::test {
+namespace {
+
+struct Case {
+    const char* what;
+    const char* input;
+    const char* latex;
+};
+
+void expect_latex(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Output o = latex_body(std::string(".TH T 1\n") + c.input);
+        EXPECT_EQ(o.text, c.latex);
+        EXPECT_TRUE(o.messages.empty());
+    }
+}
+
+TEST(LatexWriter, ListsAsTheirEnvironments) {
+    expect_latex({
+        {"tags with their indent", ".TP 12\n.B \\-a\nall\n",
+         "\\begin{description}[6.0em]\n\\item[{\\textbf{-a}}]\nall\n\n\\end{description}\n"},
+        {"several tags for one body", ".TP\n.B \\-a\n.TQ\n.B \\-\\-all\nall\n",
+         "\\begin{description}\n\\item[{\\textbf{-a}}]\n\\item[{\\textbf{-{}-all}}]\nall\n\n"
+         "\\end{description}\n"},
+        {"bullets", ".IP \\(bu 2\none\n.IP \\(bu 2\ntwo\n",
+         "\\begin{itemize}\n\\item\none\n\n\\item\ntwo\n\n\\end{itemize}\n"},
+        {"numbers", ".IP 1. 4\none\n.IP 2. 4\ntwo\n",
+         "\\begin{enumerate}\n\\item\none\n\n\\item\ntwo\n\n\\end{enumerate}\n"},
+        {"indented paragraphs without tags", ".IP \"\" 4\nin\n",
+         "\\begin{indented}{2.0em}\nin\n\n\\end{indented}\n"},
+        {".PD 0 and back", ".PD 0\n.TP\na\nA\n.PD\n.TP\nb\nB\n",
+         "\\compactspacing\n\\begin{description}\n\\item[{a}]\nA\n\n\\normalspacing\n\\item[{b}]\nB\n\n"
+         "\\end{description}\n"},
+    });
+}
+
+TEST(LatexWriter, IndentsParagraphsAndHeadings) {
+    expect_latex({
+        {".RS at the default indent, .HP with its own", ".RS\n.HP 5\nhang\n.RE\n",
+         "\\begin{indented}{\\tagwidth}\n\\begin{hangpar}[2.5em]\nhang\n\\end{hangpar}\n"
+         "\\end{indented}\n"},
+        {"indents leave the text half the line", ".RS 30\n.RS 30\ntext\n.RS 30\nmore\n",
+         "\\begin{indented}{15.0em}\n\\begin{indented}{10.0em}\ntext\n\nmore\n\n"
+         "\\end{indented}\n\\end{indented}\n"},
+        {"a synopsis", ".SY cmd\n.OP \\-x\n.YS\n",
+         "\\begin{synopsis}{cmd}\n[\\textbf{-x}]\n\\end{synopsis}\n"},
+        {"centred lines", ".ce 2\none\ntwo\nthree\n",
+         "\\begin{center}\none\\\\\ntwo\n\\end{center}\nthree\n\n"},
+        {"headings", ".SH \"SEE ALSO\"\n.SS Sub_sections\n",
+         "\\section*{SEE ALSO}\n\\subsection*{Sub\\_sections}\n"},
+        {"text after \\\\, \\item or hangpar is never their optional argument",
+         "line\n.br\n[opt]\n.br\n*star\n.HP\n[x]\n.IP \\(bu 2\n[a]\n",
+         "line\\\\\n{}[opt]\\\\\n{}*star\n\n\\begin{hangpar}\n{}[x]\n\\end{hangpar}\n"
+         "\\begin{itemize}\n\\item\n{}[a]\n\n\\end{itemize}\n"},
+    });
+}
+
+TEST(LatexWriter, NoFillTextIsKeptLines) {
+    expect_latex({
+        {"typewriter lines, fonts inside, quotes as typed",
+         ".nf\n\\fBbold\\fP \\f(CWmono\\fP\n\\-\\-all  'q' `c`\n.fi\n",
+         "\\begin{alltt}\n\\textbf{bold} mono\n--all  \\textquotesingle{}q\\textquotesingle{} "
+         "\\textasciigrave{}c\\textasciigrave{}\n\\end{alltt}\n"},
+        {"specials stay escaped in kept lines", ".EX\n$x{1}\\e%\n.EE\n",
+         "\\begin{alltt}\n\\$x\\{1\\}\\textbackslash{}\\%\n\\end{alltt}\n"},
+    });
+}
+
+TEST(LatexWriter, LinksShowTheirTargets) {
+    expect_latex({
+        {"text, then the target in angle brackets", ".UR http://a.b/c\nthe site\n.UE .\n",
+         "\\href{http://a.b/c}{the site}~\\textlangle{}http://\\allowbreak{}a.\\allowbreak{}b/"
+         "\\allowbreak{}c\\textrangle{}.\n\n"},
+        {"no text: the target alone", ".UR http://a.b\n.UE\n",
+         "\\href{http://a.b}{http://\\allowbreak{}a.\\allowbreak{}b}\n\n"},
+        {"mail addresses without their scheme", ".MT me@x.y\nMe\n.ME\n",
+         "\\href{mailto:me@x.y}{Me}~\\textlangle{}me@x.\\allowbreak{}y\\textrangle{}\n\n"},
+        {"targets percent-encoded where \\href would read a command",
+         ".UR http://a.b/{x}\\e\\(rs%20#f\n.UE\n",
+         "\\href{http://a.b/%7Bx%7D%5C%5C\\%20\\#f}{http://\\allowbreak{}a.\\allowbreak{}b/"
+         "\\allowbreak{}\\{x\\}\\textbackslash{}\\textbackslash{}\\%20\\#f}\n\n"},
+    });
+}
+
+TEST(LatexWriter, NestingStaysWithinWhatLatexAllows) {
+    // Lists within lists nine deep: LaTeX takes six lists and four itemize
+    // in each other and stops with an error past them; deeper bullets
+    // become tags, deeper lists plain paragraphs, and no text is lost.
+    std::string page = ".TH T 1\ntext\n.RS\n";
+    for (int i = 0; i < 9; ++i) page += ".IP \\(bu 2\nitem\n.RS\n";
+    Output o = latex_body(page);
+    int lists = 0, itemizes = 0, deepest = 0, deepest_itemize = 0, items = 0, words = 0;
+    for (std::size_t at = 0; (at = o.text.find("\nitem\n", at)) != std::string::npos; ++at) ++words;
+    for (std::size_t at = 0; (at = o.text.find('\\', at)) != std::string::npos; ++at) {
+        std::string_view rest(o.text.c_str() + at);
+        bool begin = rest.starts_with("\\begin{"), end = rest.starts_with("\\end{");
+        if (rest.starts_with("\\item")) ++items;
+        if (!begin && !end) continue;
+        std::string_view env = rest.substr(begin ? 7 : 5);
+        env = env.substr(0, env.find('}'));
+        if (env != "indented" && env != "itemize" && env != "description") continue;
+        lists += begin ? 1 : -1;
+        if (env == "itemize") itemizes += begin ? 1 : -1;
+        deepest = std::max(deepest, lists);
+        deepest_itemize = std::max(deepest_itemize, itemizes);
+    }
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(deepest, 6);
+    EXPECT_EQ(deepest_itemize, 4);
+    EXPECT_EQ(items, 5);
+    EXPECT_EQ(words, 9);
+}
+
+TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
+    struct EscapeCase {
+        const char* text;
+        const char* latex;
+    };
+    const EscapeCase cases[] = {
+        {"\\input{x}\\write18", "\\textbackslash{}input\\{x\\}\\textbackslash{}write18"},
+        {"$ & % # _ ^ ~", "\\$ \\& \\% \\# \\_ \\textasciicircum{} \\textasciitilde{}"},
+        {"--all << >> ?` !` ,, '' ``", "-{}-all <{}< >{}> ?{}` !{}` ,{}, '{}' `{}`"},
+        {"\"|\"", "\\textquotedbl{}\\textbar{}\\textquotedbl{}"},
+        {"caf\xc3\xa9 \xc2\xa9", "caf\xc3\xa9 \xc2\xa9"},
+        {"\xe2\x80\x94\xe2\x86\x92\xe2\x80\xa2", "\\textemdash{}\\ensuremath{\\rightarrow }\\textbullet{}"},
+        {"\xe2\x98\x83", "[U+2603]"},
+        {"La\xcc\x81szlo\xcc\x88 \xcc\x81x", "L\\'{a}szl\\\"{o} x"},
+        {"a\xc2\x85" "b", "ab"},
+        {"a\tb\x01" "c", "a bc"},
+    };
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out;
+        latex::escape_text(c.text, out);
+        EXPECT_EQ(out, c.latex);
+    }
+}
+
+TEST(LatexWriter, ThePreambleLoadsTheStylesAndSetsTheHeads) {
+    Diagnostics diag(nullptr);
+    roff::Reader reader(diag);
+    reader.add_document("in", ".TH A_B 1 \"May 5\" \"x 1.0\" \"Tools & More\"\n.SH N\ntext\n");
+    tree::Document doc = format::build_document(reader, format::Package::Man);
+    std::string out;
+    latex::write_document(doc, {}, out);
+    EXPECT_EQ(out.substr(out.find("\\documentclass")),
+              "\\documentclass[10pt]{article}\n"
+              "\\usepackage[T1]{fontenc}\n\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n"
+              "\\usepackage{kwiltman}\n"
+              "\\begin{document}\n"
+              "\\manpage{A\\_B}{1}{May 5}{x 1.0}{Tools \\& More}\n"
+              "\\section*{N}\ntext\n\n"
+              "\\end{document}\n");
+}
+
+}  // namespace
+}  // namespace kwilt::groff::test

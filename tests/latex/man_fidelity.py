@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Manual pages read with -g must read as groff's own rendering does.
+
+For the corpus manual pages and a fixed sample of the installed ones, each
+page is converted with `kwilt -g -m`, typeset with pdflatex and the styles in
+tex/, and read back with pdftotext; its words are compared with groff's
+rendering (`groff -man -Tutf8`) by the functions of ../shared/tools/fidelity.py,
+so the figures are those the tool prints. Per set of pages:
+
+  - every page must give a PDF;
+  - word recall (reference words found on kwilt's page) must not fall below
+    its floor;
+  - troff source on the page (the tool's leak pattern) beyond what groff's
+    own rendering shows must not rise above its ceiling.
+
+The floors are the figures measured when they were set, rounded down; raise
+them when the figures rise. Exit status 77 means skipped (CTest's
+SKIP_RETURN_CODE): no groff, pdflatex, pdftotext, fidelity tool or pages.
+"""
+
+import argparse
+import collections
+import gzip
+import os
+import shutil
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+SKIP = 77
+# Installed pages in the sample: enough that each common generator (DocBook,
+# pod2man, help2man, hand-written pages) appears many times, few enough that
+# the test runs in about a minute on two cores (a page takes a second or two).
+SAMPLE_PAGES = 60
+# Of those, pages of the gcloud family: thousands of near-identical pages.
+SAMPLE_GCLOUD = 2
+
+# name: (minimum recall in percent, maximum leaks beyond groff's rendering)
+FLOORS = {
+    "corpus": (97.4, 9),
+    "installed": (99.4, 0),
+}
+
+
+def load_measure(path):
+    """The fidelity tool's functions, without running its command line."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    source = source.replace("\nmain()\n", "\n")
+    namespace = {"__name__": "fidelity"}
+    exec(compile(source, path, "exec"), namespace)
+    for name in ("words", "reference", "kwilt_page", "LEAK"):
+        if name not in namespace:
+            raise RuntimeError("%s has no %s" % (path, name))
+    return namespace
+
+
+def is_link_page(path):
+    with gzip.open(path, "rb") as f:
+        return f.read(4096).lstrip().startswith(b".so ")
+
+
+def sample_installed(folder):
+    """Sorted pages, every k-th of the ordinary ones and of the gcloud ones."""
+    names = sorted(e for e in os.listdir(folder) if e.endswith(".gz")
+                   and os.path.isfile(os.path.join(folder, e))
+                   and not os.path.islink(os.path.join(folder, e)))
+    names = [n for n in names if not is_link_page(os.path.join(folder, n))]
+    gcloud = [n for n in names if n.startswith("gcloud")]
+    other = [n for n in names if not n.startswith("gcloud")]
+
+    def every(items, count):
+        if len(items) <= count:
+            return items
+        step = len(items) / count
+        return [items[int(i * step + step / 2)] for i in range(count)]
+
+    return every(other, SAMPLE_PAGES - SAMPLE_GCLOUD) + every(gcloud, SAMPLE_GCLOUD)
+
+
+def measure_page(m, command, texdir, outdir, path):
+    """(reference words, words found, leaks beyond groff's) or None: no PDF."""
+    ref_text = m["reference"](path, True)
+    ref = m["words"](ref_text)
+    try:
+        page = m["kwilt_page"](command, texdir, outdir, path, True)
+    except OSError:  # a PDF without text to read back
+        page = None
+    if page is None:
+        return sum(ref.values()), None, None
+    kw = m["words"](page)
+    hit = sum(min(n, kw[w]) for w, n in ref.items())
+    # groff indents its lines; the pattern's line-start forms must meet the
+    # same text on both sides.
+    ref_leaks = collections.Counter(
+        m["LEAK"].findall("\n".join(l.lstrip() for l in ref_text.split("\n"))))
+    leaks = collections.Counter(m["LEAK"].findall(page)) - ref_leaks
+    return sum(ref.values()), hit, sum(leaks.values())
+
+
+def check_set(args, m, label, paths):
+    outdir = tempfile.mkdtemp(prefix="kwilt-fidelity-")
+    try:
+        command = [args.kwilt, "-g"]
+        with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            results = list(pool.map(
+                lambda p: (p, measure_page(m, command, args.texinputs, outdir, p)), paths))
+    finally:
+        shutil.rmtree(outdir, ignore_errors=True)
+    total_ref = total_hit = total_leaks = no_pdf = 0
+    for path, (ref, hit, leaks) in results:
+        name = os.path.basename(path)
+        total_ref += ref
+        if hit is None:
+            no_pdf += 1
+            print("%-50s no pdf" % name)
+            continue
+        total_hit += hit
+        total_leaks += leaks
+        if args.verbose or leaks or hit < ref * 0.99:
+            print("%-50s recall %.1f%% leaks %d" % (name, 100 * hit / max(ref, 1), leaks))
+    recall = 100 * total_hit / max(total_ref, 1)
+    floor, ceiling = FLOORS[label]
+    print("%s: %d pages, no pdf %d, recall %.2f%% (floor %.1f%%), leaks %d (at most %d)"
+          % (label, len(paths), no_pdf, recall, floor, total_leaks, ceiling))
+    return no_pdf == 0 and recall + 1e-9 >= floor and total_leaks <= ceiling
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--kwilt", required=True)
+    parser.add_argument("--root", required=True, help="the project's source tree")
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args()
+    args.root = os.path.abspath(args.root)
+    args.kwilt = os.path.abspath(args.kwilt)
+    args.texinputs = os.path.join(args.root, "tex")
+    missing = [t for t in ("groff", "pdflatex", "pdftotext") if shutil.which(t) is None]
+    if missing:
+        print("SKIP: %s not installed (Debian: groff, texlive-latex-recommended, "
+              "poppler-utils)" % ", ".join(missing))
+        return SKIP
+    shared = os.path.join(os.path.dirname(args.root), "shared")
+    tool = os.path.join(shared, "tools", "fidelity.py")
+    if not os.path.isfile(tool):
+        print("SKIP: no fidelity tool at %s" % tool)
+        return SKIP
+    m = load_measure(tool)
+    sets = []
+    corpus = os.path.join(shared, "corpus", "man")
+    if os.path.isdir(corpus):
+        sets.append(("corpus", sorted(os.path.join(corpus, e) for e in os.listdir(corpus)
+                                      if e.endswith(".man"))))
+    installed = "/usr/share/man/man1"
+    unpacked = tempfile.mkdtemp(prefix="kwilt-pages-")
+    try:
+        if os.path.isdir(installed):
+            pages = []
+            for name in sample_installed(installed):
+                target = os.path.join(unpacked, name[:-3])
+                with gzip.open(os.path.join(installed, name), "rb") as src, \
+                        open(target, "wb") as dst:
+                    shutil.copyfileobj(src, dst)
+                pages.append(target)
+            if len(pages) == SAMPLE_PAGES:
+                sets.append(("installed", pages))
+        if not sets:
+            print("SKIP: neither the corpus nor %d installed manual pages" % SAMPLE_PAGES)
+            return SKIP
+        ok = True
+        for label, paths in sets:
+            ok = check_set(args, m, label, paths) and ok
+    finally:
+        shutil.rmtree(unpacked, ignore_errors=True)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

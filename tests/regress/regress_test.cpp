@@ -1,0 +1,112 @@
+// Regressions kept for good: every input a fuzzer once found, replayed as
+// the fuzzer ran it, and the benchmark's worst cases, whose translation
+// time must grow in proportion to their size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "one_input.h"
+#include "support.h"
+#include "worst_cases.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the fuzz script allows one input before it calls the input slow.
+constexpr auto kInputTimeBound = std::chrono::seconds(20);
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The files of tests/regress other than sources. A name that starts with
+// a fuzz target's name ("translate_fuzzer-crash-...", as the fuzz script
+// leaves findings) is an input of that target; any other file is a
+// document, replayed with and without -m.
+TEST(Regress, EveryFuzzFindingReplays) {
+    std::vector<fs::path> inputs;
+    for (const auto& entry : fs::directory_iterator(KWILT_REGRESS_DIR)) {
+        std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file() && ext != ".cpp" && ext != ".h") inputs.push_back(entry.path());
+    }
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty()) << "no inputs in " << KWILT_REGRESS_DIR;
+    for (const fs::path& path : inputs) {
+        const std::string name = path.filename().string();
+        const std::string bytes = kwilt_test::read_file(path.string());
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        auto start = Clock::now();
+        if (name.starts_with("translate_fuzzer-")) {
+            kwilt_fuzz::translate_input(data, bytes.size());
+        } else if (name.starts_with("document_fuzzer-")) {
+            kwilt_fuzz::document_input(data, bytes.size());
+        } else {
+            for (char man : {'\0', '\1'}) {
+                std::string input = man + bytes;
+                kwilt_fuzz::document_input(reinterpret_cast<const std::uint8_t*>(input.data()),
+                                           input.size());
+            }
+        }
+        EXPECT_LT(seconds_since(start), std::chrono::duration<double>(kInputTimeBound).count())
+            << name;
+    }
+}
+
+// The processor time this thread has used: other work on a busy machine
+// does not count in it.
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds for one translation of text as the first document of a run.
+double translation_seconds(const std::string& text, int repeats) {
+    double start = thread_seconds();
+    for (int i = 0; i < repeats; ++i) {
+        kwilt::TranslatorState st;
+        std::string diagnostics;
+        st.diagnostics_capture = &diagnostics;
+        std::string input = text;
+        std::string output;
+        kwilt::convert_document(st, input, output);
+    }
+    return (thread_seconds() - start) / repeats;
+}
+
+// Four times the input may take four times as long, and the bound leaves
+// room for caches and a busy machine; a translation that slipped to
+// quadratic time takes sixteen times as long. The best of several runs of
+// each size, taken in turns, is compared; each run is long enough for the
+// clock.
+TEST(Regress, WorstCasesGrowLinearly) {
+    constexpr double kGrowthBound = 9.0;
+    constexpr int kRuns = 7;
+    for (const kwilt_worst::WorstCase& w : kwilt_worst::worst_cases) {
+        const std::string once = w.make(1);
+        const std::string four = w.make(4);
+        ASSERT_LE(four.size(), static_cast<std::size_t>(kwilt::MAXLEN - 2)) << w.name;
+        double probe = translation_seconds(once, 1);
+        int repeats = std::clamp(static_cast<int>(0.005 / std::max(probe, 1e-7)), 1, 1000);
+        double best_once = 1e9;
+        double best_four = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            best_once = std::min(best_once, translation_seconds(once, repeats));
+            best_four = std::min(best_four, translation_seconds(four, repeats));
+        }
+        EXPECT_LT(best_four, kGrowthBound * best_once)
+            << w.name << ": " << best_once * 1e3 << " ms at 1x, " << best_four * 1e3 << " ms at 4x";
+        RecordProperty(w.name, std::to_string(best_four / best_once));
+    }
+}
+
+}  // namespace
