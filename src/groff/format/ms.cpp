@@ -172,8 +172,9 @@ private:
     // put in the tree.
     std::array<std::string, 3> odd_head_, odd_foot_;
     bool have_odd_head_ = false, have_odd_foot_ = false;
-    std::array<std::string, 6> heads_written_;
-    bool heads_done_ = false;
+    // The style starts with ms's own heads (the page number in the centre
+    // of the head), so the tree holds only the changes from them.
+    std::array<std::string, 6> heads_written_ = {"", "\\(hy%\\(hy", "", "", "", ""};
 
     std::set<std::string> unknown_reported_;
 };
@@ -742,8 +743,7 @@ void MsMacros::head_part(Node* part, const std::string& text, Position at) {
     }
 }
 
-// Puts the heads in the tree where they change (and once at the start of
-// the body), between blocks.
+// Puts the heads in the tree where they change, between blocks.
 void MsMacros::update_heads() {
     if (f_.aside_depth() > 0) return;
     std::array<std::string, 6> now;
@@ -754,8 +754,7 @@ void MsMacros::update_heads() {
     if (have_odd_foot_)
         for (std::size_t k = 0; k < 3; ++k) now[3 + k] = odd_foot_[k];
     if (date_in_feet_ && now[4].empty()) now[4] = date_;
-    if (heads_done_ && now == heads_written_) return;
-    heads_done_ = true;
+    if (now == heads_written_) return;
     heads_written_ = now;
     Formatter::FontState saved = f_.font_state();
     f_.reset_font();
