@@ -368,7 +368,7 @@ void TreeWriter::title(const Node& n) {
 // Each part of the heads on one line, the page number where it stands.
 void TreeWriter::page_heads(const Node& n) {
     newline();
-    out += "\\kwiltheads";
+    out += n.value == 1 ? "\\kwiltevenheads" : "\\kwiltheads";
     Context saved = context;
     context = Context::OneLine;
     for (std::size_t k = 0; k < 6; ++k) {

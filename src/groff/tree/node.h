@@ -39,7 +39,8 @@ enum class Kind : std::uint8_t {
     Comment,     // text: source kept as a comment (pic, a table that could not be
                  // read); value: its first line number
     PageHeads,   // the running heads and feet from here on (ms LH CH RH, LF CF RF):
-                 // children: six Paragraph nodes in that order, their inlines
+                 // children: six Paragraph nodes in that order, their inlines;
+                 // value: 0 every page's, 1 the even pages' only
     // Tables (tbl). Each row holds cells covering every column once.
     Table,       // value: number of columns; value2: TableFlags; children: Row
     Row,         // value: RowKind; value2: ROW_HEAD for the rows repeated on each
