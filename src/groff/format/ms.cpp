@@ -5,6 +5,7 @@
 // the roff layer expands it first, and what it does arrives here as
 // requests. Macros nobody defined print nothing, as in groff.
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "groff/format/ms_strings.h"
@@ -141,7 +142,7 @@ private:
     void end_contents_entry();
     void print_contents(const roff::Line& line, bool new_page);
     // Page heads.
-    void page_title(const roff::Line& line, bool head);
+    void page_title(const roff::Line& line);
     void update_heads();
     void head_part(Node* part, const std::string& text, Position at);
 
@@ -168,13 +169,13 @@ private:
     bool in_contents_ = false;
     std::size_t contents_aside_ = 0;
 
-    // The page heads: .OH/.OF when given, else the strings; what was last
-    // put in the tree.
-    std::array<std::string, 3> odd_head_, odd_foot_;
-    bool have_odd_head_ = false, have_odd_foot_ = false;
-    // The style starts with ms's own heads (the page number in the centre
-    // of the head), so the tree holds only the changes from them.
-    std::array<std::string, 6> heads_written_ = {"", "\\(hy%\\(hy", "", "", "", ""};
+    // The page heads: .OH/.OF (.EH/.EF for even pages) when given, else
+    // the strings. The style starts with ms's own heads (the page number in
+    // the centre of the head), so the tree holds only the changes from them.
+    using Heads = std::array<std::string, 6>;
+    std::array<std::optional<std::array<std::string, 3>>, 4> titles_;  // OH OF EH EF
+    Heads odd_written_ = {"", "\\(hy%\\(hy", "", "", "", ""};
+    Heads even_written_ = odd_written_;
 
     std::set<std::string> unknown_reported_;
 };
@@ -715,17 +716,12 @@ void MsMacros::print_contents(const roff::Line& line, bool new_page) {
 
 // --- page heads ------------------------------------------------------------
 
-// .OH 'l'c'r' and the like: the odd pages' head or foot from now on; on
-// one-sided pages, every page's. The even pages' (.EH, .EF) stay unused.
-void MsMacros::page_title(const roff::Line& line, bool head) {
-    auto parts = ms::title_parts(join(line.args));
-    if (head) {
-        odd_head_ = parts;
-        have_odd_head_ = true;
-    } else {
-        odd_foot_ = parts;
-        have_odd_foot_ = true;
-    }
+// .OH 'l'c'r' and the like: the odd or even pages' head or foot from now
+// on, in place of the strings.
+void MsMacros::page_title(const roff::Line& line) {
+    static const char* const names[] = {"OH", "OF", "EH", "EF"};
+    for (std::size_t k = 0; k < 4; ++k)
+        if (line.name == names[k]) titles_[k] = ms::title_parts(join(line.args));
 }
 
 // A part of the heads: '%' is the page number, as in .tl.
@@ -746,20 +742,27 @@ void MsMacros::head_part(Node* part, const std::string& text, Position at) {
 // Puts the heads in the tree where they change, between blocks.
 void MsMacros::update_heads() {
     if (f_.aside_depth() > 0) return;
-    std::array<std::string, 6> now;
+    Heads strings;
     const char* names[] = {"LH", "CH", "RH", "LF", "CF", "RF"};
-    for (std::size_t k = 0; k < 6; ++k) now[k] = f_.reader.string_value(names[k]);
-    if (have_odd_head_)
-        for (std::size_t k = 0; k < 3; ++k) now[k] = odd_head_[k];
-    if (have_odd_foot_)
-        for (std::size_t k = 0; k < 3; ++k) now[3 + k] = odd_foot_[k];
-    if (date_in_feet_ && now[4].empty()) now[4] = date_;
-    if (now == heads_written_) return;
-    heads_written_ = now;
+    for (std::size_t k = 0; k < 6; ++k) strings[k] = f_.reader.string_value(names[k]);
+    if (date_in_feet_ && strings[4].empty()) strings[4] = date_;
+    Heads odd = strings, even = strings;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!titles_[k]) continue;
+        Heads& h = k < 2 ? odd : even;
+        std::copy(titles_[k]->begin(), titles_[k]->end(), h.begin() + (k % 2) * 3);
+    }
+    if (odd == odd_written_ && even == even_written_) return;
+    odd_written_ = odd;
+    even_written_ = even;
     Formatter::FontState saved = f_.font_state();
     f_.reset_font();
     Node* heads = f_.add_block(Kind::PageHeads);
-    for (const std::string& part : now) head_part(heads->add(Kind::Paragraph), part, {});
+    for (const std::string& part : odd) head_part(heads->add(Kind::Paragraph), part, {});
+    if (even != odd) {
+        heads = f_.add_block(Kind::PageHeads, 1);
+        for (const std::string& part : even) head_part(heads->add(Kind::Paragraph), part, {});
+    }
     f_.set_font_state(saved);
 }
 
@@ -854,7 +857,7 @@ bool MsMacros::call(const roff::Line& line) {
     if (n == "XS" || n == "XA") { contents_entry(line); return true; }
     if (n == "XE") { end_contents_entry(); return true; }
     if (n == "PX" || n == "TC") { print_contents(line, n == "TC"); return true; }
-    if (n == "OH" || n == "OF") { page_title(line, n == "OH"); return true; }
+    if (n == "OH" || n == "OF" || n == "EH" || n == "EF") { page_title(line); return true; }
     if (n == "TA") {
         roff::Line ta;
         ta.kind = roff::LineKind::Call;
@@ -876,7 +879,7 @@ bool MsMacros::call(const roff::Line& line) {
     // Nothing to show: keeps, the even pages' titles, index entries, the
     // signature, references (their text stays, as without refer) and the
     // settings that only groff's page layout reads.
-    static const char* const silent[] = {"KS", "KE", "KF", "EH", "EF", "IX", "SG", "[", "]", "P1"};
+    static const char* const silent[] = {"KS", "KE", "KF", "IX", "SG", "[", "]", "P1"};
     for (const char* s : silent)
         if (n == s) return true;
     if (f_.layout_request(line)) return true;
