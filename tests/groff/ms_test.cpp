@@ -39,6 +39,11 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
          ".TL\nA Long\nTitle\n.AU\nAnn\n.AI\nLab\n.AB\nShort.\n.AE\n.PP\nBody.\n",
          "  Title\n    Text \"A Long Title\"\n  Title 1\n    Text \"Ann\"\n  Title 2\n    Text \"Lab\"\n"
          "  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"Short.\"\n  Paragraph 1\n    Text \"Body.\"\n"},
+        {"paragraphs and lists inside the abstract are its own",
+         ".TL\nT\n.AB\n.PP\nOne.\n.IP x\nitem\n.LP\nTwo.\n.AE\n.PP\nBody.\n",
+         "  Title\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"One.\"\n"
+         "    List\n      Item\n        Tag\n          Text \"x\"\n        Paragraph\n          Text \"item\"\n"
+         "    Paragraph\n      Text \"Two.\"\n  Paragraph 1\n    Text \"Body.\"\n"},
         {".AB no: an abstract without its heading", ".AB no\nShort.\n.AE\n",
          "  Title 3\n    Paragraph 1\n      Text \"Short.\"\n"},
         {".RP: a cover page with the date, the title repeated on the first page",

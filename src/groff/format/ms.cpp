@@ -212,10 +212,14 @@ void MsMacros::cover_part(const roff::Line& line) {
     f_.set_inline_target(t);
 }
 
-// The first macro of the body ends the title block; after a cover page
-// (.RP) the title, authors and institutions are repeated on the first page.
+// The first macro of the body after the abstract ends the title block;
+// after a cover page (.RP) the title, authors and institutions are repeated
+// on the first page.
 void MsMacros::end_cover() {
     if (!cover_open_) return;
+    // Paragraphs, displays and lists inside the abstract belong to it.
+    for (const Base& b : bases_)
+        if (b.kind == BaseKind::Abstract) return;
     cover_open_ = false;
     f_.set_inline_target(nullptr);
     close_base(BaseKind::Abstract);
