@@ -527,6 +527,16 @@ void Writer::text(const Node& n) {
     mode.unicode_engine = options.japanese;
     // The text goes straight into the output; wrappers around nothing are
     // cut again.
+    std::string_view text = n.text;
+    bool wrapped = s.size || (s.mono && w.context != Context::KeptLines) || s.bold || s.italic ||
+                   s.small_caps || s.boxed || s.underline;
+    if (wrapped && !text.empty() && text[0] == ' ') {
+        // A word space before styled text stays outside it: TeX would
+        // swallow it after a size command.
+        std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+        escape_text(text.substr(0, lead), out, mode);
+        text.remove_prefix(lead);
+    }
     std::size_t start = out.size();
     int closing = 0;
     if (s.size) {
@@ -542,7 +552,7 @@ void Writer::text(const Node& n) {
     if (s.boxed) { out += "\\fbox{"; ++closing; }
     if (s.underline) { out += "\\underline{"; ++closing; }
     std::size_t text_start = out.size();
-    escape_text(n.text, out, mode);
+    escape_text(text, out, mode);
     if (out.size() == text_start) {
         out.resize(start);
         return;
