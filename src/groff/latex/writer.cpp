@@ -314,10 +314,16 @@ void TreeWriter::display(const Node& n) {
     newline();
     switch (n.value) {
     case tree::DISPLAY_CENTER:
-    case tree::DISPLAY_BLOCK:
         out += "\\begin{center}\n";
         blocks(n);
         out += "\\end{center}\n";
+        return;
+    case tree::DISPLAY_BLOCK:
+        // Lines as they stand, the block as wide as its widest, centred.
+        out += "\\begin{kwiltblock}\n";
+        blocks(n);
+        newline();
+        out += "\\end{kwiltblock}\n";
         return;
     case tree::DISPLAY_INDENT:
         indented(n.value2 > 0 ? std::min(n.value2, 100) : 5, [&] { blocks(n); });
