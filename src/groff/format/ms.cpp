@@ -880,10 +880,17 @@ bool MsMacros::call(const roff::Line& line) {
         if (!t->children.empty() && t->last()->kind != Kind::LineBreak) t->add(Kind::LineBreak);
         return true;
     }
-    // Nothing to show: keeps, the even pages' titles, index entries, the
-    // signature, references (their text stays, as without refer) and the
-    // settings that only groff's page layout reads.
-    static const char* const silent[] = {"KS", "KE", "KF", "IX", "SG", "[", "]", "P1"};
+    if (n == "KS" || n == "KE" || n == "KF") {
+        // A keep breaks the line where it starts and ends; LaTeX finds the
+        // page breaks itself.
+        if (!f_.inline_target() && f_.in_paragraph() && !f_.paragraph()->children.empty())
+            f_.end_paragraph();
+        return true;
+    }
+    // Nothing to show: index entries, the signature, references (their
+    // text stays, as without refer) and the settings that only groff's page
+    // layout reads.
+    static const char* const silent[] = {"IX", "SG", "[", "]", "P1"};
     for (const char* s : silent)
         if (n == s) return true;
     if (f_.layout_request(line)) return true;
