@@ -3,6 +3,8 @@
 // messages it gives.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "groff_support.h"
 
 namespace kwilt::groff::test {
@@ -67,6 +69,82 @@ TEST(MsMacros, PageHeadsAreWrittenWhereTheyDifferFromMs) {
          "\\kwiltevenheads{USD:1-\\thepage{}}{}{Title}{}{}{}\ntext\n\n"},
         {".DA puts the date in the centre of the foot", ".DA 1 May 1990\n.PP\ntext\n",
          "\\kwiltheads{}{-\\thepage{}-}{}{}{1 May 1990}{}\ntext\n\n"},
+    });
+}
+
+TEST(MsMacros, NumberedHeadingsCountByLevel) {
+    expect_trees({
+        {".NH n, .NH S, .NH 0; .SH n unnumbered",
+         ".NH\nOne\n.NH 2\nTwo\n.NH 2\nThree\n.NH 1\nFour\n.SH 2\nPlain\n.NH S 7 3\nSet\n.NH 0\nAgain\n",
+         "  Heading 1 \"1.\"\n    Text \"One\"\n  Heading 2 \"1.1.\"\n    Text \"Two\"\n"
+         "  Heading 2 \"1.2.\"\n    Text \"Three\"\n  Heading 1 \"2.\"\n    Text \"Four\"\n"
+         "  Heading 2\n    Text \"Plain\"\n  Heading 2 \"7.3.\"\n    Text \"Set\"\n"
+         "  Heading 1 \"1.\"\n    Text \"Again\"\n"},
+        {"the text is every line up to the next paragraph macro, font macros included",
+         ".NH\nThe\n.I long\nheading\n.PP\nbody\n",
+         "  Heading 1 \"1.\"\n    Text \"The \"\n    Text I \"long\"\n    Text \" heading\"\n"
+         "  Paragraph 1\n    Text \"body\"\n"},
+        {"\\*(SN holds the last number", ".NH 2\nH\n.PP\nsee \\*(SN\n",
+         "  Heading 2 \"0.1.\"\n    Text \"H\"\n  Paragraph 1\n    Text \"see 0.1.\"\n"},
+        {"levels past the deepest count there", ".NH 12\nDeep\n",
+         "  Heading 9 \"0.0.0.0.0.0.0.0.1.\"\n    Text \"Deep\"\n",
+         {"kwilt: in:1: heading level 12 numbered as level 9"}},
+    });
+}
+
+TEST(MsMacros, ParagraphsDisplaysAndKeeps) {
+    expect_trees({
+        {"paragraph kinds", ".LP\nl\n.PP\np\n.QP\nq\n.XP\nx\n",
+         "  Paragraph\n    Text \"l\"\n  Paragraph 1\n    Text \"p\"\n  Paragraph 3\n    Text \"q\"\n"
+         "  Paragraph 2\n    Text \"x\"\n"},
+        {"displays: left, indented, centred, block, an indent given",
+         ".DS L\nleft  aligned\n.DE\n.DS I\nin\n.DE\n.DS C\nce\n.DE\n.DS B\nbl\n.DE\n.DS 2i\ntwo\n.DE\n",
+         "  Display\n    LineBlock 1\n      Text \"left  aligned\"\n      LineBreak\n"
+         "  Display 1 /7\n    LineBlock\n      Text \"in\"\n      LineBreak\n"
+         "  Display 2\n    LineBlock 2\n      Text \"ce\"\n      LineBreak\n"
+         "  Display 3\n    LineBlock\n      Text \"bl\"\n      LineBreak\n"
+         "  Display 1 /28\n    LineBlock\n      Text \"two\"\n      LineBreak\n"},
+        {".ID .LD .CD .BD are the displays by other names",
+         ".ID\ni\n.DE\n.LD\nl\n.DE\n.CD\nc\n.DE\n.BD\nb\n.DE\n",
+         "  Display 1 /7\n    LineBlock\n      Text \"i\"\n      LineBreak\n"
+         "  Display\n    LineBlock\n      Text \"l\"\n      LineBreak\n"
+         "  Display 2\n    LineBlock 2\n      Text \"c\"\n      LineBreak\n"
+         "  Display 3\n    LineBlock\n      Text \"b\"\n      LineBreak\n"},
+        {".DE goes back to the filling before the display", ".LP\na\n.DS\nkept\n.DE\nb\nc\n",
+         "  Paragraph\n    Text \"a\"\n  Display 1 /7\n    LineBlock\n      Text \"kept\"\n      LineBreak\n"
+         "  Paragraph\n    Text \"b c\"\n"},
+        {"quotes and boxes hold paragraphs", ".QS\nq\n.QE\n.B1\nb\n.B2\nafter\n",
+         "  Display 4\n    Paragraph\n      Text \"q\"\n  Display 5\n    Paragraph\n      Text \"b\"\n"
+         "  Paragraph\n    Text \"after\"\n"},
+        {"keeps break the line, an empty paragraph keeps its indent",
+         ".LP\nbefore\n.KS\nkept\n.KE\nafter\n.PP\n.KF\nindented\n.KE\n",
+         "  Paragraph\n    Text \"before\"\n  Paragraph\n    Text \"kept\"\n  Paragraph\n    Text \"after\"\n"
+         "  Paragraph 1\n    Text \"indented\"\n"},
+    });
+}
+
+TEST(MsMacros, FontAndSizeMacros) {
+    setenv("SOURCE_DATE_EPOCH", "946684800", 1);  // \*(DY: 1 January 2000
+    expect_latex({
+        {"a word in a font, with text after and before it",
+         ".LP\nA\n.B word ) (\nB\n.I it\n.BI both\n.R\n.CW code ,\n",
+         "\\noindent A (\\textbf{word}) B \\textit{it} \\textbf{\\textit{both}} \\texttt{code},\n\n"},
+        {"underline and box", ".LP\n.UL under .\n.BX box\n", "\\noindent \\underline{under}. \\fbox{box}\n\n"},
+        {"sizes keep the word space before them", ".LP\non the\n.SM\nUNIX\n.NL\nsystem\n.LG\nbig\n",
+         "\\noindent on the {\\small UNIX} system {\\large big}\n\n"},
+        {"the font from here on", ".LP\n.B\nall bold\n.R\nroman\n", "\\noindent \\textbf{all bold} roman\n\n"},
+        {".UX marks the name the first time", ".LP\n.UX\nand\n.UX )\n",
+         "\\noindent {\\small UNIX}® and {\\small UNIX})\n\n"},
+        {"ms's strings", ".LP\n\\*Qq\\*U \\*- \\*(DY\n", "\\noindent ``q'' \\textemdash{} 1 January 2000\n\n"},
+    });
+}
+
+TEST(MsMacros, FootnotesGoWhereTheirMarkIs) {
+    expect_latex({
+        {"\\** numbers the next note; its own mark; none",
+         ".PP\ntext\\**\n.FS\nauto\n.FE\nmore\\(dg.\n.FS \\(dg\ndagger\n.FE\n.PP\nx\n.FS\nunmarked\n.FE\n",
+         "text\\footnote{\n\\noindent auto} more\\textdagger{}.\\kwiltnote{\\textdagger{}}{\n\\noindent dagger}\n\n"
+         "x\\kwiltnote{}{\n\\noindent unmarked}\n\n"},
     });
 }
 
