@@ -148,5 +148,38 @@ TEST(MsMacros, FootnotesGoWhereTheirMarkIs) {
     });
 }
 
+TEST(MsMacros, ListsAndRelativeIndents) {
+    expect_trees({
+        {".IP items in one list until a paragraph; .RS nests, .RE returns",
+         ".LP\ntext\n.RS\nindented\n.IP 1.\nitem\n.RS\n.IP a.\ninner\n.RE\n.RE\nback\n",
+         "  Paragraph\n    Text \"text\"\n  Indent 5\n    Paragraph\n      Text \"indented\"\n"
+         "    List 2\n      Item\n        Paragraph\n          Text \"item\"\n"
+         "        List\n          Item\n            Tag\n              Text \"a.\"\n"
+         "            Paragraph\n              Text \"inner\"\n"
+         "  Paragraph\n    Text \"back\"\n"},
+        {"a new width starts a new list", ".IP a 4\none\n.IP b\ntwo\n.IP c 8\nthree\n",
+         "  List /4\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n        Text \"one\"\n"
+         "    Item\n      Tag\n        Text \"b\"\n      Paragraph\n        Text \"two\"\n"
+         "  List /8\n    Item\n      Tag\n        Text \"c\"\n      Paragraph\n        Text \"three\"\n"},
+    });
+}
+
+TEST(MsMacros, ColumnsContentsTabsAndReferences) {
+    expect_trees({
+        {".2C and .MC open columns, .1C closes them", ".2C\nleft\n.1C\n.MC 2i\nnarrow\n.1C\none\n",
+         "  Display 7 /2\n    Paragraph\n      Text \"left\"\n  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n"
+         "  Paragraph\n    Text \"one\"\n"},
+        {".XS .XA .XE gather entries that .PX prints with their pages",
+         ".XS 3\nIntro\n.XA 5 1\nPart\n.XE\n.LP\ntext\n.PX no\n",
+         "  Paragraph\n    Text \"text\"\n  Table 2 /2\n    Row\n      Cell 1\n        Text \"Intro\"\n"
+         "      Cell 1 /1\n        Text \"3\"\n    Row\n      Cell 1\n        Text \"  Part\"\n"
+         "      Cell 1 /1\n        Text \"5\"\n"},
+        {".TA sets the tab stops", ".TA 1i 2i\n.nf\na\tb\tc\n",
+         "  LineBlock 1\n    Text \"a             b             c\"\n    LineBreak\n"},
+        {"references without refer are their text; .SG signs nothing", ".LP\nsee\n.[\nRef 1\n.]\n.SG\n",
+         "  Paragraph\n    Text \"see Ref 1\"\n"},
+    });
+}
+
 }  // namespace
 }  // namespace kwilt::groff::test

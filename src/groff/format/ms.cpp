@@ -863,8 +863,7 @@ bool MsMacros::call(const roff::Line& line) {
     if (n == "PX" || n == "TC") { print_contents(line, n == "TC"); return true; }
     if (n == "OH" || n == "OF" || n == "EH" || n == "EF") { page_title(line); return true; }
     if (n == "TA") {
-        roff::Line ta;
-        ta.kind = roff::LineKind::Call;
+        roff::Line ta = line;
         ta.name = "ta";
         f_.layout_request(ta);
         return true;
