@@ -166,9 +166,12 @@ TEST(MsMacros, ListsAndRelativeIndents) {
 
 TEST(MsMacros, ColumnsContentsTabsAndReferences) {
     expect_trees({
-        {".2C and .MC open columns, .1C closes them", ".2C\nleft\n.1C\n.MC 2i\nnarrow\n.1C\none\n",
-         "  Display 7 /2\n    Paragraph\n      Text \"left\"\n  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n"
-         "  Paragraph\n    Text \"one\"\n"},
+        {".2C and .MC open columns, .1C closes them; leaving columns starts a page",
+         ".2C\nleft\n.1C\n.MC 2i\nnarrow\n.1C\none\n",
+         "  Display 7 /2\n    Paragraph\n      Text \"left\"\n  PageBreak\n"
+         "  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n  PageBreak\n  Paragraph\n    Text \"one\"\n"},
+        {"columns from one column start no page", ".LP\nwide\n.2C\nnarrow\n",
+         "  Paragraph\n    Text \"wide\"\n  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n"},
         {".XS .XA .XE gather entries that .PX prints with their pages",
          ".XS 3\nIntro\n.XA 5 1\nPart\n.XE\n.LP\ntext\n.PX no\n",
          "  Paragraph\n    Text \"text\"\n  Table 2 /2\n    Row\n      Cell 1\n        Text \"Intro\"\n"

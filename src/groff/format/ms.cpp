@@ -499,11 +499,18 @@ void MsMacros::columns(const roff::Line& line) {
     end_cover();
     end_heading();
     f_.set_inline_target(nullptr);
+    bool in_columns = std::any_of(bases_.begin(), bases_.end(),
+                                  [](const Base& b) { return b.kind == BaseKind::Columns; });
     close_base(BaseKind::Columns);
     f_.close_to(1);
     bases_.resize(1);
     bases_[0].list = nullptr;
     displays_.clear();
+    // Leaving columns for others or for one starts a new page.
+    Node* doc = f_.container();
+    if (in_columns && !doc->children.empty() && doc->last()->kind == Kind::Display &&
+        doc->last()->value == tree::DISPLAY_COLUMNS && !doc->last()->children.empty())
+        f_.add_block(Kind::PageBreak);
     if (line.name == "1C") return;
     std::int64_t count = 2;
     std::int64_t width = 0, gutter = f_.reader.register_value("MINGW");
