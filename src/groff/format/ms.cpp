@@ -896,7 +896,7 @@ bool MsMacros::call(const roff::Line& line) {
     // Nothing to show: index entries, the signature, references (their
     // text stays, as without refer) and the settings that only groff's page
     // layout reads.
-    static const char* const silent[] = {"IX", "SG", "[", "]", "P1"};
+    static const char* const silent[] = {"IX", "SG", "[", "]", "P1", "P2"};
     for (const char* s : silent)
         if (n == s) return true;
     if (f_.layout_request(line)) return true;
