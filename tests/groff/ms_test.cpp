@@ -133,8 +133,8 @@ TEST(MsMacros, FontAndSizeMacros) {
         {"sizes keep the word space before them", ".LP\non the\n.SM\nUNIX\n.NL\nsystem\n.LG\nbig\n",
          "\\noindent on the {\\small UNIX} system {\\large big}\n\n"},
         {"the font from here on", ".LP\n.B\nall bold\n.R\nroman\n", "\\noindent \\textbf{all bold} roman\n\n"},
-        {".UX marks the name the first time", ".LP\n.UX\nand\n.UX )\n",
-         "\\noindent {\\small UNIX}® and {\\small UNIX})\n\n"},
+        {".UX marks the name the first time, after what follows it", ".LP\n.UX ,\nand\n.UX )\n",
+         "\\noindent {\\small UNIX},® and {\\small UNIX})\n\n"},
         {"ms's strings", ".LP\n\\*Qq\\*U \\*- \\*(DY\n", "\\noindent ``q'' \\textemdash{} 1 January 2000\n\n"},
     });
 }

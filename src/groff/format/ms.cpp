@@ -573,13 +573,13 @@ void MsMacros::decorated(const roff::Line& line, bool underline, bool boxed) {
     if (post) macro_text(ms::place_accents(line.args[1]), line.pos);
 }
 
-// .UX [post [pre]]: the system's name, marked as a trade mark the first time.
+// .UX [post]: the system's name with what follows it, marked as a trade
+// mark after them the first time.
 void MsMacros::unix_name(const roff::Line& line) {
-    std::string text = line.args.size() > 1 ? line.args[1] : "";
-    text += "\\s-1UNIX\\s+1";
+    std::string text = "\\s-1UNIX\\s+1";
+    if (!line.args.empty()) text += line.args[0];
     if (!unix_named_) text += "\\(rg";
     unix_named_ = true;
-    if (!line.args.empty()) text += line.args[0];
     macro_text(text, line.pos);
 }
 
