@@ -137,6 +137,9 @@ public:
     std::size_t aside_depth() const { return asides_.size(); }
     // Where each line read goes: the package's macros, set by build_document.
     std::function<void(const roff::Line&)> dispatch;
+    // What the package does to text before it is read, for the text that
+    // inlines() reads (table cells): ms moves its accents after their letter.
+    std::function<std::string(std::string_view)> text_filter;
 
     // Where in-line equations (the eqn delimiters) and the eqn, tbl and pic
     // regions go; the package builder sets them.

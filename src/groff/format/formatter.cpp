@@ -417,7 +417,8 @@ std::vector<std::unique_ptr<Node>> Formatter::inlines(std::string_view text, Pos
     std::size_t saved_column = column_;
     target_ = &holder;
     script_ = nullptr;
-    add_text(text, at);
+    if (text_filter) add_text(text_filter(text), at);
+    else add_text(text, at);
     target_ = saved_target;
     script_ = saved_script;
     continued_ = saved_continued;
