@@ -139,6 +139,15 @@ TEST(MsMacros, FontAndSizeMacros) {
     });
 }
 
+TEST(MsMacros, AccentStringsMarkTheLetterAfterThem) {
+    expect_trees({
+        {"in text, a macro's argument and a table's cell",
+         ".LP\ncaf\\*'e\n.B \\*:u\n.TS\nl.\n\\*,c\n.TE\n",
+         "  Paragraph\n    Text \"cafe\u0301 \"\n    Text B \"u\u0308\"\n  Table 1\n    Row\n      Cell 1\n"
+         "        Text \"c\u0327\"\n"},
+    });
+}
+
 TEST(MsMacros, FootnotesGoWhereTheirMarkIs) {
     expect_latex({
         {"\\** numbers the next note; its own mark; none",

@@ -102,6 +102,9 @@ struct ContentsEntry {
 class MsMacros : public MacroPackage {
 public:
     explicit MsMacros(Formatter& f);
+    ~MsMacros() override;
+    MsMacros(const MsMacros&) = delete;
+    MsMacros& operator=(const MsMacros&) = delete;
 
     bool call(const roff::Line& line) override;
     void text_line(const roff::Line& line) override;
@@ -183,7 +186,12 @@ private:
 MsMacros::MsMacros(Formatter& f) : f_(f) {
     ms::define_defaults(f_.reader);
     bases_.push_back({1, BaseKind::Document});
+    f_.text_filter = [this](std::string_view text) {
+        return accents_after_ ? std::string(text) : ms::place_accents(text);
+    };
 }
+
+MsMacros::~MsMacros() { f_.text_filter = nullptr; }
 
 // --- the title block -------------------------------------------------------
 
