@@ -843,7 +843,10 @@ bool MsMacros::call(const roff::Line& line) {
     if (n == "UX") { unix_name(line); return true; }
     if (n == "LG") { size_change("+2"); return true; }
     if (n == "SM") { size_change("-2"); return true; }
-    if (n == "NL") { size_change("10"); return true; }
+    if (n == "NL") {
+        f_.set_size_change(0);  // the body's size, whatever PS holds
+        return true;
+    }
     if (n == "DS" || n == "ID" || n == "LD" || n == "CD" || n == "BD" || n == "RD") {
         display(line);
         return true;
