@@ -110,8 +110,9 @@ TEST(MsMacros, ParagraphsDisplaysAndKeeps) {
          "  Display\n    LineBlock\n      Text \"l\"\n      LineBreak\n"
          "  Display 2\n    LineBlock 2\n      Text \"c\"\n      LineBreak\n"
          "  Display 3\n    LineBlock\n      Text \"b\"\n      LineBreak\n"},
-        {".DE goes back to the filling before the display", ".LP\na\n.DS\nkept\n.DE\nb\nc\n",
-         "  Paragraph\n    Text \"a\"\n  Display 1 /7\n    LineBlock\n      Text \"kept\"\n      LineBreak\n"
+        {".DE fills again, even after an .nf before the display", ".LP\n.nf\na\n.DS\nkept\n.DE\nb\nc\n",
+         "  LineBlock 1\n    Text \"a\"\n    LineBreak\n"
+         "  Display 1 /7\n    LineBlock\n      Text \"kept\"\n      LineBreak\n"
          "  Paragraph\n    Text \"b c\"\n"},
         {"quotes and boxes hold paragraphs", ".QS\nq\n.QE\n.B1\nb\n.B2\nafter\n",
          "  Display 4\n    Paragraph\n      Text \"q\"\n  Display 5\n    Paragraph\n      Text \"b\"\n"

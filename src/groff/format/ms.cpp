@@ -79,7 +79,6 @@ struct Base {
 
 struct Display {
     std::size_t depth;
-    bool fill;  // the filling to return to at .DE
     std::int32_t style;
 };
 
@@ -443,7 +442,6 @@ void MsMacros::display(const roff::Line& line) {
         style = tree::DISPLAY_INDENT;
         indent_arg = 0;
     }
-    bool fill = f_.filling();
     f_.end_paragraph();
     if (bases_.size() == 1 && displays_.empty()) update_heads();
     Node* d = f_.open(Kind::Display, style);
@@ -452,7 +450,7 @@ void MsMacros::display(const roff::Line& line) {
         if (line.args.size() > indent_arg) f_.reader.evaluate(line.args[indent_arg], 'n', v);
         d->value2 = static_cast<std::int32_t>(std::clamp<std::int64_t>(v / 5000, 0, 100));
     }
-    displays_.push_back({f_.depth(), fill, style});
+    displays_.push_back({f_.depth(), style});
     f_.set_fill(false);
 }
 
@@ -499,7 +497,7 @@ void MsMacros::end_display() {
     f_.close_to(d.depth - 1);
     displays_.pop_back();
     forget_closed();
-    f_.set_fill(d.fill);
+    f_.set_fill(true);  // even when .nf came before the display, as in ms
     settle_lines(*node, d.style);
 }
 
