@@ -24,6 +24,10 @@ constexpr std::size_t MAX_HEADING_LEVEL = 9;
 constexpr std::size_t MAX_CONTENTS_ENTRIES = 1000;
 // Nodes copied to repeat the title on the first page after a cover (.RP).
 constexpr int MAX_COPY_DEPTH = 40;
+// The largest section number a heading counts to.
+constexpr int MAX_SECTION_NUMBER = 1000000;
+// Unknown macros reported, each once; the rest pass in silence.
+constexpr std::size_t MAX_UNKNOWN_REPORTED = 100;
 
 std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     std::string s;
@@ -286,7 +290,7 @@ void MsMacros::numbered_label(const roff::Line& line, int& level, std::string& l
         for (; k + 1 < line.args.size() && k < MAX_HEADING_LEVEL; ++k) {
             std::int64_t v = 0;
             f_.reader.evaluate(line.args[k + 1], 'u', v);
-            numbers_[k] = static_cast<int>(std::clamp<std::int64_t>(v, 0, 1000000));
+            numbers_[k] = static_cast<int>(std::clamp<std::int64_t>(v, 0, MAX_SECTION_NUMBER));
         }
         for (std::size_t j = k; j < MAX_HEADING_LEVEL; ++j) numbers_[j] = 0;
         level = static_cast<int>(std::max<std::size_t>(k, 1));
@@ -305,7 +309,7 @@ void MsMacros::numbered_label(const roff::Line& line, int& level, std::string& l
             v = MAX_HEADING_LEVEL;
         }
         level = static_cast<int>(v);
-        if (numbers_[level - 1] < 1000000) ++numbers_[level - 1];
+        if (numbers_[level - 1] < MAX_SECTION_NUMBER) ++numbers_[level - 1];
         std::fill(numbers_.begin() + level, numbers_.end(), 0);
     }
     std::string plain;
@@ -910,7 +914,7 @@ bool MsMacros::call(const roff::Line& line) {
         if (n == s) return true;
     if (f_.layout_request(line)) return true;
     // A macro the paper never defined prints nothing in groff.
-    if (unknown_reported_.size() < 100 && unknown_reported_.insert(n).second)
+    if (unknown_reported_.size() < MAX_UNKNOWN_REPORTED && unknown_reported_.insert(n).second)
         f_.reader.diagnostics().report(line.pos, "unknown macro ." + n + " left out");
     return true;
 }
