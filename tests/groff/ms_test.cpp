@@ -41,6 +41,10 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
          ".TL\nA Long\nTitle\n.AU\nAnn\n.AI\nLab\n.AB\nShort.\n.AE\n.PP\nBody.\n",
          "  Title\n    Text \"A Long Title\"\n  Title 1\n    Text \"Ann\"\n  Title 2\n    Text \"Lab\"\n"
          "  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"Short.\"\n  Paragraph 1\n    Text \"Body.\"\n"},
+        {"an author's and an institution's lines stay lines, a title's are filled",
+         ".TL\nLong\ntitle\n.AU\nAnn\nBob\n.AI\nLab\nStreet\n",
+         "  Title\n    Text \"Long title\"\n  Title 1\n    Text \"Ann\"\n    LineBreak\n    Text \"Bob\"\n"
+         "  Title 2\n    Text \"Lab\"\n    LineBreak\n    Text \"Street\"\n"},
         {"paragraphs and lists inside the abstract are its own",
          ".TL\nT\n.AB\n.PP\nOne.\n.IP x\nitem\n.LP\nTwo.\n.AE\n.PP\nBody.\n",
          "  Title\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"One.\"\n"

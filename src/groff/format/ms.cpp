@@ -164,6 +164,7 @@ private:
     std::string date_;
     bool date_in_feet_ = false;
     std::vector<const Node*> cover_titles_;
+    const Node* cover_lines_ = nullptr;  // the author or institution being read
 
     Node* heading_ = nullptr;  // the heading whose text is being read
     std::unique_ptr<Note> note_;
@@ -219,8 +220,10 @@ void MsMacros::cover_part(const roff::Line& line) {
     Node* t = f_.add_block(Kind::Title, role);
     t->line = line.pos.line;
     cover_titles_.push_back(t);
-    // The part's text is the lines up to the next macro.
+    // The part's text is the lines up to the next macro; an author's or
+    // institution's lines stay lines.
     f_.set_inline_target(t);
+    cover_lines_ = role == tree::TITLE ? nullptr : t;
 }
 
 // The first macro of the body after the abstract ends the title block;
@@ -790,6 +793,9 @@ void MsMacros::update_heads() {
 // --- the dispatch ----------------------------------------------------------
 
 void MsMacros::text_line(const roff::Line& line) {
+    Node* t = f_.inline_target();
+    if (t && t == cover_lines_ && !t->children.empty() && t->last()->kind != Kind::LineBreak)
+        t->add(Kind::LineBreak);
     if (accents_after_ || line.text.find("\\[u03") == std::string::npos) {
         f_.text_line(line);
         return;
