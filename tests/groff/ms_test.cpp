@@ -56,6 +56,10 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
          ".RP\n.ND 1 May 1990\n.TL\nT\n.AU\nA\n.PP\nx\n",
          "  Title\n    Text \"T\"\n  Title 1\n    Text \"A\"\n  Title 4\n    Text \"1 May 1990\"\n"
          "  PageBreak\n  Title\n    Text \"T\"\n  Title 1\n    Text \"A\"\n  Paragraph 1\n    Text \"x\"\n"},
+        {"columns end an abstract left open, and the cover with it",
+         ".RP\n.TL\nT\n.AB\nabs\n.2C\n.PP\ntext\n",
+         "  Title\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"abs\"\n"
+         "  PageBreak\n  Title\n    Text \"T\"\n  Display 7 /2\n    Paragraph 1\n      Text \"text\"\n"},
         {".RP no: the cover page alone holds the title", ".RP no\n.TL\nT\n.LP\nx\n",
          "  Title\n    Text \"T\"\n  PageBreak\n  Paragraph\n    Text \"x\"\n"},
     });

@@ -509,6 +509,7 @@ void MsMacros::end_display() {
 }
 
 void MsMacros::columns(const roff::Line& line) {
+    close_base(BaseKind::Abstract);  // columns start on the page, not in it
     end_cover();
     end_heading();
     f_.set_inline_target(nullptr);
