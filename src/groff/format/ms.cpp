@@ -181,7 +181,7 @@ private:
     // the centre of the head), so the tree holds only the changes from them.
     using Heads = std::array<std::string, 6>;
     std::array<std::optional<std::array<std::string, 3>>, 4> titles_;  // OH OF EH EF
-    Heads odd_written_ = {"", "\\(hy%\\(hy", "", "", "", ""};
+    Heads odd_written_ = {"", std::string(ms::DEFAULT_CENTER_HEAD), "", "", "", ""};
     Heads even_written_ = odd_written_;
 
     std::set<std::string> unknown_reported_;

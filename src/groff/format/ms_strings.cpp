@@ -48,7 +48,7 @@ constexpr Default strings[] = {
     {"MONTH12", "December"},
     // The page number in the centre of the head; the other parts are empty.
     {"LH", ""},
-    {"CH", "\\(hy%\\(hy"},
+    {"CH", DEFAULT_CENTER_HEAD},
     {"RH", ""},
     {"LF", ""},
     {"CF", ""},

@@ -12,6 +12,10 @@
 
 namespace kwilt::groff::format::ms {
 
+// The centre of the page head ms starts with (the page number between
+// hyphens); the other parts of the heads and feet start empty.
+constexpr std::string_view DEFAULT_CENTER_HEAD = "\\(hy%\\(hy";
+
 // Defines the strings and registers ms starts with, leaving alone those
 // the paper defined before its first macro. A later .ds or .nr of the
 // paper replaces them as it would replace ms's own.
