@@ -68,6 +68,7 @@ bool droppable_when_empty(Kind k) {
     case Kind::List:
     case Kind::Indent:
     case Kind::Script:
+    case Kind::Title:  // an author or institution line with nothing in it
         return true;
     default:
         return false;
