@@ -45,6 +45,9 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
          ".TL\nLong\ntitle\n.AU\nAnn\nBob\n.AI\nLab\nStreet\n",
          "  Title\n    Text \"Long title\"\n  Title 1\n    Text \"Ann\"\n    LineBreak\n    Text \"Bob\"\n"
          "  Title 2\n    Text \"Lab\"\n    LineBreak\n    Text \"Street\"\n"},
+        {"parts with nothing in them are left out", ".TL\nT\n.AI\n.MH\n.AB no\n.AE\n.PP\nx\n",
+         "  Title\n    Text \"T\"\n  Paragraph 1\n    Text \"x\"\n",
+         {"kwilt: in:4: unknown macro .MH left out"}},
         {"paragraphs and lists inside the abstract are its own",
          ".TL\nT\n.AB\n.PP\nOne.\n.IP x\nitem\n.LP\nTwo.\n.AE\n.PP\nBody.\n",
          "  Title\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"One.\"\n"
