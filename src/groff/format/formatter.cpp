@@ -21,6 +21,8 @@ namespace {
 constexpr std::size_t MAX_CONTAINER_DEPTH = 48;
 // Asides inside asides (footnotes in footnotes) beyond this are not begun.
 constexpr std::size_t MAX_ASIDE_DEPTH = 8;
+// The largest number a document's first page may take (.pn).
+constexpr std::int64_t MAX_FIRST_PAGE = 1000000;
 
 std::size_t utf8_length(std::string_view s) {
     std::size_t n = 0;
@@ -33,7 +35,7 @@ std::size_t utf8_length(std::string_view s) {
 // geometry, ligatures and the like.
 constexpr std::string_view silent_requests[] = {
     "ad", "bd", "cs", "ch", "fam", "fc", "hla", "hlm", "hy", "hym", "lc", "lg", "ll", "ls",
-    "lt", "mc", "mk", "na", "ne", "nh", "nm", "nn", "ns", "os", "pl", "pn", "po", "pvs",
+    "lt", "mc", "mk", "na", "ne", "nh", "nm", "nn", "ns", "os", "pl", "po", "pvs",
     "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
 };
 
@@ -569,6 +571,15 @@ bool Formatter::layout_request(const roff::Line& line) {
             last = rel ? last + v : v;
             if (tab_stops_.size() < 100) tab_stops_.push_back(last);
         }
+        return true;
+    }
+    if (n == "pn") {
+        // The first page's number, when set before any text; later changes
+        // are left to LaTeX's own count.
+        std::int64_t v = 1;
+        if (!line.args.empty() && doc.root->children.empty() && asides_.empty() &&
+            reader.evaluate(line.args[0], 'u', v))
+            doc.info.first_page = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 1, MAX_FIRST_PAGE));
         return true;
     }
     if (n == "bp") {

@@ -417,6 +417,7 @@ void TreeWriter::preamble() {
         out += "\\usepackage{kwiltms}\n";
     }
     out += "\\begin{document}\n";
+    if (i.first_page != 0) out += "\\setcounter{page}{" + std::to_string(i.first_page) + "}\n";
     if (i.manual_page) {
         EscapeMode mode{.unicode_engine = options.japanese};
         out += "\\manpage{" + escaped(i.title, mode) + "}{" + escaped(i.section, mode) + "}{" +

@@ -239,6 +239,7 @@ struct DocumentInfo {
     std::string head_left, head_center, head_right;  // ms LH CH RH
     std::string foot_left, foot_center, foot_right;  // ms LF CF RF
     bool two_columns = false;                         // ms .2C
+    std::int32_t first_page = 0;                      // .pn before the text; 0: 1
     bool manual_page = false;                         // man, not ms
 };
 
