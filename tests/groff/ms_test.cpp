@@ -70,6 +70,8 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
 
 TEST(MsMacros, PageHeadsAreWrittenWhereTheyDifferFromMs) {
     expect_latex({
+        {".pn before the text numbers the first page; later, LaTeX counts", ".pn 295\n.LP\nx\n.pn 3\n",
+         "\\setcounter{page}{295}\n\\noindent x\n\n"},
         {"ms's own heads are the style's", ".PP\ntext\n", "text\n\n"},
         {"a string changed before the first paragraph", ".ds LH left\n.ds CF - % -\n.PP\ntext\n",
          "\\kwiltheads{left}{-\\thepage{}-}{}{}{- \\thepage{} -}{}\ntext\n\n"},
