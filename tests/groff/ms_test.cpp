@@ -68,7 +68,7 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
     });
 }
 
-TEST(MsMacros, PageHeadsAreWrittenWhereTheyDifferFromMs) {
+TEST(MsMacros, PageHeadsWhereTheyDifferFromMsAndTheFirstPageNumber) {
     expect_latex({
         {".pn before the text numbers the first page; later, LaTeX counts", ".pn 295\n.LP\nx\n.pn 3\n",
          "\\setcounter{page}{295}\n\\noindent x\n\n"},
