@@ -31,7 +31,7 @@ SKIP = 77
 # groff's rendering over the corpus.
 RECALL_FLOOR = 97.6
 WORST_PAPER_FLOOR = 83.9
-LEAK_CEILING = 133
+LEAK_CEILING = 131
 
 
 def load_measure(path):
