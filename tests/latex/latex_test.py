@@ -293,11 +293,43 @@ def check_marks_in_indents(pages):
     return faults
 
 
+def check_ms_page_decoration(pages):
+    """Heads of odd and even pages, none on the first; footnotes; a block
+    display (-g): returns the faults seen on the pages."""
+    faults = []
+    words = [[w for w, _, _, _ in page] for page in pages]
+    expected = [
+        ["Paper", "ABSTRACT", "Abstract", "words.", "Text", "with", "a", "note", "1",
+         "and", "one", "marked\u2020.", "short", "a", "longer", "line",
+         "1", "The", "numbered", "note.", "\u2020", "The", "dagger", "note."],
+        ["Even", "2", "Second", "page.", "Left", "Title"],
+        ["Odd", "Title", "Third", "page.", "Odd", "3"],
+    ]
+    if words != expected:
+        faults.append("words %r, expected %r" % (words, expected))
+    margin = x_of(pages, 0, "Text")
+    for page, word, right in ((1, "Even", False), (1, "Left", True), (2, "Odd", False)):
+        x = x_of(pages, page, word)
+        if margin is None or x is None:
+            faults.append("no %s on page %d" % (word, page + 1))
+        elif right != (x > margin + 300):
+            faults.append("%s on page %d at x=%.1f" % (word, page + 1, x))
+    # The block's lines start together, the block about the middle of the line.
+    short = x_of(pages, 0, "short")
+    starts = [x for w, x, _, _ in pages[0] if w == "a"] if pages else []
+    if short is None or not any(abs(x - short) < 0.5 for x in starts):
+        faults.append("the block display's lines do not start together")
+    elif margin is not None and not margin + 150 < short < margin + 250:
+        faults.append("the block display starts at x=%.1f" % short)
+    return faults
+
+
 TYPESET_CHECKS = [
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
     ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),
     ("long_title.man", ["-g", "-m"], check_long_title),
     ("marks_in_indents.man", ["-g", "-m"], check_marks_in_indents),
+    ("ms_page_decoration.ms", ["-g"], check_ms_page_decoration),
 ]
 
 

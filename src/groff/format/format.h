@@ -100,7 +100,9 @@ public:
     // Fonts: the names of \f and .ft.
     void set_font(std::string_view name);
     tree::Style font() const { return font_; }
-    void reset_font();  // roman, body size
+    void reset_font();  // roman, body size, no underline or box
+    // Underlining and a box around the text (ms .UL, .BX), over any font.
+    void set_decoration(bool underline, bool boxed);
     // The size relative to the body's, in points.
     void set_size_change(int points);
     bool filling() const { return fill_; }
@@ -125,8 +127,19 @@ public:
     // before (open containers, paragraph, filling, fonts). False when the
     // lines could not be read (insets nested too deeply).
     bool read_inset(const std::vector<std::string>& lines, Position at, tree::Node* container);
+    // Builds into another container for a while (a footnote's text, made
+    // where it stands but kept apart): the paragraph being filled, the open
+    // containers, fonts and filling wait until end_aside() returns to them.
+    // False when asides are nested too deeply to begin another. Asides begun
+    // in an inset's lines end with the inset.
+    bool begin_aside(tree::Node* container);
+    void end_aside();
+    std::size_t aside_depth() const { return asides_.size(); }
     // Where each line read goes: the package's macros, set by build_document.
     std::function<void(const roff::Line&)> dispatch;
+    // What the package does to text before it is read, for the text that
+    // inlines() reads (table cells): ms moves its accents after their letter.
+    std::function<std::string(std::string_view)> text_filter;
 
     // Where in-line equations (the eqn delimiters) and the eqn, tbl and pic
     // regions go; the package builder sets them.
@@ -153,6 +166,17 @@ private:
     int underline_lines_ = 0;
     std::size_t column_ = 0;     // no-fill: characters on the current line
     std::vector<std::int64_t> tab_stops_;  // basic units
+
+    // What an aside puts by until it ends.
+    struct Suspended {
+        std::vector<tree::Node*> stack;
+        tree::Node *paragraph, *target, *script;
+        FontState font;
+        bool fill, continued, line_has_text;
+        int center_lines, underline_lines;
+        std::size_t column;
+    };
+    std::vector<Suspended> asides_;
     Position text_at_;           // the line of the text being added, for eqn's messages
 };
 

@@ -19,6 +19,10 @@ namespace {
 // Containers nested deeper than this (a document opening .RS in a loop)
 // are not opened: the tree, and every pass over it, stays shallow.
 constexpr std::size_t MAX_CONTAINER_DEPTH = 48;
+// Asides inside asides (footnotes in footnotes) beyond this are not begun.
+constexpr std::size_t MAX_ASIDE_DEPTH = 8;
+// The largest number a document's first page may take (.pn).
+constexpr std::int64_t MAX_FIRST_PAGE = 1000000;
 
 std::size_t utf8_length(std::string_view s) {
     std::size_t n = 0;
@@ -31,7 +35,7 @@ std::size_t utf8_length(std::string_view s) {
 // geometry, ligatures and the like.
 constexpr std::string_view silent_requests[] = {
     "ad", "bd", "cs", "ch", "fam", "fc", "hla", "hlm", "hy", "hym", "lc", "lg", "ll", "ls",
-    "lt", "mc", "mk", "na", "ne", "nh", "nm", "nn", "ns", "os", "pl", "pn", "po", "pvs",
+    "lt", "mc", "mk", "na", "ne", "nh", "nm", "nn", "ns", "os", "pl", "po", "pvs",
     "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
 };
 
@@ -229,6 +233,11 @@ void Formatter::reset_font() {
     size_ = previous_size_ = 10;
 }
 
+void Formatter::set_decoration(bool underline, bool boxed) {
+    font_.underline = underline;
+    font_.boxed = boxed;
+}
+
 void Formatter::set_font_state(const FontState& state) {
     font_ = state.font;
     previous_font_ = state.previous;
@@ -252,9 +261,11 @@ bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
     continued_ = line_has_text_ = false;
     center_lines_ = underline_lines_ = 0;
     column_ = 0;
+    std::size_t saved_asides = asides_.size();
     roff::Line line;
     while (reader.next(line)) dispatch(line);
     reader.end_inset();
+    while (asides_.size() > saved_asides) end_aside();
     std::swap(saved_stack, stack_);
     paragraph_ = saved_paragraph;
     target_ = saved_target;
@@ -268,6 +279,35 @@ bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
     column_ = saved_column;
     tab_stops_ = std::move(saved_tabs);
     return true;
+}
+
+bool Formatter::begin_aside(Node* container) {
+    if (!container || asides_.size() >= MAX_ASIDE_DEPTH) return false;
+    asides_.push_back({std::move(stack_), paragraph_, target_, script_, font_state(), fill_,
+                       continued_, line_has_text_, center_lines_, underline_lines_, column_});
+    stack_ = {container};
+    paragraph_ = target_ = script_ = nullptr;
+    continued_ = line_has_text_ = false;
+    center_lines_ = underline_lines_ = 0;
+    column_ = 0;
+    return true;
+}
+
+void Formatter::end_aside() {
+    if (asides_.empty()) return;
+    Suspended& s = asides_.back();
+    stack_ = std::move(s.stack);
+    paragraph_ = s.paragraph;
+    target_ = s.target;
+    script_ = s.script;
+    set_font_state(s.font);
+    fill_ = s.fill;
+    continued_ = s.continued;
+    line_has_text_ = s.line_has_text;
+    center_lines_ = s.center_lines;
+    underline_lines_ = s.underline_lines;
+    column_ = s.column;
+    asides_.pop_back();
 }
 
 void Formatter::set_size_change(int points) {
@@ -379,7 +419,8 @@ std::vector<std::unique_ptr<Node>> Formatter::inlines(std::string_view text, Pos
     std::size_t saved_column = column_;
     target_ = &holder;
     script_ = nullptr;
-    add_text(text, at);
+    if (text_filter) add_text(text_filter(text), at);
+    else add_text(text, at);
     target_ = saved_target;
     script_ = saved_script;
     continued_ = saved_continued;
@@ -530,6 +571,15 @@ bool Formatter::layout_request(const roff::Line& line) {
             last = rel ? last + v : v;
             if (tab_stops_.size() < 100) tab_stops_.push_back(last);
         }
+        return true;
+    }
+    if (n == "pn") {
+        // The first page's number, when set before any text; later changes
+        // are left to LaTeX's own count.
+        std::int64_t v = 1;
+        if (!line.args.empty() && doc.root->children.empty() && asides_.empty() &&
+            reader.evaluate(line.args[0], 'u', v))
+            doc.info.first_page = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 1, MAX_FIRST_PAGE));
         return true;
     }
     if (n == "bp") {

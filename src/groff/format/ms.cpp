@@ -1,8 +1,14 @@
-// The ms macros, recognised by name: title block, numbered and unnumbered
-// headings, paragraphs, displays, footnotes and the font macros. A paper's
-// own .de of one of these names wins: the roff layer expands it first.
+// The ms macros, recognised by name: the title block, numbered and
+// unnumbered headings, paragraphs, lists and relative indents, displays and
+// keeps, footnotes, the font and size macros, columns, the table of
+// contents and the page heads. A paper's own .de of one of these names wins:
+// the roff layer expands it first, and what it does arrives here as
+// requests. Macros nobody defined print nothing, as in groff.
 #include <algorithm>
+#include <optional>
+#include <set>
 
+#include "groff/format/ms_strings.h"
 #include "groff/format/packages.h"
 
 namespace kwilt::groff::format {
@@ -11,6 +17,17 @@ namespace {
 
 using tree::Kind;
 using tree::Node;
+
+// Heading levels numbered; deeper .NH levels count at the deepest one.
+constexpr std::size_t MAX_HEADING_LEVEL = 9;
+// Contents entries kept for .PX and .TC.
+constexpr std::size_t MAX_CONTENTS_ENTRIES = 1000;
+// Nodes copied to repeat the title on the first page after a cover (.RP).
+constexpr int MAX_COPY_DEPTH = 40;
+// The largest section number a heading counts to.
+constexpr int MAX_SECTION_NUMBER = 1000000;
+// Unknown macros reported, each once; the rest pass in silence.
+constexpr std::size_t MAX_UNKNOWN_REPORTED = 100;
 
 std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     std::string s;
@@ -21,54 +38,786 @@ std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     return s;
 }
 
-class MsMacros : public MacroPackage {
-public:
-    explicit MsMacros(Formatter& f) : f_(f) {}
+// The characters of a text with its escapes resolved and its fonts dropped.
+std::string plain_text(roff::Reader& reader, std::string_view text, Position at) {
+    std::string out;
+    for (const roff::Token& t : reader.tokens(text, at)) {
+        if (t.kind == roff::TokenKind::Text) out += t.text;
+        else if (t.kind == roff::TokenKind::Space || t.kind == roff::TokenKind::Tab) out += ' ';
+    }
+    return out;
+}
 
-    bool call(const roff::Line& line) override;
-    void text_line(const roff::Line& line) override { f_.text_line(line); }
-    void block(const roff::Line& line) override { f_.block(line); }
-    void finish() override { f_.close_to(1); }
+std::unique_ptr<Node> copy_of(const Node& n, int depth = 0) {
+    auto c = std::make_unique<Node>(n.kind);
+    c->style = n.style;
+    c->value = n.value;
+    c->value2 = n.value2;
+    c->line = n.line;
+    c->text = n.text;
+    c->text2 = n.text2;
+    if (depth < MAX_COPY_DEPTH)
+        for (const auto& child : n.children) c->children.push_back(copy_of(*child, depth + 1));
+    return c;
+}
 
-private:
-    void paragraph(tree::ParagraphStyle style);
-    void heading(const roff::Line& line, bool numbered);
+// The text of a node's inlines, for finding a footnote's number.
+std::string inline_text(const Node& n, int depth = 0) {
+    std::string s;
+    if (n.kind == Kind::Text) s = n.text;
+    if (depth < MAX_COPY_DEPTH)
+        for (const auto& c : n.children) s += inline_text(*c, depth + 1);
+    return s;
+}
 
-    Formatter& f_;
-    int numbers_[5] = {0, 0, 0, 0, 0};
-    std::vector<std::size_t> rs_;
-    std::size_t footnote_depth_ = 0;
+// What paragraph macros stay inside: the document, or a container a macro
+// opened for the paragraphs in it (.RS, .QS, .AB, .B1, .2C). An .RS in a
+// list item opens nothing: its paragraphs go on at the item's indent.
+enum class BaseKind { Document, Indent, ItemIndent, Quote, Abstract, Box, Columns };
+
+struct Base {
+    std::size_t depth;  // the container's depth when it is the current one
+    BaseKind kind;
+    Node* list = nullptr;  // the .IP list open right inside it
 };
 
-void MsMacros::paragraph(tree::ParagraphStyle style) {
+struct Display {
+    std::size_t depth;
+    std::int32_t style;
+};
+
+// A footnote being read (.FS to .FE).
+struct Note {
+    std::unique_ptr<Node> node;
+    Node* place = nullptr;  // the \** mark it replaces, or nullptr
+    Node* place_parent = nullptr;
+    std::size_t aside_depth = 0;
+    std::vector<Base> bases;
+    std::vector<Display> displays;
+};
+
+struct ContentsEntry {
+    std::unique_ptr<Node> text;  // a Paragraph of its inlines
+    std::string page;
+    int level = 0;
+};
+
+class MsMacros : public MacroPackage {
+public:
+    explicit MsMacros(Formatter& f);
+    ~MsMacros() override;
+    MsMacros(const MsMacros&) = delete;
+    MsMacros& operator=(const MsMacros&) = delete;
+
+    bool call(const roff::Line& line) override;
+    void text_line(const roff::Line& line) override;
+    void block(const roff::Line& line) override;
+    void finish() override;
+
+private:
+    // The title block.
+    void cover_part(const roff::Line& line);
+    void end_cover();
+    // Paragraphs, headings, lists, indents.
+    void end_heading();
+    void close_to_base();
+    void forget_closed();
+    void paragraph(tree::ParagraphStyle style);
+    void heading(const roff::Line& line, bool numbered);
+    void numbered_label(const roff::Line& line, int& level, std::string& label);
+    void list_item(const roff::Line& line);
+    void indent();
+    void unindent();
+    void open_base(Kind kind, std::int32_t value, BaseKind base);
+    void close_base(BaseKind kind);
+    // Displays.
+    void display(const roff::Line& line);
+    void end_display();
+    void columns(const roff::Line& line);
+    // Text macros.
+    void font_macro(const roff::Line& line);
+    void decorated(const roff::Line& line, bool underline, bool boxed);
+    void unix_name(const roff::Line& line);
+    void size_change(const char* size);
+    void macro_text(const std::string& text, Position at);
+    // Footnotes and contents.
+    void begin_note(const roff::Line& line);
+    void end_note();
+    Node* find_mark(const std::string& number, Node*& parent);
+    void contents_entry(const roff::Line& line);
+    void end_contents_entry();
+    void print_contents(const roff::Line& line, bool new_page);
+    // Page heads.
+    void page_title(const roff::Line& line);
+    void update_heads();
+    void head_part(Node* part, const std::string& text, Position at);
+
+    Formatter& f_;
+    std::vector<Base> bases_;
+    std::vector<Display> displays_;
+    std::vector<int> numbers_ = std::vector<int>(MAX_HEADING_LEVEL, 0);
+    std::int64_t ip_indent_ = 0;  // the body indent of .IP in ens, 0: the default
+
+    // Title block: open from its first macro to the first macro of the body.
+    bool cover_open_ = false;
+    bool report_ = false, report_repeats_ = true;
+    std::string date_;
+    bool date_in_feet_ = false;
+    std::vector<const Node*> cover_titles_;
+    const Node* cover_lines_ = nullptr;  // the author or institution being read
+
+    Node* heading_ = nullptr;  // the heading whose text is being read
+    std::unique_ptr<Note> note_;
+    int notes_numbered_ = 0;  // \** marks given a footnote so far
+    bool accents_after_ = false;  // .AM: accents follow their letter
+    bool unix_named_ = false;
+
+    std::vector<ContentsEntry> contents_;
+    bool in_contents_ = false;
+    std::size_t contents_aside_ = 0;
+
+    // The page heads: .OH/.OF (.EH/.EF for even pages) when given, else
+    // the strings. The style starts with ms's own heads (the page number in
+    // the centre of the head), so the tree holds only the changes from them.
+    using Heads = std::array<std::string, 6>;
+    std::array<std::optional<std::array<std::string, 3>>, 4> titles_;  // OH OF EH EF
+    Heads odd_written_ = {"", std::string(ms::DEFAULT_CENTER_HEAD), "", "", "", ""};
+    Heads even_written_ = odd_written_;
+
+    std::set<std::string> unknown_reported_;
+};
+
+MsMacros::MsMacros(Formatter& f) : f_(f) {
+    ms::define_defaults(f_.reader);
+    bases_.push_back({1, BaseKind::Document});
+    f_.text_filter = [this](std::string_view text) {
+        return accents_after_ ? std::string(text) : ms::place_accents(text);
+    };
+}
+
+MsMacros::~MsMacros() { f_.text_filter = nullptr; }
+
+// --- the title block -------------------------------------------------------
+
+void MsMacros::cover_part(const roff::Line& line) {
+    const std::string& n = line.name;
+    end_heading();
     f_.set_inline_target(nullptr);
-    f_.close_to(rs_.empty() ? (footnote_depth_ ? footnote_depth_ : 1) : rs_.back());
+    if (n != "AB") close_base(BaseKind::Abstract);
+    close_to_base();
     f_.end_paragraph();
     f_.reset_font();
     f_.set_fill(true);
+    cover_open_ = true;
+    if (n == "AB") {
+        bool no_heading = !line.args.empty() && line.args[0] == "no";
+        open_base(Kind::Title, tree::ABSTRACT, BaseKind::Abstract);
+        f_.container()->text = no_heading ? "" : f_.reader.string_value("ABSTRACT");
+        f_.paragraph(tree::INDENTED);
+        return;
+    }
+    tree::TitleRole role = n == "TL" ? tree::TITLE : n == "AU" ? tree::AUTHOR : tree::INSTITUTION;
+    Node* t = f_.add_block(Kind::Title, role);
+    t->line = line.pos.line;
+    cover_titles_.push_back(t);
+    // The part's text is the lines up to the next macro; an author's or
+    // institution's lines stay lines.
+    f_.set_inline_target(t);
+    cover_lines_ = role == tree::TITLE ? nullptr : t;
+}
+
+// The first macro of the body after the abstract ends the title block;
+// after a cover page (.RP) the title, authors and institutions are repeated
+// on the first page.
+void MsMacros::end_cover() {
+    if (!cover_open_) return;
+    // Paragraphs, displays and lists inside the abstract belong to it.
+    for (const Base& b : bases_)
+        if (b.kind == BaseKind::Abstract) return;
+    cover_open_ = false;
+    f_.set_inline_target(nullptr);
+    close_base(BaseKind::Abstract);
+    if (!report_) return;
+    if (!date_.empty()) {
+        Node* d = f_.add_block(Kind::Title, tree::DATE);
+        for (auto& c : f_.inlines(date_, {})) d->add(std::move(c));
+    }
+    f_.add_block(Kind::PageBreak);
+    if (!report_repeats_) return;
+    for (const Node* t : cover_titles_)
+        if (t->value != tree::ABSTRACT) f_.container()->add(copy_of(*t));
+}
+
+// --- paragraphs, headings, lists ------------------------------------------
+
+void MsMacros::end_heading() {
+    if (heading_ && f_.inline_target() == heading_) f_.set_inline_target(nullptr);
+    heading_ = nullptr;
+}
+
+// Forgets the bases and displays whose containers were closed.
+void MsMacros::forget_closed() {
+    while (bases_.size() > 1 && bases_.back().depth > f_.depth()) bases_.pop_back();
+    while (!displays_.empty() && displays_.back().depth > f_.depth()) displays_.pop_back();
+    Base& b = bases_.back();
+    if (b.list && (f_.depth() <= b.depth || f_.container_at(b.depth + 1) != b.list))
+        b.list = nullptr;
+}
+
+void MsMacros::close_to_base() {
+    forget_closed();
+    f_.close_to(bases_.back().depth);
+    displays_.erase(std::remove_if(displays_.begin(), displays_.end(),
+                                   [&](const Display& d) { return d.depth > f_.depth(); }),
+                    displays_.end());
+    forget_closed();
+}
+
+void MsMacros::paragraph(tree::ParagraphStyle style) {
+    end_cover();
+    end_heading();
+    f_.set_inline_target(nullptr);
+    close_to_base();
+    f_.end_paragraph();
+    update_heads();
+    f_.reset_font();
+    f_.set_fill(true);
+    ip_indent_ = 0;
     f_.paragraph(style);
 }
 
+void MsMacros::numbered_label(const roff::Line& line, int& level, std::string& label) {
+    if (!line.args.empty() && line.args[0] == "S") {
+        // .NH S 4 2: the numbers given.
+        std::size_t k = 0;
+        for (; k + 1 < line.args.size() && k < MAX_HEADING_LEVEL; ++k) {
+            std::int64_t v = 0;
+            f_.reader.evaluate(line.args[k + 1], 'u', v);
+            numbers_[k] = static_cast<int>(std::clamp<std::int64_t>(v, 0, MAX_SECTION_NUMBER));
+        }
+        for (std::size_t j = k; j < MAX_HEADING_LEVEL; ++j) numbers_[j] = 0;
+        level = static_cast<int>(std::max<std::size_t>(k, 1));
+    } else {
+        std::int64_t v = 1;
+        if (!line.args.empty() && !f_.reader.evaluate(line.args[0], 'u', v)) v = 1;
+        if (v <= 0) {
+            // .NH 0 starts the numbering again.
+            std::fill(numbers_.begin(), numbers_.end(), 0);
+            v = 1;
+        }
+        if (v > static_cast<std::int64_t>(MAX_HEADING_LEVEL)) {
+            f_.reader.diagnostics().report(line.pos, "heading level " + std::to_string(v) +
+                                                         " numbered as level " +
+                                                         std::to_string(MAX_HEADING_LEVEL));
+            v = MAX_HEADING_LEVEL;
+        }
+        level = static_cast<int>(v);
+        if (numbers_[level - 1] < MAX_SECTION_NUMBER) ++numbers_[level - 1];
+        std::fill(numbers_.begin() + level, numbers_.end(), 0);
+    }
+    std::string plain;
+    for (int k = 0; k < level; ++k) plain += (k ? "." : "") + std::to_string(numbers_[k]);
+    label = plain + ".";
+    f_.reader.set_string("SN-NO-DOT", plain);
+    f_.reader.set_string("SN-DOT", label);
+    f_.reader.set_string("SN", label);
+}
+
 void MsMacros::heading(const roff::Line& line, bool numbered) {
-    rs_.clear();
-    f_.close_to(1);
+    end_cover();
+    end_heading();
+    f_.set_inline_target(nullptr);
+    close_to_base();
+    f_.end_paragraph();
+    update_heads();
     f_.reset_font();
     f_.set_fill(true);
+    ip_indent_ = 0;
     int level = 1;
     std::string label;
     if (numbered) {
+        numbered_label(line, level, label);
+    } else if (!line.args.empty()) {
         std::int64_t v = 1;
-        if (!line.args.empty()) f_.reader.evaluate(line.args[0], 'u', v);
-        level = static_cast<int>(std::clamp<std::int64_t>(v, 1, 5));
-        ++numbers_[level - 1];
-        for (int k = level; k < 5; ++k) numbers_[k] = 0;
-        for (int k = 0; k < level; ++k) label += std::to_string(numbers_[k]) + ".";
+        if (f_.reader.evaluate(line.args[0], 'u', v))
+            level = static_cast<int>(std::clamp<std::int64_t>(v, 1, MAX_HEADING_LEVEL));
     }
     Node* h = f_.add_block(Kind::Heading, level);
     h->text = label;
     h->line = line.pos.line;
     // The heading's text is the lines up to the next paragraph macro.
+    heading_ = h;
     f_.set_inline_target(h);
+}
+
+void MsMacros::list_item(const roff::Line& line) {
+    end_cover();
+    end_heading();
+    f_.set_inline_target(nullptr);
+    forget_closed();
+    std::int64_t width = 0;
+    if (line.args.size() > 1 && f_.reader.evaluate(line.args[1], 'n', width))
+        ip_indent_ = std::clamp<std::int64_t>(width / 5000, 0, 200);
+    Base& b = bases_.back();
+    Node* list = b.list;
+    bool same_width = list && (line.args.size() < 2 || list->value2 == ip_indent_);
+    if (list && same_width) {
+        f_.close_to(b.depth + 1);
+        forget_closed();
+    } else {
+        close_to_base();
+        update_heads();
+        list = f_.open(Kind::List, tree::TAGGED);
+        list->value2 = static_cast<std::int32_t>(ip_indent_);
+        bases_.back().list = list;
+    }
+    f_.reset_font();
+    f_.set_fill(true);
+    f_.open(Kind::Item);
+    if (!line.args.empty() && !line.args[0].empty()) {
+        Node* tag = f_.container()->add(Kind::Tag);
+        f_.set_inline_target(tag);
+        f_.add_text(ms::place_accents(line.args[0]), line.pos);
+        f_.set_inline_target(nullptr);
+    }
+    f_.paragraph(tree::PLAIN);
+}
+
+void MsMacros::open_base(Kind kind, std::int32_t value, BaseKind base) {
+    f_.open(kind, value);
+    bases_.push_back({f_.depth(), base});
+}
+
+// Closes the innermost base of this kind and all inside it.
+void MsMacros::close_base(BaseKind kind) {
+    forget_closed();
+    for (std::size_t k = bases_.size(); k-- > 1;) {
+        if (bases_[k].kind != kind) continue;
+        std::size_t depth = bases_[k].depth;
+        f_.close_to(kind == BaseKind::ItemIndent ? depth : depth - 1);
+        bases_.resize(k);
+        forget_closed();
+        return;
+    }
+}
+
+void MsMacros::indent() {
+    end_heading();
+    f_.set_inline_target(nullptr);
+    forget_closed();
+    f_.end_paragraph();
+    // In a list item the indent is the item's own; elsewhere .RS moves
+    // the text right by the paragraph indent.
+    if (f_.container()->kind == Kind::Item) {
+        bases_.push_back({f_.depth(), BaseKind::ItemIndent});
+        return;
+    }
+    std::int64_t pi = f_.reader.register_value("PI");
+    open_base(Kind::Indent, static_cast<std::int32_t>(std::clamp<std::int64_t>(pi / 5000, 1, 40)),
+              BaseKind::Indent);
+}
+
+void MsMacros::unindent() {
+    end_heading();
+    forget_closed();
+    for (std::size_t k = bases_.size(); k-- > 1;) {
+        BaseKind kind = bases_[k].kind;
+        if (kind == BaseKind::Indent || kind == BaseKind::ItemIndent) {
+            close_base(kind);
+            f_.end_paragraph();
+            return;
+        }
+        if (kind != BaseKind::Quote && kind != BaseKind::Box) return;
+    }
+}
+
+// --- displays and columns --------------------------------------------------
+
+void MsMacros::display(const roff::Line& line) {
+    end_cover();
+    end_heading();
+    f_.set_inline_target(nullptr);
+    forget_closed();
+    const std::string& n = line.name;
+    std::string kind = n == "DS" ? (line.args.empty() ? "I" : line.args[0]) : n.substr(0, 1);
+    std::size_t indent_arg = n == "DS" ? 1 : 0;
+    std::int32_t style = kind == "C" ? tree::DISPLAY_CENTER : kind == "B" ? tree::DISPLAY_BLOCK
+                         : kind == "L" ? tree::DISPLAY_LEFT : kind == "R" ? tree::DISPLAY_RIGHT
+                                                                      : tree::DISPLAY_INDENT;
+    if (n == "DS" && kind != "C" && kind != "B" && kind != "L" && kind != "R" && kind != "I") {
+        // .DS 3n: an indented display by that much.
+        style = tree::DISPLAY_INDENT;
+        indent_arg = 0;
+    }
+    f_.end_paragraph();
+    if (bases_.size() == 1 && displays_.empty()) update_heads();
+    Node* d = f_.open(Kind::Display, style);
+    if (style == tree::DISPLAY_INDENT) {
+        std::int64_t v = f_.reader.register_value("DI");
+        if (line.args.size() > indent_arg) f_.reader.evaluate(line.args[indent_arg], 'n', v);
+        d->value2 = static_cast<std::int32_t>(std::clamp<std::int64_t>(v / 5000, 0, 100));
+    }
+    displays_.push_back({f_.depth(), style});
+    f_.set_fill(false);
+}
+
+// Lines in the body font that no blank or tab lines up are set as text
+// lines, as troff sets them; the others keep their columns in typewriter
+// type. A centred display centres each line.
+void settle_lines(Node& n, std::int32_t style, int depth = 0) {
+    if (depth > MAX_COPY_DEPTH) return;
+    for (auto& c : n.children) {
+        if (c->kind == Kind::Display) continue;  // settled at its own .DE
+        if (c->kind != Kind::LineBlock) {
+            settle_lines(*c, style, depth + 1);
+            continue;
+        }
+        if (c->value != tree::LINES_MONO) continue;
+        bool aligned = false, mono = false;
+        bool line_start = true;
+        for (const auto& t : c->children) {
+            if (t->kind == Kind::LineBreak) {
+                line_start = true;
+                continue;
+            }
+            if (t->kind != Kind::Text) {
+                line_start = false;
+                continue;
+            }
+            if (t->style.mono) mono = true;
+            const std::string& s = t->text;
+            if (s.find("  ") != std::string::npos || (line_start && !s.empty() && s[0] == ' ') ||
+                s.find("\u00a0") != std::string::npos)
+                aligned = true;
+            line_start = false;
+        }
+        if (style == tree::DISPLAY_CENTER) c->value = tree::LINES_CENTERED;
+        else if (!aligned && !mono) c->value = tree::LINES_PLAIN;
+    }
+}
+
+void MsMacros::end_display() {
+    forget_closed();
+    if (displays_.empty()) return;
+    Display d = displays_.back();
+    Node* node = f_.container_at(d.depth);
+    f_.close_to(d.depth - 1);
+    displays_.pop_back();
+    forget_closed();
+    f_.set_fill(true);  // even when .nf came before the display, as in ms
+    settle_lines(*node, d.style);
+}
+
+void MsMacros::columns(const roff::Line& line) {
+    close_base(BaseKind::Abstract);  // columns start on the page, not in it
+    end_cover();
+    end_heading();
+    f_.set_inline_target(nullptr);
+    bool in_columns = std::any_of(bases_.begin(), bases_.end(),
+                                  [](const Base& b) { return b.kind == BaseKind::Columns; });
+    close_base(BaseKind::Columns);
+    f_.close_to(1);
+    bases_.resize(1);
+    bases_[0].list = nullptr;
+    displays_.clear();
+    // Leaving columns for others or for one starts a new page.
+    Node* doc = f_.container();
+    if (in_columns && !doc->children.empty() && doc->last()->kind == Kind::Display &&
+        doc->last()->value == tree::DISPLAY_COLUMNS && !doc->last()->children.empty())
+        f_.add_block(Kind::PageBreak);
+    if (line.name == "1C") return;
+    std::int64_t count = 2;
+    std::int64_t width = 0, gutter = f_.reader.register_value("MINGW");
+    if (line.name == "MC" && !line.args.empty() && f_.reader.evaluate(line.args[0], 'n', width) &&
+        width > 0) {
+        if (line.args.size() > 1) f_.reader.evaluate(line.args[1], 'n', gutter);
+        std::int64_t ll = f_.reader.register_value("LL");
+        count = std::clamp<std::int64_t>((ll + gutter) / std::max<std::int64_t>(width + gutter, 1), 1, 9);
+        if (count < 2) return;
+    }
+    open_base(Kind::Display, tree::DISPLAY_COLUMNS, BaseKind::Columns);
+    f_.container()->value2 = static_cast<std::int32_t>(count);
+    f_.doc.info.two_columns = true;
+}
+
+// --- text macros -----------------------------------------------------------
+
+// Text a macro sets as if it were an input line: filled, centred or kept
+// as a line as text lines are. \& keeps a leading blank from breaking it.
+void MsMacros::macro_text(const std::string& text, Position at) {
+    roff::Line l;
+    l.kind = roff::LineKind::Text;
+    l.pos = at;
+    l.text = "\\&" + text;
+    f_.text_line(l);
+}
+
+// .B .I .R .BI .CW: alone, the font from here on; with text, that text in
+// the font, then the second argument and before all the third, both in
+// the font in force.
+void MsMacros::font_macro(const roff::Line& line) {
+    static const char* const fonts[][2] = {
+        {"B", "B"}, {"I", "I"}, {"R", "R"}, {"BI", "BI"}, {"CW", "CW"},
+    };
+    std::string font;
+    for (const auto& f : fonts)
+        if (line.name == f[0]) font = f[1];
+    if (line.args.empty()) {
+        f_.set_font(font);
+        return;
+    }
+    std::string text = line.args.size() > 2 ? line.args[2] : "";
+    text += "\\f[" + font + "]" + line.args[0] + "\\fP";
+    if (line.args.size() > 1) text += line.args[1];
+    macro_text(ms::place_accents(text), line.pos);
+}
+
+// .UL text [post], .BX text: the text underlined or boxed.
+void MsMacros::decorated(const roff::Line& line, bool underline, bool boxed) {
+    if (line.args.empty()) return;
+    bool post = underline && line.args.size() > 1 && !line.args[1].empty();
+    if (f_.filling()) {
+        // The word space before stays out of the line or box.
+        f_.add_space();
+        f_.add_tokens({{roff::TokenKind::Continue, 0, ""}});
+    }
+    f_.set_decoration(underline, boxed);
+    macro_text(ms::place_accents(line.args[0]) + (post ? "\\c" : ""), line.pos);
+    f_.set_decoration(false, false);
+    if (post) macro_text(ms::place_accents(line.args[1]), line.pos);
+}
+
+// .UX [post]: the system's name with what follows it, marked as a trade
+// mark after them the first time.
+void MsMacros::unix_name(const roff::Line& line) {
+    std::string text = "\\s-1UNIX\\s+1";
+    if (!line.args.empty()) text += line.args[0];
+    if (!unix_named_) text += "\\(rg";
+    unix_named_ = true;
+    macro_text(text, line.pos);
+}
+
+void MsMacros::size_change(const char* size) {
+    f_.add_tokens({{roff::TokenKind::Size, 0, size}});
+}
+
+// --- footnotes -------------------------------------------------------------
+
+// The \** mark of a footnote: a superscript holding its number, in the
+// text being read or the paragraph before.
+Node* MsMacros::find_mark(const std::string& number, Node*& parent) {
+    std::vector<Node*> where;
+    if (f_.inline_target()) where.push_back(f_.inline_target());
+    if (f_.in_paragraph()) where.push_back(f_.paragraph());
+    Node* c = f_.container();
+    if (!c->children.empty()) where.push_back(c->last());
+    for (Node* p : where) {
+        for (std::size_t k = p->children.size(); k-- > 0;) {
+            Node* s = p->children[k].get();
+            if (s->kind == Kind::Script && s->value == 1 && inline_text(*s) == number) {
+                parent = p;
+                return s;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void MsMacros::begin_note(const roff::Line& line) {
+    if (note_) end_note();  // .FS in a footnote: the first one ends
+    auto note = std::make_unique<Note>();
+    note->node = std::make_unique<Node>(Kind::Footnote);
+    note->node->line = line.pos.line;
+    std::int64_t marks = f_.reader.register_value("*");
+    if (!line.args.empty()) {
+        note->node->value = 1;
+        note->node->text = plain_text(f_.reader, join(line.args), line.pos);
+    } else if (marks > notes_numbered_) {
+        // The next \** not yet given its footnote.
+        ++notes_numbered_;
+        std::string number = std::to_string(notes_numbered_);
+        note->place = find_mark(number, note->place_parent);
+        if (!note->place) {
+            note->node->value = 1;
+            note->node->text = number;
+        }
+    } else {
+        note->node->value = 1;  // the mark, if any, is in the note's text
+    }
+    if (!f_.begin_aside(note->node.get())) {
+        f_.reader.diagnostics().report(line.pos, "footnotes nested too deeply: this one is left out");
+        return;
+    }
+    note->aside_depth = f_.aside_depth();
+    note->bases = std::move(bases_);
+    note->displays = std::move(displays_);
+    bases_ = {{1, BaseKind::Document}};
+    displays_.clear();
+    f_.reset_font();
+    f_.set_fill(true);
+    note_ = std::move(note);
+}
+
+void MsMacros::end_note() {
+    if (!note_) return;
+    std::unique_ptr<Note> note = std::move(note_);
+    f_.set_inline_target(nullptr);
+    while (f_.aside_depth() > note->aside_depth) f_.end_aside();
+    if (f_.aside_depth() < note->aside_depth) return;  // ended with an inset
+    f_.end_aside();
+    bases_ = std::move(note->bases);
+    displays_ = std::move(note->displays);
+    if (note->place) {
+        for (auto& c : note->place_parent->children) {
+            if (c.get() == note->place) {
+                c = std::move(note->node);
+                return;
+            }
+        }
+    }
+    // Where .FS stands: in the text being read, or a paragraph of its own.
+    Node* parent = f_.inline_target() ? f_.inline_target() : f_.paragraph();
+    parent->add(std::move(note->node));
+}
+
+// --- the table of contents -------------------------------------------------
+
+void MsMacros::contents_entry(const roff::Line& line) {
+    end_contents_entry();
+    if (contents_.size() >= MAX_CONTENTS_ENTRIES) return;
+    ContentsEntry e;
+    e.text = std::make_unique<Node>(Kind::Display);
+    if (!line.args.empty()) e.page = line.args[0];
+    std::int64_t level = 0;
+    if (line.args.size() > 1 && f_.reader.evaluate(line.args[1], 'u', level))
+        e.level = static_cast<int>(std::clamp<std::int64_t>(level, 0, 9));
+    if (!f_.begin_aside(e.text.get())) return;
+    contents_aside_ = f_.aside_depth();
+    f_.reset_font();
+    f_.set_fill(true);
+    contents_.push_back(std::move(e));
+    in_contents_ = true;
+}
+
+void MsMacros::end_contents_entry() {
+    if (!in_contents_) return;
+    in_contents_ = false;
+    f_.set_inline_target(nullptr);
+    while (f_.aside_depth() > contents_aside_) f_.end_aside();
+    if (f_.aside_depth() == contents_aside_) f_.end_aside();
+}
+
+// The entries so far, each with its page number at the right.
+void MsMacros::print_contents(const roff::Line& line, bool new_page) {
+    end_contents_entry();
+    paragraph(tree::PLAIN);
+    f_.end_paragraph();
+    if (new_page) f_.add_block(Kind::PageBreak);
+    if (line.args.empty() || line.args[0] != "no") {
+        Node* p = f_.add_block(Kind::Paragraph, tree::CENTERED);
+        Node* t = p->add(Kind::Text);
+        t->style.bold = true;
+        t->text = plain_text(f_.reader, f_.reader.string_value("TOC"), line.pos);
+    }
+    Node* table = f_.add_block(Kind::Table, 2);
+    table->value2 = tree::TABLE_EXPAND;
+    tree::CellFormat left, right;
+    right.align = tree::ALIGN_RIGHT;
+    for (const ContentsEntry& e : contents_) {
+        Node* row = table->add(Kind::Row);
+        Node* cell = row->add(Kind::Cell);
+        cell->value = 1;
+        cell->value2 = left.pack();
+        if (e.level > 0) cell->add(Kind::Text)->text = std::string(static_cast<std::size_t>(e.level) * 2, ' ');
+        for (const auto& b : e.text->children)
+            for (const auto& c : b->children) cell->add(copy_of(*c));
+        Node* page = row->add(Kind::Cell);
+        page->value = 1;
+        page->value2 = right.pack();
+        if (!e.page.empty()) page->add(Kind::Text)->text = plain_text(f_.reader, e.page, line.pos);
+    }
+    if (table->children.empty()) f_.container()->children.pop_back();
+}
+
+// --- page heads ------------------------------------------------------------
+
+// .OH 'l'c'r' and the like: the odd or even pages' head or foot from now
+// on, in place of the strings.
+void MsMacros::page_title(const roff::Line& line) {
+    static const char* const names[] = {"OH", "OF", "EH", "EF"};
+    for (std::size_t k = 0; k < 4; ++k)
+        if (line.name == names[k]) titles_[k] = ms::title_parts(join(line.args));
+}
+
+// A part of the heads: '%' is the page number, as in .tl.
+void MsMacros::head_part(Node* part, const std::string& text, Position at) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (i < text.size() && text[i] != '%') continue;
+        for (auto& c : f_.inlines(text.substr(start, i - start), at)) part->add(std::move(c));
+        if (i < text.size()) part->add(Kind::PageNumber);
+        start = i + 1;
+    }
+}
+
+// Puts the heads in the tree where they change, between blocks.
+void MsMacros::update_heads() {
+    if (f_.aside_depth() > 0) return;
+    Heads strings;
+    const char* names[] = {"LH", "CH", "RH", "LF", "CF", "RF"};
+    for (std::size_t k = 0; k < 6; ++k) strings[k] = f_.reader.string_value(names[k]);
+    if (date_in_feet_ && strings[4].empty()) strings[4] = date_;
+    Heads odd = strings, even = strings;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!titles_[k]) continue;
+        Heads& h = k < 2 ? odd : even;
+        std::copy(titles_[k]->begin(), titles_[k]->end(), h.begin() + (k % 2) * 3);
+    }
+    if (odd == odd_written_ && even == even_written_) return;
+    odd_written_ = odd;
+    even_written_ = even;
+    Formatter::FontState saved = f_.font_state();
+    f_.reset_font();
+    Node* heads = f_.add_block(Kind::PageHeads);
+    for (const std::string& part : odd) head_part(heads->add(Kind::Paragraph), part, {});
+    if (even != odd) {
+        heads = f_.add_block(Kind::PageHeads, 1);
+        for (const std::string& part : even) head_part(heads->add(Kind::Paragraph), part, {});
+    }
+    f_.set_font_state(saved);
+}
+
+// --- the dispatch ----------------------------------------------------------
+
+void MsMacros::text_line(const roff::Line& line) {
+    Node* t = f_.inline_target();
+    if (t && t == cover_lines_ && !t->children.empty() && t->last()->kind != Kind::LineBreak)
+        t->add(Kind::LineBreak);
+    if (accents_after_ || line.text.find("\\[u03") == std::string::npos) {
+        f_.text_line(line);
+        return;
+    }
+    roff::Line placed = line;
+    placed.text = ms::place_accents(line.text);
+    f_.text_line(placed);
+}
+
+void MsMacros::block(const roff::Line& line) {
+    end_cover();
+    end_heading();
+    f_.set_inline_target(nullptr);
+    f_.block(line);
+}
+
+void MsMacros::finish() {
+    end_contents_entry();
+    end_note();
+    end_cover();
+    f_.close_to(1);
 }
 
 bool MsMacros::call(const roff::Line& line) {
@@ -76,91 +825,105 @@ bool MsMacros::call(const roff::Line& line) {
     if (n == "PP") { paragraph(tree::INDENTED); return true; }
     if (n == "LP") { paragraph(tree::PLAIN); return true; }
     if (n == "QP") { paragraph(tree::QUOTED); return true; }
+    if (n == "XP") { paragraph(tree::HANGING); return true; }
     if (n == "NH") { heading(line, true); return true; }
     if (n == "SH") { heading(line, false); return true; }
-    if (n == "B" || n == "I" || n == "R" || n == "CW" || n == "BI") {
-        if (line.args.empty()) {
-            f_.set_font(n);
-            return true;
-        }
-        f_.add_space();
-        f_.add_text_in(line.args[0], line.pos, n);
-        if (line.args.size() > 1) f_.add_text(line.args[1], line.pos);
-        if (line.args.size() > 2) f_.add_text_in(line.args[2], line.pos, "R");
-        return true;
-    }
-    if (n == "TL" || n == "AU" || n == "AI") {
-        f_.close_to(1);
-        Node* t = f_.add_block(Kind::Title, n == "TL" ? tree::TITLE : n == "AU" ? tree::AUTHOR
-                                                                             : tree::INSTITUTION);
-        f_.set_inline_target(t);
-        if (n == "AU" && !line.args.empty()) f_.add_text(join(line.args), line.pos);
-        return true;
-    }
-    if (n == "AB") {
-        f_.close_to(1);
-        f_.open(Kind::Title, tree::ABSTRACT);
-        return true;
-    }
+    if (n == "IP") { list_item(line); return true; }
+    if (n == "RS") { indent(); return true; }
+    if (n == "RE") { unindent(); return true; }
+    if (n == "TL" || n == "AU" || n == "AI" || n == "AB") { cover_part(line); return true; }
     if (n == "AE") {
-        f_.close(Kind::Title);
+        close_base(BaseKind::Abstract);
         return true;
     }
-    if (n == "IP") {
+    if (n == "RP") {
+        report_ = true;
+        report_repeats_ = line.args.empty() || line.args[0] != "no";
+        return true;
+    }
+    if (n == "DA" || n == "ND") {
+        date_ = line.args.empty() ? ms::today() : join(line.args);
+        date_in_feet_ = n == "DA";
+        return true;
+    }
+    if (n == "B" || n == "I" || n == "R" || n == "BI" || n == "CW") { font_macro(line); return true; }
+    if (n == "UL") { decorated(line, true, false); return true; }
+    if (n == "BX") { decorated(line, false, true); return true; }
+    if (n == "UX") { unix_name(line); return true; }
+    if (n == "LG") { size_change("+2"); return true; }
+    if (n == "SM") { size_change("-2"); return true; }
+    if (n == "NL") {
+        f_.set_size_change(0);  // the body's size, whatever PS holds
+        return true;
+    }
+    if (n == "DS" || n == "ID" || n == "LD" || n == "CD" || n == "BD" || n == "RD") {
+        display(line);
+        return true;
+    }
+    if (n == "DE") { end_display(); return true; }
+    if (n == "QS") {
+        end_cover();
+        end_heading();
         f_.set_inline_target(nullptr);
-        f_.close_to(rs_.empty() ? 1 : rs_.back());
-        if (f_.container()->kind != Kind::List) f_.open(Kind::List, tree::TAGGED);
-        f_.open(Kind::Item);
-        if (!line.args.empty() && !line.args[0].empty()) {
-            Node* tag = f_.container()->add(Kind::Tag);
-            f_.set_inline_target(tag);
-            f_.add_text(line.args[0], line.pos);
-            f_.set_inline_target(nullptr);
-        }
-        return true;
-    }
-    if (n == "RS") {
-        f_.set_inline_target(nullptr);
-        f_.open(Kind::Indent, 5);
-        rs_.push_back(f_.depth());
-        return true;
-    }
-    if (n == "RE") {
-        if (!rs_.empty()) {
-            f_.close_to(rs_.back() - 1);
-            rs_.pop_back();
-        }
-        return true;
-    }
-    if (n == "DS" || n == "ID" || n == "LD" || n == "CD" || n == "BD") {
-        std::string kind = n == "DS" ? (line.args.empty() ? "I" : line.args[0]) : n.substr(0, 1);
-        f_.set_inline_target(nullptr);
-        f_.open(Kind::Display, kind == "C" ? tree::DISPLAY_CENTER : kind == "B" ? tree::DISPLAY_BLOCK
-                                : kind == "L" ? tree::DISPLAY_LEFT : tree::DISPLAY_INDENT);
-        f_.set_fill(false);
-        return true;
-    }
-    if (n == "DE") {
+        close_to_base();
+        update_heads();
+        open_base(Kind::Display, tree::DISPLAY_QUOTE, BaseKind::Quote);
+        f_.reset_font();
         f_.set_fill(true);
-        f_.close(Kind::Display);
+        f_.paragraph(tree::PLAIN);
         return true;
     }
-    if (n == "FS") {
-        // The footnote's paragraphs go inside it until .FE.
+    if (n == "QE") { close_base(BaseKind::Quote); return true; }
+    if (n == "B1") {
+        end_heading();
         f_.set_inline_target(nullptr);
-        f_.open(Kind::Footnote);
-        footnote_depth_ = f_.depth();
+        forget_closed();
+        open_base(Kind::Display, tree::DISPLAY_BOX, BaseKind::Box);
         return true;
     }
-    if (n == "FE") {
-        f_.close(Kind::Footnote);
-        footnote_depth_ = 0;
+    if (n == "B2") { close_base(BaseKind::Box); return true; }
+    if (n == "FS") { begin_note(line); return true; }
+    if (n == "FE") { end_note(); return true; }
+    if (n == "1C" || n == "2C" || n == "MC") { columns(line); return true; }
+    if (n == "XS" || n == "XA") { contents_entry(line); return true; }
+    if (n == "XE") { end_contents_entry(); return true; }
+    if (n == "PX" || n == "TC") { print_contents(line, n == "TC"); return true; }
+    if (n == "OH" || n == "OF" || n == "EH" || n == "EF") { page_title(line); return true; }
+    if (n == "TA") {
+        roff::Line ta = line;
+        ta.name = "ta";
+        f_.layout_request(ta);
         return true;
     }
-    if (n == "KS" || n == "KE" || n == "KF" || n == "ND" || n == "DA" || n == "RP" || n == "1C" ||
-        n == "2C" || n == "MC")
+    if (n == "AM") {
+        ms::define_more_accents(f_.reader);
+        accents_after_ = true;
         return true;
-    return false;
+    }
+    if (n == "br" && f_.inline_target() && f_.filling()) {
+        // A break in a title or heading breaks its line.
+        Node* t = f_.inline_target();
+        if (!t->children.empty() && t->last()->kind != Kind::LineBreak) t->add(Kind::LineBreak);
+        return true;
+    }
+    if (n == "KS" || n == "KE" || n == "KF") {
+        // A keep breaks the line where it starts and ends; LaTeX finds the
+        // page breaks itself.
+        if (!f_.inline_target() && f_.in_paragraph() && !f_.paragraph()->children.empty())
+            f_.end_paragraph();
+        return true;
+    }
+    // Nothing to show: index entries, the signature, references (their
+    // text stays, as without refer) and the settings that only groff's page
+    // layout reads.
+    static const char* const silent[] = {"IX", "SG", "[", "]", "P1", "P2"};
+    for (const char* s : silent)
+        if (n == s) return true;
+    if (f_.layout_request(line)) return true;
+    // A macro the paper never defined prints nothing in groff.
+    if (unknown_reported_.size() < MAX_UNKNOWN_REPORTED && unknown_reported_.insert(n).second)
+        f_.reader.diagnostics().report(line.pos, "unknown macro ." + n + " left out");
+    return true;
 }
 
 }  // namespace

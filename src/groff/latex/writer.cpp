@@ -127,6 +127,8 @@ struct TreeWriter : Writer {
     void line_block(const Node& n);
     void display(const Node& n);
     void title(const Node& n);
+    void page_heads(const Node& n);
+    void footnote(const Node& n);
     void preamble();
 };
 
@@ -322,13 +324,31 @@ void TreeWriter::display(const Node& n) {
     newline();
     switch (n.value) {
     case tree::DISPLAY_CENTER:
-    case tree::DISPLAY_BLOCK:
         out += "\\begin{center}\n";
         blocks(n);
         out += "\\end{center}\n";
         return;
+    case tree::DISPLAY_BLOCK:
+        // Lines as they stand, the block as wide as its widest, centred.
+        out += "\\begin{kwiltblock}\n";
+        blocks(n);
+        newline();
+        out += "\\end{kwiltblock}\n";
+        return;
     case tree::DISPLAY_INDENT:
-        indented(5, [&] { blocks(n); });
+        indented(n.value2 > 0 ? std::min(n.value2, 100) : 5, [&] { blocks(n); });
+        return;
+    case tree::DISPLAY_RIGHT:
+        out += "\\begin{flushright}\n";
+        blocks(n);
+        newline();
+        out += "\\end{flushright}\n";
+        return;
+    case tree::DISPLAY_COLUMNS:
+        out += "\\begin{kwiltcolumns}{" + std::to_string(std::clamp(n.value2, 2, 9)) + "}\n";
+        blocks(n);
+        newline();
+        out += "\\end{kwiltcolumns}\n";
         return;
     case tree::DISPLAY_QUOTE:
         list_environment("\\begin{quote}\n", "\\end{quote}\n", 5, [&] { blocks(n); });
@@ -348,7 +368,8 @@ void TreeWriter::title(const Node& n) {
     newline();
     switch (n.value) {
     case tree::ABSTRACT:
-        list_environment("\\begin{abstract}\n", "\\end{abstract}\n", 5, [&] { blocks(n); });
+        list_environment("\\begin{kwiltabstract}{" + escaped(n.text) + "}\n", "\\end{kwiltabstract}\n", 5,
+                         [&] { blocks(n); });
         return;
     case tree::TITLE: out += "\\kwilttitle{"; break;
     case tree::AUTHOR: out += "\\kwiltauthor{"; break;
@@ -358,6 +379,35 @@ void TreeWriter::title(const Node& n) {
     inlines(n);
     out += "}\n";
     line_has_text = false;
+}
+
+// Each part of the heads on one line, the page number where it stands.
+void TreeWriter::page_heads(const Node& n) {
+    newline();
+    out += n.value == 1 ? "\\kwiltevenheads" : "\\kwiltheads";
+    Context saved = context;
+    context = Context::OneLine;
+    for (std::size_t k = 0; k < 6; ++k) {
+        out += '{';
+        if (k < n.children.size()) inlines(*n.children[k]);
+        out += '}';
+    }
+    context = saved;
+    out += '\n';
+    line_has_text = false;
+}
+
+// A footnote numbered where it stands, or one whose mark the document wrote
+// in the text itself (and gives here, if at all).
+void TreeWriter::footnote(const Node& n) {
+    if (n.value == 1) {
+        out += "\\kwiltnote{" + escaped(n.text) + "}{";
+    } else {
+        out += "\\footnote{";
+    }
+    blocks(n);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    out += '}';
 }
 
 void TreeWriter::preamble() {
@@ -377,6 +427,7 @@ void TreeWriter::preamble() {
         out += "\\usepackage{kwiltms}\n";
     }
     out += "\\begin{document}\n";
+    if (i.first_page != 0) out += "\\setcounter{page}{" + std::to_string(i.first_page) + "}\n";
     if (i.manual_page) {
         EscapeMode mode{.unicode_engine = options.japanese};
         out += "\\manpage{" + escaped(i.title, mode) + "}{" + escaped(i.section, mode) + "}{" +
@@ -466,11 +517,10 @@ void Writer::block(const Node& n) {
     case Kind::Footnote:
         // A footnote met between blocks belongs to the text before it.
         while (!out.empty() && out.back() == '\n') out.pop_back();
-        out += "\\footnote{";
-        blocks(n);
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        out += "}\n\n";
+        w.footnote(n);
+        out += "\n\n";
         break;
+    case Kind::PageHeads: w.page_heads(n); break;
     default:
         // Inlines among blocks: a paragraph of their own.
         newline();
@@ -494,6 +544,16 @@ void Writer::text(const Node& n) {
     mode.unicode_engine = options.japanese;
     // The text goes straight into the output; wrappers around nothing are
     // cut again.
+    std::string_view text = n.text;
+    bool wrapped = s.size || (s.mono && w.context != Context::KeptLines) || s.bold || s.italic ||
+                   s.small_caps || s.boxed || s.underline;
+    if (wrapped && !text.empty() && text[0] == ' ') {
+        // A word space before styled text stays outside it: TeX would
+        // swallow it after a size command.
+        std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+        escape_text(text.substr(0, lead), out, mode);
+        text.remove_prefix(lead);
+    }
     std::size_t start = out.size();
     int closing = 0;
     if (s.size) {
@@ -506,8 +566,10 @@ void Writer::text(const Node& n) {
     if (s.bold) { out += "\\textbf{"; ++closing; }
     if (s.italic) { out += "\\textit{"; ++closing; }
     if (s.small_caps) { out += "\\textsc{"; ++closing; }
+    if (s.boxed) { out += "\\fbox{"; ++closing; }
+    if (s.underline) { out += "\\underline{"; ++closing; }
     std::size_t text_start = out.size();
-    escape_text(n.text, out, mode);
+    escape_text(text, out, mode);
     if (out.size() == text_start) {
         out.resize(start);
         return;
@@ -541,11 +603,10 @@ void Writer::inline_node(const Node& n) {
         }
         break;
     case Kind::Link: w.link(n); break;
-    case Kind::Footnote:
-        out += "\\footnote{";
-        blocks(n);
-        while (!out.empty() && out.back() == '\n') out.pop_back();
-        out += '}';
+    case Kind::Footnote: w.footnote(n); break;
+    case Kind::PageNumber:
+        out += "\\thepage{}";
+        line_has_text = true;
         break;
     case Kind::Script:
         out += n.value > 0 ? "\\textsuperscript{" : "\\textsubscript{";

@@ -427,6 +427,12 @@ void Reader::set_register(std::string_view name, std::int64_t value) {
     st_->registers[std::string(name)].value = value;
 }
 
+void Reader::set_register(std::string_view name, std::int64_t value, std::int64_t increment) {
+    Register& r = st_->registers[std::string(name)];
+    r.value = value;
+    r.increment = increment;
+}
+
 bool Reader::is_macro(std::string_view name) const {
     auto it = st_->defs.find(std::string(name));
     return it != st_->defs.end() && !it->second->is_string;

@@ -115,6 +115,8 @@ public:
     bool has_register(std::string_view name) const;
     std::int64_t register_value(std::string_view name) const;
     void set_register(std::string_view name, std::int64_t value);
+    // With the step that \n+ and \n- apply (.nr name value increment).
+    void set_register(std::string_view name, std::int64_t value, std::int64_t increment);
     // True when the document defined a macro of this name itself: its own
     // definition then wins over the package's.
     bool is_macro(std::string_view name) const;

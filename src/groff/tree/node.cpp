@@ -11,8 +11,9 @@ namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathMark) + 1> kind_names = {
     "Document", "Heading", "Paragraph", "LineBlock", "List", "Item", "Tag", "Indent",
-    "Display", "Title", "VSpace", "PageBreak", "Comment", "Table", "Row", "Cell",
-    "Equation", "Text", "LineBreak", "Link", "Footnote", "Script", "InlineMath",
+    "Display", "Title", "VSpace", "PageBreak", "Comment", "PageHeads", "Table", "Row",
+    "Cell", "Equation", "Text", "LineBreak", "Link", "Footnote", "Script", "InlineMath",
+    "PageNumber",
     "MathRow", "MathIdent", "MathNumber", "MathSymbol", "MathFunction", "MathText",
     "MathFraction", "MathScripts", "MathLimits", "MathRoot", "MathFence", "MathPile",
     "MathMatrix", "MathColumn", "MathAccent", "MathFont", "MathSpace", "MathShift",
@@ -35,12 +36,14 @@ void dump_into(std::string& out, const Node& n, int depth) {
     if (n.value) out += " " + std::to_string(n.value);
     if (n.value2) out += " /" + std::to_string(n.value2);
     const Style& s = n.style;
-    if (s.bold || s.italic || s.mono || s.small_caps || s.size) {
+    if (s.bold || s.italic || s.mono || s.small_caps || s.underline || s.boxed || s.size) {
         out += ' ';
         if (s.bold) out += 'B';
         if (s.italic) out += 'I';
         if (s.mono) out += 'C';
         if (s.small_caps) out += 'K';
+        if (s.underline) out += 'U';
+        if (s.boxed) out += 'X';
         if (s.size) out += (s.size > 0 ? "+" : "") + std::to_string(s.size);
     }
     if (n.compact) out += " compact";
@@ -65,6 +68,7 @@ bool droppable_when_empty(Kind k) {
     case Kind::List:
     case Kind::Indent:
     case Kind::Script:
+    case Kind::Title:  // an author or institution line with nothing in it
         return true;
     default:
         return false;
@@ -197,9 +201,11 @@ void repair_node(Node& n) {
     merge_line_blocks(n);
     merge_texts(n);
     trim_edges(n);
-    std::erase_if(n.children, [](const std::unique_ptr<Node>& c) {
-        return droppable_when_empty(c->kind) && !has_content(*c);
-    });
+    // The parts of the running heads stand by their place, empty or not.
+    if (n.kind != Kind::PageHeads)
+        std::erase_if(n.children, [](const std::unique_ptr<Node>& c) {
+            return droppable_when_empty(c->kind) && !has_content(*c);
+        });
     if (n.kind == Kind::List) decide_list_kind(n);
 }
 

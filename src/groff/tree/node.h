@@ -30,13 +30,18 @@ enum class Kind : std::uint8_t {
     Tag,         // children: inlines of a list item's tag
     Indent,      // value: relative indent in ens (.RS, .in), 0: the package's
                  // default; children: blocks
-    Display,     // value: DisplayStyle; children: blocks (ms .DS, .QS, .B1 ...)
+    Display,     // value: DisplayStyle; value2: DISPLAY_INDENT: the indent in ens (0:
+                 // default), DISPLAY_COLUMNS: the columns; children: blocks (ms .DS,
+                 // .QS, .B1 ...)
     Title,       // document title block part: value: TitleRole; children: inlines
                  // or blocks (abstract)
     VSpace,      // value: vertical space in tenths of a line (.sp, blank lines)
     PageBreak,   // .bp
     Comment,     // text: source kept as a comment (pic, a table that could not be
                  // read); value: its first line number
+    PageHeads,   // the running heads and feet from here on (ms LH CH RH, LF CF RF):
+                 // children: six Paragraph nodes in that order, their inlines;
+                 // value: 0 every page's, 1 the even pages' only
     // Tables (tbl). Each row holds cells covering every column once.
     Table,       // value: number of columns; value2: TableFlags; children: Row
     Row,         // value: RowKind; value2: ROW_HEAD for the rows repeated on each
@@ -55,9 +60,11 @@ enum class Kind : std::uint8_t {
     Text,        // text; style: font and size
     LineBreak,   // .br inside filled text, a no-fill line end
     Link,        // text: target (URL, mailto:); children: inlines shown (may be none)
-    Footnote,    // children: blocks; text: the mark as the document wrote it
+    Footnote,    // children: blocks; value 0: numbered where it stands; value 1: the
+                 // document wrote its mark (text, may be empty) in the running text
     Script,      // value: +1 superscript, -1 subscript (\u \d); children: inlines
     InlineMath,  // an in-line equation; children: one math node
+    PageNumber,  // the number of the page it is printed on (in PageHeads)
     // Mathematics (eqn). Sizes and motions are in hundredths of an em, eqn's
     // own unit; an absent part of a construct is an empty MathRow.
     MathRow,       // children: the parts of a list, side by side
@@ -131,6 +138,8 @@ enum DisplayStyle : std::int32_t {
     DISPLAY_BLOCK = 3,    // .DS B: block centred, lines left
     DISPLAY_QUOTE = 4,    // .QS/.QE
     DISPLAY_BOX = 5,      // .B1/.B2
+    DISPLAY_RIGHT = 6,    // .DS R: lines set flush right
+    DISPLAY_COLUMNS = 7,  // ms .2C, .MC: value2 columns side by side
 };
 
 enum TitleRole : std::int32_t {
@@ -198,6 +207,8 @@ struct Style {
     bool italic = false;
     bool mono = false;
     bool small_caps = false;
+    bool underline = false;  // ms .UL
+    bool boxed = false;      // ms .BX
     std::int8_t size = 0;
     bool operator==(const Style&) const = default;
 };
@@ -229,6 +240,7 @@ struct DocumentInfo {
     std::string head_left, head_center, head_right;  // ms LH CH RH
     std::string foot_left, foot_center, foot_right;  // ms LF CF RF
     bool two_columns = false;                         // ms .2C
+    std::int32_t first_page = 0;                      // .pn before the text; 0: 1
     bool manual_page = false;                         // man, not ms
 };
 

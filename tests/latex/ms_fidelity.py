@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Papers read with -g must read as groff's own rendering does.
+
+Each ms paper of the corpus (../shared/corpus/ms) is converted with
+`kwilt -g`, typeset with pdflatex and the styles in tex/, and read back with
+pdftotext; its words are compared with groff's rendering
+(`groff -ms -t -e -Tutf8`) by the functions of ../shared/tools/fidelity.py,
+so the figures are those the tool prints. Over the corpus:
+
+  - every paper must give a PDF;
+  - word recall (reference words found on kwilt's pages) must not fall
+    below its floor, over the whole corpus and for the worst paper;
+  - troff source on the page (the tool's leak pattern) beyond what groff's
+    own rendering shows must not rise above its ceiling.
+
+The floors are the figures measured when they were set, rounded down; raise
+them when the figures rise. Exit status 77 means skipped (CTest's
+SKIP_RETURN_CODE): no groff, pdflatex, pdftotext, fidelity tool or corpus.
+"""
+
+import argparse
+import collections
+import os
+import shutil
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+SKIP = 77
+# Recall over the corpus and for its worst paper, in percent; leaks beyond
+# groff's rendering over the corpus.
+RECALL_FLOOR = 97.6
+WORST_PAPER_FLOOR = 83.9
+LEAK_CEILING = 131
+
+
+def load_measure(path):
+    """The fidelity tool's functions, without running its command line."""
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    source = source.replace("\nmain()\n", "\n")
+    namespace = {"__name__": "fidelity"}
+    exec(compile(source, path, "exec"), namespace)
+    for name in ("words", "reference", "kwilt_page", "LEAK"):
+        if name not in namespace:
+            raise RuntimeError("%s has no %s" % (path, name))
+    return namespace
+
+
+def measure_paper(m, command, texdir, outdir, path):
+    """(reference words, words found or None when no PDF, leaks beyond
+    groff's)."""
+    ref_text = m["reference"](path, False)
+    ref = m["words"](ref_text)
+    try:
+        page = m["kwilt_page"](command, texdir, outdir, path, False)
+    except OSError:  # a PDF without text to read back
+        page = None
+    if page is None:
+        return sum(ref.values()), None, 0
+    kw = m["words"](page)
+    hit = sum(min(n, kw[w]) for w, n in ref.items())
+    # Papers about troff show its source; only what groff's page lacks is a
+    # leak. groff indents its lines, so both sides are compared unindented.
+    ref_leaks = collections.Counter(
+        m["LEAK"].findall("\n".join(l.lstrip() for l in ref_text.split("\n"))))
+    page = "\n".join(l.lstrip() for l in page.split("\n"))
+    leaks = collections.Counter(m["LEAK"].findall(page)) - ref_leaks
+    return sum(ref.values()), hit, sum(leaks.values())
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--kwilt", required=True)
+    parser.add_argument("--root", required=True, help="the project's source tree")
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    missing = [t for t in ("groff", "pdflatex", "pdftotext") if shutil.which(t) is None]
+    if missing:
+        print("SKIP: %s not installed (Debian: groff, texlive-latex-recommended, "
+              "poppler-utils)" % ", ".join(missing))
+        return SKIP
+    shared = os.path.join(os.path.dirname(root), "shared")
+    tool = os.path.join(shared, "tools", "fidelity.py")
+    corpus = os.path.join(shared, "corpus", "ms")
+    if not os.path.isfile(tool) or not os.path.isdir(corpus):
+        print("SKIP: no fidelity tool or ms corpus under %s" % shared)
+        return SKIP
+    papers = sorted(os.path.join(corpus, e) for e in os.listdir(corpus) if e.endswith(".ms"))
+    if not papers:
+        print("SKIP: no papers in %s" % corpus)
+        return SKIP
+    m = load_measure(tool)
+    command = [os.path.abspath(args.kwilt), "-g"]
+    texdir = os.path.join(root, "tex")
+    outdir = tempfile.mkdtemp(prefix="kwilt-ms-fidelity-")
+    try:
+        with ThreadPoolExecutor(max_workers=args.jobs) as pool:
+            results = list(pool.map(
+                lambda p: (p, measure_paper(m, command, texdir, outdir, p)), papers))
+    finally:
+        shutil.rmtree(outdir, ignore_errors=True)
+    total_ref = total_hit = total_leaks = no_pdf = 0
+    worst = 100.0
+    for path, (ref, hit, leaks) in results:
+        name = os.path.basename(path)
+        total_ref += ref
+        if hit is None:
+            no_pdf += 1
+            print("%-30s no pdf" % name)
+            continue
+        recall = 100 * hit / max(ref, 1)
+        worst = min(worst, recall)
+        total_hit += hit
+        total_leaks += leaks
+        if args.verbose or leaks or recall < 97:
+            print("%-30s recall %.1f%% leaks %d" % (name, recall, leaks))
+    recall = 100 * total_hit / max(total_ref, 1)
+    print("ms corpus: %d papers, no pdf %d, recall %.2f%% (floor %.1f%%), worst paper "
+          "%.1f%% (floor %.1f%%), leaks %d (at most %d)"
+          % (len(papers), no_pdf, recall, RECALL_FLOOR, worst, WORST_PAPER_FLOOR,
+             total_leaks, LEAK_CEILING))
+    ok = (no_pdf == 0 and recall + 1e-9 >= RECALL_FLOOR and worst + 1e-9 >= WORST_PAPER_FLOOR
+          and total_leaks <= LEAK_CEILING)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
