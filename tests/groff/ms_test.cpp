@@ -179,7 +179,7 @@ TEST(MsMacros, ListsAndRelativeIndents) {
         {".IP items in one list until a paragraph; .RS nests, .RE returns",
          ".LP\ntext\n.RS\nindented\n.IP 1.\nitem\n.RS\n.IP a.\ninner\n.RE\n.RE\nback\n",
          "  Paragraph\n    Text \"text\"\n  Indent 5\n    Paragraph\n      Text \"indented\"\n"
-         "    List 2\n      Item\n        Paragraph\n          Text \"item\"\n"
+         "    List\n      Item\n        Tag\n          Text \"1.\"\n        Paragraph\n          Text \"item\"\n"
          "        List\n          Item\n            Tag\n              Text \"a.\"\n"
          "            Paragraph\n              Text \"inner\"\n"
          "  Paragraph\n    Text \"back\"\n"},
