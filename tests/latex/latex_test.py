@@ -297,7 +297,7 @@ def check_ms_page_decoration(pages):
     """Heads of odd and even pages, none on the first; footnotes; a block
     display (-g): returns the faults seen on the pages."""
     faults = []
-    words = [[w for w, _, _, _ in page] for page in pages]
+    words = [[w for w, _, _, _ in page if w] for page in pages]
     expected = [
         ["Paper", "ABSTRACT", "Abstract", "words.", "Text", "with", "a", "note", "1",
          "and", "one", "marked\u2020.", "short", "a", "longer", "line",
