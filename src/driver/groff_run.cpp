@@ -136,8 +136,10 @@ std::string as_utf8(std::string text) {
     JapaneseCode code = classify_japanese_code(text.c_str());
     std::string out;
     if (code == EUC_JP && convert(text, "EUC-JP", out)) return out;
-    if (code == SHIFT_JIS && convert(text, "SHIFT_JIS", out)) return out;
+    // CP932 first: iconv's SHIFT_JIS reads 0x5C as the yen sign and 0x7E
+    // as an overline, which would take every escape's backslash away.
     if (code == SHIFT_JIS && convert(text, "CP932", out)) return out;
+    if (code == SHIFT_JIS && convert(text, "SHIFT_JIS", out)) return out;
     // No multibyte sequence at all is well formed: a single-byte code.
     return repair_utf8(text);
 }
