@@ -130,7 +130,9 @@ std::string repair_utf8(const std::string& in) {
     return out;
 }
 
-std::string as_utf8(std::string text) {
+}  // namespace
+
+std::string groff_input_text(std::string text) {
     if (valid_utf8(text)) return text;
     if (mostly_utf8(text)) return repair_utf8(text);
     JapaneseCode code = classify_japanese_code(text.c_str());
@@ -143,6 +145,8 @@ std::string as_utf8(std::string text) {
     // No multibyte sequence at all is well formed: a single-byte code.
     return repair_utf8(text);
 }
+
+namespace {
 
 // Reads a whole stream; false when it is larger than the limit.
 bool read_all(std::FILE* f, std::string& text, bool& failed) {
@@ -183,7 +187,7 @@ int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool 
             status = 255;
         } else {
             input_bytes += text.size();
-            reader.add_document("stdin", as_utf8(std::move(text)));
+            reader.add_document("stdin", groff_input_text(std::move(text)));
         }
     }
     for (int i = 1; i < argc; ++i) {
@@ -204,7 +208,7 @@ int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool 
             continue;
         }
         input_bytes += text.size();
-        reader.add_document(argv[i], as_utf8(std::move(text)), folder_of(argv[i]));
+        reader.add_document(argv[i], groff_input_text(std::move(text)), folder_of(argv[i]));
     }
     groff::tree::Document doc = groff::format::build_document(
         reader, man_mode ? groff::format::Package::Man : groff::format::Package::Ms);

@@ -72,6 +72,9 @@ struct Options {
     // byte of input, so that a large document may use its macros fully.
     std::size_t max_expansion_bytes = std::size_t(64) << 20;
     std::size_t max_loop_iterations = 100000;  // passes of one .while
+    // False keeps .so from opening files (the fuzzer must not read the
+    // machine's files); the request then reports the file as missing.
+    bool read_files = true;
 };
 
 class Reader {
