@@ -52,6 +52,12 @@ TEST(BadInput, OneMessageWhereverTheTextGoes) {
          "aqb and aqb"},
         {"unknown request", ".TH T 1\n.XY kept words\n", {"kwilt: in:2: unknown request .XY"},
          "kept words"},
+        {"unknown request in a macro run 1024 times from one line",
+         ".TH T 1\n.de a0\n.XY kept\n..\n.de a1\n.a0\n.a0\n..\n.de a2\n.a1\n.a1\n..\n"
+         ".de a3\n.a2\n.a2\n..\n.de a4\n.a3\n.a3\n..\n.de a5\n.a4\n.a4\n..\n"
+         ".de a6\n.a5\n.a5\n..\n.de a7\n.a6\n.a6\n..\n.de a8\n.a7\n.a7\n..\n"
+         ".de a9\n.a8\n.a8\n..\n.de b\n.a9\n.a9\n..\n.b\n",
+         {"kwilt: in:45: unknown request .XY"}, "kept kept kept"},
         {"unknown request in a paper", ".PP\n.XY kept words\n", {"kwilt: in:2: unknown request .XY"},
          "kept words", format::Package::Ms},
         {"paper title", ".TL\nTi\\qtle\n.PP\ntext\n", {"kwilt: in:2: unknown escape \\q"}, "Tiqtle",
