@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,10 @@ std::size_t utf8_sequence(const std::string& s, std::size_t i) {
 
 bool valid_utf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t n = utf8_sequence(s, i);
         if (n == 0) return false;
         i += n;
@@ -152,6 +159,10 @@ namespace {
 bool read_all(std::FILE* f, std::string& text, bool& failed) {
     std::vector<char> block(std::size_t(1) << 16);
     text.clear();
+    // A file of known size is read into a string that never has to grow.
+    struct stat info {};
+    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        text.reserve(std::min(static_cast<std::size_t>(info.st_size), MAX_GROFF_INPUT + 1));
     std::size_t n;
     while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
         text.append(block.data(), n);
