@@ -75,8 +75,13 @@ inline void groff_input(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     namespace groff = kwilt::groff;
     groff::Diagnostics diag(nullptr);
+    // The limits are the program's, smaller: a runaway input reaches them
+    // in milliseconds rather than seconds, so the fuzzer goes on exploring,
+    // and the paths that end at a limit are taken all the same.
     groff::roff::Options options;
     options.read_files = false;
+    options.max_expansion_bytes = std::size_t(1) << 20;
+    options.max_loop_iterations = 10000;
     groff::roff::Reader reader(diag, options);
     const char* p = reinterpret_cast<const char*>(data + 1);
     const char* end = reinterpret_cast<const char*>(data + size);
