@@ -22,15 +22,19 @@ for page in $(ls "$man1" | grep '\.gz$' | grep -v '^gcloud'); do
 done
 bytes=$(cat "$pages"/* | wc -c)
 
-now() { date +%s.%N; }
-# Seconds for one round of a command over every page, one process a page.
+# One round of a command over every page, one process a page: prints the
+# seconds of wall clock and of processor time (user and system, the
+# children's included), the latter steadier on a busy machine.
+TIMEFORMAT='%R %U %S'
 round() {
-  local start
-  start=$(now)
-  for f in "$pages"/*; do "$@" "$f" >/dev/null 2>&1 || true; done
-  awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }'
+  { time (for f in "$pages"/*; do "$@" "$f" >/dev/null 2>&1 || true; done) ; } 2>&1 |
+    awk '{ print $1, $2 + $3 }'
 }
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+# The smaller of two "wall cpu" pairs, field by field.
+min() { awk -v a="$1" -v b="$2" 'BEGIN {
+  if (a == "") { print b; exit }
+  split(a, x, " "); split(b, y, " ")
+  print (y[1] < x[1] ? y[1] : x[1]), (y[2] < x[2] ? y[2] : x[2]) }'; }
 
 # The rounds alternate, so that other work on the machine weighs on both.
 cat_s=""
@@ -41,13 +45,14 @@ for _ in 1 2 3; do
 done
 # The translation alone, without the start of a process a page: one run
 # over all the pages (read as one document).
-start=$(now)
-"$kwilt" -g -m "$pages"/* >/dev/null 2>&1 || true
-one_s=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
+one_s=$({ time "$kwilt" -g -m "$pages"/* >/dev/null 2>&1 ; } 2>&1 | awk '{ print $1, $2 + $3 }')
 
 awk -v n="$n" -v bytes="$bytes" -v c="$cat_s" -v k="$kwilt_s" -v one="$one_s" 'BEGIN {
-  printf "pages: %d, %d bytes\n", n, bytes
-  printf "cat:          %.3f s\n", c
-  printf "kwilt -g -m:  %.3f s  (%.2f x cat; the goal is at most 2)\n", k, k / c
-  printf "one run over all pages: %.3f s, %.1f MB/s\n", one, bytes / one / 1e6
+  split(c, cs, " "); split(k, ks, " "); split(one, os, " ")
+  printf "pages: %d, %d bytes; best of 3 rounds, one process a page\n", n, bytes
+  printf "cat:          %.3f s wall, %.3f s cpu\n", cs[1], cs[2]
+  printf "kwilt -g -m:  %.3f s wall, %.3f s cpu\n", ks[1], ks[2]
+  printf "kwilt / cat:  %.2f wall, %.2f cpu (the goal is at most 2)\n", ks[1] / cs[1], ks[2] / cs[2]
+  printf "one run over all pages: %.3f s wall, %.3f s cpu, %.1f MB/s of cpu\n", os[1], os[2],
+    bytes / os[2] / 1e6
 }'
