@@ -1,7 +1,8 @@
 // Translation speed: throughput of translate over the examples, generated
 // ms and man documents and the shared corpus (when present), the growth of
 // repetitive worst cases at 1x, 2x and 4x their size, heap allocations per
-// input token, and the cost of one whole run of the program.
+// input token, and the cost of one whole run of the program; the same for
+// the -g reading (BM_Groff*), whose goal is 50 MB/s.
 // The replaced operator new below allocates with malloc, as the library's
 // own does, so the library's operator delete matches it; GCC cannot see that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -24,6 +25,11 @@
 
 #include "driver/driver.h"
 #include "engine/engine.h"
+#include "groff/diagnostics.h"
+#include "groff/format/format.h"
+#include "groff/latex/latex.h"
+#include "groff/roff/roff.h"
+#include "groff_documents.h"
 #include "worst_cases.h"
 
 namespace fs = std::filesystem;
@@ -203,6 +209,91 @@ BENCHMARK_CAPTURE(worst_case, ManyOvers, kwilt_worst::many_overs)
 BENCHMARK_CAPTURE(worst_case, ManyDefines, kwilt_worst::many_defines)
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(worst_case, LongTable, kwilt_worst::long_table)
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+
+// The -g path of a run for each document on its own: code conversion,
+// the roff reader, the man or ms macros, the tree and the LaTeX writer,
+// messages dropped; input bytes per second.
+void groff_documents(benchmark::State& state, const std::vector<Document>& docs) {
+    namespace groff = kwilt::groff;
+    std::int64_t bytes = 0;
+    for (const Document& d : docs) bytes += static_cast<std::int64_t>(d.text.size());
+    std::string out;
+    for (auto _ : state) {
+        for (const Document& d : docs) {
+            groff::Diagnostics diag(nullptr);
+            groff::roff::Reader reader(diag);
+            reader.add_document(d.name, kwilt::groff_input_text(d.text));
+            groff::tree::Document doc = groff::format::build_document(
+                reader, d.man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
+            out.clear();
+            groff::latex::write_document(doc, {}, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["docs"] = static_cast<double>(docs.size());
+}
+
+// Forty pages and ten papers of 2 to 40 KB, as installed pages and papers
+// run, the man pages the larger share.
+std::vector<Document> groff_mix() {
+    std::vector<Document> docs;
+    for (std::size_t i = 0; i < 50; ++i) {
+        std::size_t size = 2048 + (i * 7919) % (38 * 1024);
+        if (i % 5 == 4)
+            docs.push_back({"paper" + std::to_string(i), kwilt_groff_docs::ms_paper(size), false});
+        else
+            docs.push_back({"page" + std::to_string(i), kwilt_groff_docs::man_page(size), true});
+    }
+    return docs;
+}
+
+void BM_GroffMix(benchmark::State& state) {
+    static const std::vector<Document> docs = groff_mix();
+    groff_documents(state, docs);
+}
+BENCHMARK(BM_GroffMix);
+
+void BM_GroffLargeMan(benchmark::State& state) {
+    static const std::vector<Document> docs = {{"man", kwilt_groff_docs::man_page(1 << 20), true}};
+    groff_documents(state, docs);
+}
+BENCHMARK(BM_GroffLargeMan);
+
+void BM_GroffLargeMs(benchmark::State& state) {
+    static const std::vector<Document> docs = {{"ms", kwilt_groff_docs::ms_paper(1 << 20), false}};
+    groff_documents(state, docs);
+}
+BENCHMARK(BM_GroffLargeMs);
+
+void groff_corpus_benchmark(benchmark::State& state, const std::string& kind) {
+    static std::vector<Document> by_kind[2] = {corpus("ms"), corpus("man")};
+    const std::vector<Document>& docs = by_kind[kind == "man"];
+    if (docs.empty()) {
+        state.SkipWithError("no corpus (set KWILT_CORPUS)");
+        return;
+    }
+    groff_documents(state, docs);
+}
+BENCHMARK_CAPTURE(groff_corpus_benchmark, GroffCorpusMs, std::string("ms"));
+BENCHMARK_CAPTURE(groff_corpus_benchmark, GroffCorpusMan, std::string("man"));
+
+// The -g worst cases at 1, 2 and 4 times their unit.
+void groff_worst_case(benchmark::State& state, const kwilt_groff_docs::WorstCase& w) {
+    const std::vector<Document> docs = {{w.name, w.make(static_cast<int>(state.range(0))), w.man}};
+    groff_documents(state, docs);
+    state.SetComplexityN(static_cast<std::int64_t>(docs[0].text.size()));
+}
+BENCHMARK_CAPTURE(groff_worst_case, GroffMacroCalls, kwilt_groff_docs::worst_cases[0])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffFilledParagraph, kwilt_groff_docs::worst_cases[1])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffExample, kwilt_groff_docs::worst_cases[2])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffListItems, kwilt_groff_docs::worst_cases[3])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffConditions, kwilt_groff_docs::worst_cases[4])
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
 
 // One whole run of the program on the example paper: start, load,

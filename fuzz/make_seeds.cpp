@@ -147,13 +147,17 @@ int main(int argc, char** argv) {
             texts.insert(content);
         }
     }
+    // Several calls may fill one directory: numbering goes on after the
+    // seeds already there.
     int count = 0;
+    while (fs::exists(outdir / ("seed-" + std::to_string(count)))) ++count;
+    const int first = count;
     for (const std::string& text : texts) {
         for (char mode : modes) {
             std::ofstream f(outdir / ("seed-" + std::to_string(count++)), std::ios::binary);
             f << static_cast<char>(mode - '0') << text;
         }
     }
-    std::cout << "make_seeds: " << texts.size() << " texts, " << count << " seeds in " << outdir.string() << "\n";
+    std::cout << "make_seeds: " << texts.size() << " texts, " << count - first << " seeds in " << outdir.string() << "\n";
     return 0;
 }

@@ -1,6 +1,7 @@
 // What the fuzz targets do with one input, shared with the test that
 // replays every input a fuzzer once found. Each input gets a fresh
-// TranslatorState; a full definition table ends the run as in the program.
+// TranslatorState (or -g reader); a full definition table ends the run as
+// in the program.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,10 @@
 
 #include "driver/driver.h"
 #include "engine/engine.h"
+#include "groff/diagnostics.h"
+#include "groff/format/format.h"
+#include "groff/latex/latex.h"
+#include "groff/roff/roff.h"
 
 namespace kwilt_fuzz {
 
@@ -60,6 +65,38 @@ inline void document_input(const std::uint8_t* data, std::size_t size) {
         }
     } catch (const kwilt::FatalExit&) {
     }
+}
+
+// The -g path of a run: the first byte's low bit is -m and the next bit
+// -j; NUL bytes separate the documents, which are converted to UTF-8 one
+// by one and read as one input into one tree and one LaTeX document. .so
+// opens no files here.
+inline void groff_input(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return;
+    namespace groff = kwilt::groff;
+    groff::Diagnostics diag(nullptr);
+    // The limits are the program's, smaller: a runaway input reaches them
+    // in milliseconds rather than seconds, so the fuzzer goes on exploring,
+    // and the paths that end at a limit are taken all the same.
+    groff::roff::Options options;
+    options.read_files = false;
+    options.max_expansion_bytes = std::size_t(1) << 20;
+    options.max_loop_iterations = 10000;
+    groff::roff::Reader reader(diag, options);
+    const char* p = reinterpret_cast<const char*>(data + 1);
+    const char* end = reinterpret_cast<const char*>(data + size);
+    for (int n = 1; p <= end; ++n) {
+        const char* stop = p;
+        while (stop < end && *stop) ++stop;
+        reader.add_document("in" + std::to_string(n), kwilt::groff_input_text(std::string(p, stop)));
+        p = stop + 1;
+    }
+    groff::tree::Document doc = groff::format::build_document(
+        reader, (data[0] & 1) ? groff::format::Package::Man : groff::format::Package::Ms);
+    groff::latex::WriterOptions writer;
+    writer.japanese = (data[0] & 2) != 0;
+    std::string out;
+    groff::latex::write_document(doc, writer, out);
 }
 
 }  // namespace kwilt_fuzz

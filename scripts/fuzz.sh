@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs both at once, one per
-# core, for a bounded time (seconds, default 60). Any crash, sanitizer
+# Builds the libFuzzer targets with clang and runs them all at once for a
+# bounded time (seconds, default 60), so the run takes that long whatever
+# the number of targets. Any crash, sanitizer
 # report, leak or slow input fails the run; the input that caused it is left
 # in build-fuzz/findings.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build="$root/build-fuzz"
-targets=(translate_fuzzer document_fuzzer)
+targets=(translate_fuzzer document_fuzzer groff_fuzzer)
 
 cd "$root"
 cmake --preset fuzz >/dev/null

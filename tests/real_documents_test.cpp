@@ -1,7 +1,9 @@
 // Real documents under the sanitizers: every document of the shared corpus
 // and a fixed sample of the system's section 1 manual pages go through the
-// built program, each in its own process with a time bound. Runs in the
-// sanitizer build only; skipped where the documents are absent.
+// built program, each in its own process with a time bound, with the
+// default translation and with -g; the pages over the default
+// translation's 32 KB limit go through -g alone. Runs in the sanitizer
+// build only; skipped where the documents are absent.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -33,6 +35,8 @@ constexpr bool kSanitized = false;
 // A document that takes longer than this has hung.
 constexpr unsigned kSecondsPerDocument = 30;
 constexpr int kManPageSample = 2000;
+// Of the pages over the default translation's limit (a few hundred).
+constexpr int kLargeManPageSample = 200;
 constexpr int kManShards = 4;
 // The largest document the program accepts.
 constexpr std::uintmax_t kLargestDocument = 32765;
@@ -90,18 +94,18 @@ std::uintmax_t gzip_size(const fs::path& path) {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uintmax_t>(b[3]) << 24;
 }
 
-// Every page of at most kLargestDocument bytes, sorted by name, thinned to
-// an evenly spread sample of at least kManPageSample pages (all of them on
-// a system that has fewer).
-std::vector<fs::path> man_page_sample() {
+// The pages of at most kLargestDocument bytes (or, with large, the larger
+// ones), sorted by name, thinned to an evenly spread sample of at least
+// `count` pages (all of them on a system that has fewer).
+std::vector<fs::path> man_page_sample(bool large, std::size_t count) {
     std::vector<fs::path> pages;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(man1_dir(), ec)) {
         if (entry.path().extension() != ".gz" || !entry.is_regular_file()) continue;
-        if (gzip_size(entry.path()) <= kLargestDocument) pages.push_back(entry.path());
+        if ((gzip_size(entry.path()) > kLargestDocument) == large) pages.push_back(entry.path());
     }
     std::sort(pages.begin(), pages.end());
-    std::size_t step = std::max<std::size_t>(1, pages.size() / kManPageSample);
+    std::size_t step = std::max<std::size_t>(1, pages.size() / count);
     std::vector<fs::path> sample;
     for (std::size_t i = 0; i < pages.size(); i += step) sample.push_back(pages[i]);
     return sample;
@@ -127,27 +131,35 @@ class DocumentRunner {
     }
     ~DocumentRunner() { fs::remove_all(dir_); }
 
-    // Converts one document and records a failure unless it ended well.
-    void convert(const fs::path& document, const std::string& shown_name, bool man) {
+    // Converts one document with the given options and records a failure
+    // unless it ended well. -g has no run-ending message for documents
+    // under its 64 MB limit: it must end with status 0.
+    void convert(const fs::path& document, const std::string& shown_name,
+                 const std::vector<std::string>& options) {
         std::vector<std::string> argv = {KWILT_BIN};
-        if (man) argv.push_back("-m");
+        argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back(document.string());
+        const bool groff = std::find(options.begin(), options.end(), "-g") != options.end();
         int status = run_bounded(argv, "/dev/null", dir_ / "stderr", kSecondsPerDocument);
         std::string err = kwilt_test::read_file((dir_ / "stderr").string());
         bool ok = !has_sanitizer_report(err) &&
-                  (status == 0 || (status == 255 && ends_with_run_ending_message(err)));
+                  (status == 0 || (!groff && status == 255 && ends_with_run_ending_message(err)));
         ++converted_;
-        EXPECT_TRUE(ok) << shown_name << ": status " << status
+        std::string shown_options;
+        for (const std::string& o : options) shown_options += " " + o;
+        EXPECT_TRUE(ok) << shown_name << " (kwilt" << shown_options << "): status " << status
                         << (status == 128 + SIGALRM ? " (time bound reached)" : "") << "\n"
                         << err.substr(err.size() > 3000 ? err.size() - 3000 : 0);
     }
 
-    // Decompresses a manual page and converts it with -m.
-    void convert_man_page(const fs::path& page) {
+    // Decompresses a manual page and converts it with -m and with -g -m,
+    // or only with -g -m when it is too large for the default translation.
+    void convert_man_page(const fs::path& page, bool large) {
         fs::path text = dir_ / "page";
         int status = run_bounded({"gzip", "-dc", "--", page.string()}, text, dir_ / "gzip.err", 60);
         ASSERT_EQ(status, 0) << "gzip failed on " << page;
-        convert(text, page.filename().string(), true);
+        if (!large) convert(text, page.filename().string(), {"-m"});
+        convert(text, page.filename().string(), {"-g", "-m"});
     }
 
     int converted() const { return converted_; }
@@ -168,9 +180,12 @@ TEST(RealDocuments, SharedCorpus) {
     std::sort(documents.begin(), documents.end());
     ASSERT_FALSE(documents.empty()) << "the corpus at " << corpus << " holds no documents";
     DocumentRunner runner;
-    for (const fs::path& doc : documents)
-        runner.convert(doc, fs::relative(doc, corpus).string(),
-                       doc.parent_path().filename() == "man");
+    for (const fs::path& doc : documents) {
+        const bool man = doc.parent_path().filename() == "man";
+        const std::string name = fs::relative(doc, corpus).string();
+        runner.convert(doc, name, man ? std::vector<std::string>{"-m"} : std::vector<std::string>{});
+        runner.convert(doc, name, man ? std::vector<std::string>{"-g", "-m"} : std::vector<std::string>{"-g"});
+    }
     RecordProperty("documents", runner.converted());
 }
 
@@ -178,11 +193,22 @@ class ManPages : public testing::TestWithParam<int> {};
 
 TEST_P(ManPages, SampleOfSectionOne) {
     if (!kSanitized) GTEST_SKIP() << "runs in the sanitizer build";
-    std::vector<fs::path> sample = man_page_sample();
+    std::vector<fs::path> sample = man_page_sample(false, kManPageSample);
     if (sample.empty()) GTEST_SKIP() << "no manual pages in " << man1_dir();
     DocumentRunner runner;
     for (std::size_t i = GetParam(); i < sample.size(); i += kManShards)
-        runner.convert_man_page(sample[i]);
+        runner.convert_man_page(sample[i], false);
+    RecordProperty("pages", runner.converted());
+}
+
+// The pages the default translation refuses, read by -g.
+TEST_P(ManPages, LargePagesWithGroffReading) {
+    if (!kSanitized) GTEST_SKIP() << "runs in the sanitizer build";
+    std::vector<fs::path> sample = man_page_sample(true, kLargeManPageSample);
+    if (sample.empty()) GTEST_SKIP() << "no manual pages over 32 KB in " << man1_dir();
+    DocumentRunner runner;
+    for (std::size_t i = GetParam(); i < sample.size(); i += kManShards)
+        runner.convert_man_page(sample[i], true);
     RecordProperty("pages", runner.converted());
 }
 

@@ -40,6 +40,11 @@ bool load_document(std::FILE* stream, std::string& buffer);
 enum class CopyResult { COPIED, READ_FAILED, WRITE_FAILED };
 CopyResult copy_stream(std::FILE* from, std::FILE* to, std::size_t limit);
 
+// A loaded document as the -g reading takes it: UTF-8 as it is (stray
+// bytes as Latin-1), EUC-JP and Shift-JIS converted to UTF-8, anything
+// else read as a single-byte code.
+std::string groff_input_text(std::string bytes);
+
 // The -g run: every document read as groff reads it, one LaTeX2e document
 // out. man_mode and japanese are the -m and -j letters; read_stdin tells
 // that standard input comes before the named files.

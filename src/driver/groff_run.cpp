@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,10 @@ std::size_t utf8_sequence(const std::string& s, std::size_t i) {
 
 bool valid_utf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         std::size_t n = utf8_sequence(s, i);
         if (n == 0) return false;
         i += n;
@@ -130,22 +137,32 @@ std::string repair_utf8(const std::string& in) {
     return out;
 }
 
-std::string as_utf8(std::string text) {
+}  // namespace
+
+std::string groff_input_text(std::string text) {
     if (valid_utf8(text)) return text;
     if (mostly_utf8(text)) return repair_utf8(text);
     JapaneseCode code = classify_japanese_code(text.c_str());
     std::string out;
     if (code == EUC_JP && convert(text, "EUC-JP", out)) return out;
-    if (code == SHIFT_JIS && convert(text, "SHIFT_JIS", out)) return out;
+    // CP932 first: iconv's SHIFT_JIS reads 0x5C as the yen sign and 0x7E
+    // as an overline, which would take every escape's backslash away.
     if (code == SHIFT_JIS && convert(text, "CP932", out)) return out;
+    if (code == SHIFT_JIS && convert(text, "SHIFT_JIS", out)) return out;
     // No multibyte sequence at all is well formed: a single-byte code.
     return repair_utf8(text);
 }
+
+namespace {
 
 // Reads a whole stream; false when it is larger than the limit.
 bool read_all(std::FILE* f, std::string& text, bool& failed) {
     std::vector<char> block(std::size_t(1) << 16);
     text.clear();
+    // A file of known size is read into a string that never has to grow.
+    struct stat info {};
+    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        text.reserve(std::min(static_cast<std::size_t>(info.st_size), MAX_GROFF_INPUT + 1));
     std::size_t n;
     while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
         text.append(block.data(), n);
@@ -181,7 +198,7 @@ int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool 
             status = 255;
         } else {
             input_bytes += text.size();
-            reader.add_document("stdin", as_utf8(std::move(text)));
+            reader.add_document("stdin", groff_input_text(std::move(text)));
         }
     }
     for (int i = 1; i < argc; ++i) {
@@ -202,7 +219,7 @@ int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool 
             continue;
         }
         input_bytes += text.size();
-        reader.add_document(argv[i], as_utf8(std::move(text)), folder_of(argv[i]));
+        reader.add_document(argv[i], groff_input_text(std::move(text)), folder_of(argv[i]));
     }
     groff::tree::Document doc = groff::format::build_document(
         reader, man_mode ? groff::format::Package::Man : groff::format::Package::Ms);

@@ -26,6 +26,11 @@ void Diagnostics::report(Position at, std::string_view message) {
         text += ": ";
     }
     text += message;
+    // Past this many different messages repeats are written again rather
+    // than remembered without end.
+    constexpr std::size_t MAX_REMEMBERED_MESSAGES = 100000;
+    if (written_.count(text)) return;
+    if (written_.size() < MAX_REMEMBERED_MESSAGES) written_.insert(text);
     ++count_;
     if (keep_) kept_.push_back(text);
     text += '\n';

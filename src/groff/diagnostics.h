@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace kwilt::groff {
@@ -26,7 +27,9 @@ public:
     const std::string& file_name(std::uint32_t index) const;
 
     // Writes "kwilt: FILE:LINE: MESSAGE\n" (the position left out when it
-    // names no file).
+    // names no file). A message already written for the same place is not
+    // written again: a macro run a million times from one line gives one
+    // message, not a million.
     void report(Position at, std::string_view message);
 
     std::size_t count() const { return count_; }
@@ -40,6 +43,7 @@ private:
     std::size_t count_ = 0;
     bool keep_ = false;
     std::vector<std::string> kept_;
+    std::unordered_set<std::string> written_;
 };
 
 }  // namespace kwilt::groff

@@ -36,7 +36,7 @@ TEST(RoffLimits, MacrosCallingEachOtherTwice) {
 
 TEST(RoffLimits, ExpansionGrowingWithoutBound) {
     // 30 levels, each calling the next twice: 2^30 calls, never deep. The
-    // expansion limit (64 MB and 16 bytes a byte of input) ends it.
+    // expansion limit (16 MB and 16 bytes a byte of input) ends it.
     std::string doc;
     for (int k = 1; k < 30; ++k)
         doc += ".de m" + std::to_string(k) + "\n.m" + std::to_string(k + 1) + "\n.m" + std::to_string(k + 1) + "\n..\n";
@@ -44,7 +44,7 @@ TEST(RoffLimits, ExpansionGrowingWithoutBound) {
     Output o = roff_lines(doc);
     EXPECT_EQ(o.text, "Text \"after\"\n");
     ASSERT_EQ(o.messages.size(), 1u);
-    EXPECT_TRUE(o.messages[0].starts_with("kwilt: in:119: macros and strings expanded to more than 64 MB"))
+    EXPECT_TRUE(o.messages[0].starts_with("kwilt: in:119: macros and strings expanded to more than 16 MB"))
         << o.messages[0];
     // A smaller limit, as a caller may set it.
     roff::Options small;

@@ -34,6 +34,10 @@ TEST(GroffRun, CodesOfTheInput) {
          "\xc3\xbf\n\n"},
         {"EUC-JP converted", ".TH A 1\n\xa4\xa2\xa4\xa4\xa4\xa6\xa4\xa8\xa4\xaa\n",
          "[U+3042][U+3044][U+3046][U+3048][U+304A]\n\n"},
+        // The second byte of \x95\x5c is a backslash; the code's own 0x5C
+        // and 0x7E stay the backslash of the escapes and the tilde.
+        {"Shift-JIS converted", ".TH A 1\n\x95\x5c \\fB\x82\xa0\\fP ~x\n",
+         "[U+8868] \\textbf{[U+3042]} \\textasciitilde{}x\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

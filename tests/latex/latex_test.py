@@ -157,6 +157,95 @@ def japanese_mode(args):
     return check_all(args, docs, "platex")
 
 
+# Small made-up documents for -g -j: a manual page and an ms paper, each
+# with the Japanese words that must come back from the PDF. "表" and "ソ"
+# hold a backslash as their second byte in Shift-JIS.
+GROFF_JA_MAN = """.TH KIRUTO 1 2026-12-14 "kiruto 1.0" "ユーザーコマンド"
+.SH 名前
+kiruto \\- 布を縫い合わせる
+.SH 説明
+.B kiruto
+は\\fIパッチ\\fRを縫い合わせて一枚のキルトにします。
+.TP
+.B \\-v
+進み具合を表示します。
+.SH 例
+.nf
+kiruto \\-v 赤.p 青.p
+.fi
+"""
+GROFF_JA_MS = """.TL
+キルトの縫い目について
+.AU
+山田花子
+.NH
+はじめに
+.PP
+正方形のパッチは四枚で一つの角を作ります。
+ソフトな布は\\fB表\\fPと裏を確かめてから縫います。
+.IP 1.
+三角形は六枚で一つの角を作ります。
+"""
+GROFF_JA_WORDS = {
+    "man": ["ユーザーコマンド", "布を縫い合わせる", "パッチ", "縫い合わせて一枚のキルトにします",
+            "進み具合を表示します", "赤.p"],
+    "ms": ["キルトの縫い目について", "山田花子", "はじめに", "正方形のパッチは四枚で",
+           "ソフトな布は", "表と裏を確かめてから縫います", "三角形は六枚で"],
+}
+
+
+def groff_japanese_mode(args):
+    """-g -j output of a manual page and a paper, in UTF-8, EUC-JP and
+    Shift-JIS, through upLaTeX and dvipdfmx; the Japanese words must come
+    back from pdftotext."""
+    for tool in ("uplatex", "dvipdfmx", "pdftotext"):
+        if shutil.which(tool) is None:
+            print("SKIP: %s is not installed (Debian: texlive-lang-japanese for "
+                  "upLaTeX and dvipdfmx, poppler-utils for pdftotext)" % tool)
+            return SKIP
+    failures = []
+    for kind, text, flags in (("man", GROFF_JA_MAN, ["-g", "-m", "-j"]),
+                              ("ms", GROFF_JA_MS, ["-g", "-j"])):
+        for code in ("utf-8", "euc-jp", "shift_jis"):
+            name = "%s in %s" % (kind, code)
+            workdir = tempfile.mkdtemp(prefix="kwilt-uplatex-")
+            try:
+                source = os.path.join(workdir, "in." + ("1" if kind == "man" else "ms"))
+                with open(source, "wb") as f:
+                    f.write(text.encode(code))
+                failure = run_kwilt(args.kwilt, flags, source, workdir)
+                if failure is None:
+                    with open(os.path.join(workdir, "doc.tex"), "rb") as f:
+                        if b"\\documentclass[uplatex" not in f.read():
+                            failure = "no upLaTeX class in the output"
+                if failure is None:
+                    failure = compile_tex("uplatex", workdir, args.texinputs)
+                if failure is None:
+                    proc = subprocess.run(["dvipdfmx", "-q", "doc.dvi"], cwd=workdir,
+                                          stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.PIPE, timeout=LATEX_TIMEOUT)
+                    if proc.returncode != 0:
+                        failure = "dvipdfmx: " + proc.stderr.decode("utf-8", "replace")[-300:]
+                if failure is None:
+                    proc = subprocess.run(["pdftotext", "doc.pdf", "-"], cwd=workdir,
+                                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                          stderr=subprocess.DEVNULL, check=True)
+                    page = re.sub(r"\s+", "", proc.stdout.decode("utf-8", "replace"))
+                    missing = [w for w in GROFF_JA_WORDS[kind] if w not in page]
+                    if missing:
+                        failure = "missing from the PDF: %s" % ", ".join(missing)
+                if failure:
+                    failures.append((name, failure))
+                elif args.verbose:
+                    print("ok   " + name)
+            finally:
+                shutil.rmtree(workdir, ignore_errors=True)
+    for name, failure in failures:
+        print("FAIL %s: %s" % (name, failure))
+    print("%d of 6 documents typeset with their Japanese text" % (6 - len(failures)))
+    return 1 if failures else 0
+
+
 def corpus_mode(args):
     corpus = os.path.join(os.path.dirname(args.root), "shared", "corpus")
     if not os.path.isdir(corpus):
@@ -394,7 +483,7 @@ def manpages_mode(args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("mode", choices=["examples", "japanese", "typeset", "corpus",
-                                         "manpages"])
+                                         "manpages", "groff_japanese"])
     parser.add_argument("--kwilt", required=True)
     parser.add_argument("--root", required=True, help="the project's source tree")
     parser.add_argument("--jobs", type=int, default=2)
@@ -403,12 +492,13 @@ def main():
     args.root = os.path.abspath(args.root)
     args.kwilt = os.path.abspath(args.kwilt)
     args.texinputs = os.path.join(args.root, "tex")
-    if args.mode != "japanese" and shutil.which("latex") is None:
+    if args.mode not in ("japanese", "groff_japanese") and shutil.which("latex") is None:
         print("latex is not installed (Debian: texlive-latex-base)")
         return 1
     return {"examples": examples_mode, "japanese": japanese_mode,
             "typeset": typeset_mode, "corpus": corpus_mode,
-            "manpages": manpages_mode}[args.mode](args)
+            "manpages": manpages_mode,
+            "groff_japanese": groff_japanese_mode}[args.mode](args)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 // Regressions kept for good: every input a fuzzer once found, replayed as
-// the fuzzer ran it, and the benchmark's worst cases, whose translation
-// time must grow in proportion to their size.
+// the fuzzer ran it, and the benchmark's worst cases (of the default
+// translation and of -g), whose translation time must grow in proportion
+// to their size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "groff_documents.h"
 #include "one_input.h"
 #include "support.h"
 #include "worst_cases.h"
@@ -31,7 +33,7 @@ double seconds_since(Clock::time_point start) {
 // The files of tests/regress other than sources. A name that starts with
 // a fuzz target's name ("translate_fuzzer-crash-...", as the fuzz script
 // leaves findings) is an input of that target; any other file is a
-// document, replayed with and without -m.
+// document, replayed with and without -m, and with -g -m.
 TEST(Regress, EveryFuzzFindingReplays) {
     std::vector<fs::path> inputs;
     for (const auto& entry : fs::directory_iterator(KWILT_REGRESS_DIR)) {
@@ -49,12 +51,17 @@ TEST(Regress, EveryFuzzFindingReplays) {
             kwilt_fuzz::translate_input(data, bytes.size());
         } else if (name.starts_with("document_fuzzer-")) {
             kwilt_fuzz::document_input(data, bytes.size());
+        } else if (name.starts_with("groff_fuzzer-")) {
+            kwilt_fuzz::groff_input(data, bytes.size());
         } else {
             for (char man : {'\0', '\1'}) {
                 std::string input = man + bytes;
                 kwilt_fuzz::document_input(reinterpret_cast<const std::uint8_t*>(input.data()),
                                            input.size());
             }
+            std::string input = '\1' + bytes;
+            kwilt_fuzz::groff_input(reinterpret_cast<const std::uint8_t*>(input.data()),
+                                    input.size());
         }
         EXPECT_LT(seconds_since(start), std::chrono::duration<double>(kInputTimeBound).count())
             << name;
@@ -102,6 +109,37 @@ TEST(Regress, WorstCasesGrowLinearly) {
         for (int run = 0; run < kRuns; ++run) {
             best_once = std::min(best_once, translation_seconds(once, repeats));
             best_four = std::min(best_four, translation_seconds(four, repeats));
+        }
+        EXPECT_LT(best_four, kGrowthBound * best_once)
+            << w.name << ": " << best_once * 1e3 << " ms at 1x, " << best_four * 1e3 << " ms at 4x";
+        RecordProperty(w.name, std::to_string(best_four / best_once));
+    }
+}
+
+// Seconds for one -g translation of text, as the fuzz target runs it.
+double groff_seconds(const std::string& text, bool man, int repeats) {
+    const std::string input = (man ? '\1' : '\0') + text;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(input.data());
+    double start = thread_seconds();
+    for (int i = 0; i < repeats; ++i) kwilt_fuzz::groff_input(data, input.size());
+    return (thread_seconds() - start) / repeats;
+}
+
+// The same bound for -g, whose inputs have no size limit: a slip to
+// quadratic time in the reader, the macros or the writer shows here.
+TEST(Regress, GroffWorstCasesGrowLinearly) {
+    constexpr double kGrowthBound = 9.0;
+    constexpr int kRuns = 7;
+    for (const kwilt_groff_docs::WorstCase& w : kwilt_groff_docs::worst_cases) {
+        const std::string once = w.make(1);
+        const std::string four = w.make(4);
+        double probe = groff_seconds(once, w.man, 1);
+        int repeats = std::clamp(static_cast<int>(0.005 / std::max(probe, 1e-7)), 1, 1000);
+        double best_once = 1e9;
+        double best_four = 1e9;
+        for (int run = 0; run < kRuns; ++run) {
+            best_once = std::min(best_once, groff_seconds(once, w.man, repeats));
+            best_four = std::min(best_four, groff_seconds(four, w.man, repeats));
         }
         EXPECT_LT(best_four, kGrowthBound * best_once)
             << w.name << ": " << best_once * 1e3 << " ms at 1x, " << best_four * 1e3 << " ms at 4x";

@@ -375,9 +375,29 @@ void escape_url(std::string_view url, std::string& out) {
     }
 }
 
+namespace {
+
+// Letters, digits and blanks stand for themselves, unless a letter has a
+// combining mark after it.
+bool plain_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+}
+
+}  // namespace
+
 void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
     std::size_t run = 0;  // bytes since the last space
     for (std::size_t i = 0; i < s.size();) {
+        // Most text is a run of plain characters, copied in one piece.
+        std::size_t run = i;
+        while (run < s.size() && plain_char(s[run]) &&
+               !(run + 1 < s.size() && (s[run + 1] == '\xCC' || s[run + 1] == '\xCD')))
+            ++run;
+        if (run > i) {
+            out.append(s, i, run - i);
+            i = run;
+            continue;
+        }
         char c = s[i];
         char next = i + 1 < s.size() ? s[i + 1] : '\0';
         run = c == ' ' || c == '\t' ? 0 : run + 1;

@@ -229,6 +229,7 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
 }
 
 bool push_sourced_file(Reader::State& st, const std::string& name) {
+    if (!st.options.read_files) return false;
     std::string dir = ".";
     std::size_t files = 0;
     for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it)

@@ -70,8 +70,13 @@ struct Options {
     std::size_t max_macro_depth = 1000;    // macros, loops and files open at once
     // Text produced by macros and strings: this much, plus 16 bytes for each
     // byte of input, so that a large document may use its macros fully.
-    std::size_t max_expansion_bytes = std::size_t(64) << 20;
+    // Each byte of it may become fifty of tree (equations, tables), so the
+    // base stays well below the memory a run may take.
+    std::size_t max_expansion_bytes = std::size_t(16) << 20;
     std::size_t max_loop_iterations = 100000;  // passes of one .while
+    // False keeps .so from opening files (the fuzzer must not read the
+    // machine's files); the request then reports the file as missing.
+    bool read_files = true;
 };
 
 class Reader {
