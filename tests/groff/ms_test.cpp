@@ -47,7 +47,7 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
          "  Title 2\n    Text \"Lab\"\n    LineBreak\n    Text \"Street\"\n"},
         {"parts with nothing in them are left out", ".TL\nT\n.AI\n.MH\n.AB no\n.AE\n.PP\nx\n",
          "  Title\n    Text \"T\"\n  Paragraph 1\n    Text \"x\"\n",
-         {"kwilt: in:4: unknown macro .MH left out"}},
+         {"kwilt: in:4: unknown request .MH"}},
         {"paragraphs and lists inside the abstract are its own",
          ".TL\nT\n.AB\n.PP\nOne.\n.IP x\nitem\n.LP\nTwo.\n.AE\n.PP\nBody.\n",
          "  Title\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"One.\"\n"

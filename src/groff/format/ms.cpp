@@ -26,8 +26,6 @@ constexpr std::size_t MAX_CONTENTS_ENTRIES = 1000;
 constexpr int MAX_COPY_DEPTH = 40;
 // The largest section number a heading counts to.
 constexpr int MAX_SECTION_NUMBER = 1000000;
-// Unknown macros reported, each once; the rest pass in silence.
-constexpr std::size_t MAX_UNKNOWN_REPORTED = 100;
 
 std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     std::string s;
@@ -184,7 +182,6 @@ private:
     Heads odd_written_ = {"", std::string(ms::DEFAULT_CENTER_HEAD), "", "", "", ""};
     Heads even_written_ = odd_written_;
 
-    std::set<std::string> unknown_reported_;
 };
 
 MsMacros::MsMacros(Formatter& f) : f_(f) {
@@ -919,11 +916,9 @@ bool MsMacros::call(const roff::Line& line) {
     static const char* const silent[] = {"IX", "SG", "[", "]", "P1", "P2"};
     for (const char* s : silent)
         if (n == s) return true;
-    if (f_.layout_request(line)) return true;
-    // A macro the paper never defined prints nothing in groff.
-    if (unknown_reported_.size() < MAX_UNKNOWN_REPORTED && unknown_reported_.insert(n).second)
-        f_.reader.diagnostics().report(line.pos, "unknown macro ." + n + " left out");
-    return true;
+    // Anything else is the shared layout requests' or, unknown, reported
+    // with its words kept.
+    return false;
 }
 
 }  // namespace

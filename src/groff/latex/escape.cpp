@@ -389,13 +389,15 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
     std::size_t run = 0;  // bytes since the last space
     for (std::size_t i = 0; i < s.size();) {
         // Most text is a run of plain characters, copied in one piece.
-        std::size_t run = i;
-        while (run < s.size() && plain_char(s[run]) &&
-               !(run + 1 < s.size() && (s[run + 1] == '\xCC' || s[run + 1] == '\xCD')))
-            ++run;
-        if (run > i) {
-            out.append(s, i, run - i);
-            i = run;
+        std::size_t end = i;
+        while (end < s.size() && plain_char(s[end]) &&
+               !(end + 1 < s.size() && (s[end + 1] == '\xCC' || s[end + 1] == '\xCD')))
+            ++end;
+        if (end > i) {
+            out.append(s, i, end - i);
+            std::size_t space = s.substr(i, end - i).rfind(' ');
+            run = space == std::string_view::npos ? run + (end - i) : end - i - space - 1;
+            i = end;
             continue;
         }
         char c = s[i];
