@@ -297,6 +297,29 @@ TEST(Eqn, InlineEquationsShareTheDefines) {
     EXPECT_EQ(g.text, "Document\n  Paragraph\n    Text \"A  b\"\n");
 }
 
+TEST(Eqn, InlineEquationsAcrossLineEnds) {
+    const std::string delim = ".EQ\ndelim $$\n.EN\n.PP\n";
+    std::string eleven;  // an equation still open after ten more lines
+    for (int k = 0; k < 11; ++k) eleven += "w" + std::to_string(k) + "\n";
+    const struct {
+        const char* what;
+        std::string input, expected;
+    } cases[] = {
+        {"an equation left open takes the next lines until it closes",
+         delim + "Let $a +\nb\nover c$ be.\n", "Let $a + \\frac{b}{c}$ be.\n\n"},
+        {"a control line ends the search: the delimiter stays text",
+         delim + "Costs $5\n.PP\nmore $x$\n", "Costs \\$5\n\nmore $x$\n\n"},
+        {"one still open after ten lines stays as it was",
+         delim + "A $b\n" + eleven + "z$ end\n",
+         "A \\$b w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 z\\$ end\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Output o = latex_body(c.input, format::Package::Ms);
+        EXPECT_EQ(o.text, c.expected);
+    }
+}
+
 TEST(Eqn, ErrorsAreReportedAndKeptAsText) {
     expect_tex({
         {"x sup", "x \\textnormal{sup}", {"kwilt: in:2: eqn: nothing after sup"}},

@@ -90,6 +90,47 @@ void read_physical(Frame& f, std::string& line) {
     ++f.line;
 }
 
+// eqn reads an in-line equation across line ends. A text line that leaves
+// one open takes the file's next text lines until it closes, at most this
+// many; one still open then stays as it was, as a stray delimiter.
+constexpr std::size_t MAX_EQN_LINES = 10;
+
+bool equation_left_open(std::string_view line, char open, char close) {
+    for (std::size_t i = 0;;) {
+        std::size_t o = line.find(open, i);
+        if (o == std::string_view::npos) return false;
+        std::size_t c = line.find(close, o + 1);
+        if (c == std::string_view::npos) return true;
+        i = c + 1;
+    }
+}
+
+void join_open_equation(Reader::State& st, std::string& line) {
+    if (st.eqn_delims.size() != 2 || line.empty() || line[0] == st.control ||
+        line[0] == st.no_break_control || st.stack.empty())
+        return;
+    const char open = st.eqn_delims[0], close = st.eqn_delims[1];
+    if (!equation_left_open(line, open, close)) return;
+    Frame& f = st.stack.back();
+    if (f.kind != FrameKind::File) return;
+    const std::size_t offset = f.offset;
+    const std::uint32_t line_number = f.line;
+    std::string joined = line, next;
+    for (std::size_t n = 0; n < MAX_EQN_LINES && f.offset < f.text->size(); ++n) {
+        next.clear();
+        read_physical(f, next);
+        if (!next.empty() && (next[0] == st.control || next[0] == st.no_break_control)) break;
+        joined += ' ';
+        joined += next;
+        if (!equation_left_open(joined, open, close)) {
+            line = std::move(joined);
+            return;
+        }
+    }
+    f.offset = offset;
+    f.line = line_number;
+}
+
 }  // namespace
 
 bool Reader::State::charge(std::size_t bytes) {
@@ -334,6 +375,7 @@ bool Reader::next(Line& out) {
                 return true;
             }
         }
+        if (from_file) join_open_equation(st, st.raw);
         // Most lines are plain text: they go up without a copy.
         if (!st.raw.empty() && st.raw[0] != st.control && st.raw[0] != st.no_break_control &&
             (!st.escapes_on || std::memchr(st.raw.data(), st.escape, st.raw.size()) == nullptr)) {
