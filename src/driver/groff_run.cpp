@@ -17,6 +17,7 @@
 #include "groff/format/format.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
+#include "groff/utf8.h"
 
 namespace kwilt {
 
@@ -94,19 +95,6 @@ bool convert(const std::string& in, const char* from, std::string& out) {
     return ok;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // A byte of a single-byte code: Latin-1, with the printable characters
 // Windows puts at 0x80-0x9F (quotes, dashes) rather than control codes.
 void append_single_byte(std::string& out, unsigned char c) {
@@ -117,7 +105,7 @@ void append_single_byte(std::string& out, unsigned char c) {
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
     };
     std::uint32_t cp = c >= 0x80 && c < 0xA0 ? windows[c - 0x80] : c;
-    if (cp != 0) append_utf8(out, cp);
+    if (cp != 0) groff::append_utf8(out, cp);
 }
 
 // UTF-8 as it is, any byte that is not part of a well-formed sequence

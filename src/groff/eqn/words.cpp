@@ -5,6 +5,7 @@
 #include <array>
 
 #include "groff/eqn/lexer.h"
+#include "groff/utf8.h"
 
 namespace kwilt::groff::eqn {
 
@@ -49,19 +50,6 @@ constexpr auto functions = std::to_array<std::string_view>({
     "Im", "Re", "and", "arc", "cos", "cosh", "det", "exp", "for", "if", "lim", "ln", "log",
     "max", "min", "sin", "sinh", "tan", "tanh",
 });
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 std::unique_ptr<Node> leaf(Kind k, std::string text, std::int32_t value = 0) {
     auto n = std::make_unique<Node>(k);

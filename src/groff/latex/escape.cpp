@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "groff/latex/writer.h"
+#include "groff/utf8.h"
 
 namespace kwilt::groff::latex {
 
@@ -261,46 +262,6 @@ constexpr auto symbols = std::to_array<Symbol>({
 static_assert(std::is_sorted(symbols.begin(), symbols.end(),
                              [](const Symbol& a, const Symbol& b) { return a.cp < b.cp; }));
 
-// Decodes one UTF-8 character at s[i]; a malformed byte reads as itself
-// taken as Latin-1.
-char32_t decode(std::string_view s, std::size_t& i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n <= 1 || i + n > s.size()) {
-        ++i;
-        return c;
-    }
-    char32_t cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) {
-        auto d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80) {
-            ++i;
-            return c;
-        }
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    i += n;
-    return cp;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The accent command for a combining mark that follows a letter, or
 // nullptr.
 const char* combining_accent(char32_t cp) {
@@ -408,7 +369,7 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && !mode.unicode_engine &&
                 (next == '\xCC' || next == '\xCD')) {
                 std::size_t k = i + 1;
-                if (const char* accent = combining_accent(decode(s, k))) {
+                if (const char* accent = combining_accent(decode_utf8(s, k))) {
                     out += accent;
                     out += '{';
                     out += c;
@@ -473,7 +434,7 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
                 out += "\\allowbreak{}";
             continue;
         }
-        char32_t cp = decode(s, i);
+        char32_t cp = decode_utf8(s, i);
         if (cp == 0xA0 && mode.kept_lines) {
             out += ' ';
             continue;

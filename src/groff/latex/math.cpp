@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "groff/latex/writer.h"
+#include "groff/utf8.h"
 
 namespace kwilt::groff::latex {
 
@@ -23,24 +24,10 @@ constexpr int MAX_MATH_DEPTH = 400;
 // plain forms are used, so that TeX's work stays linear.
 constexpr int MAX_COSTLY_NESTING = 3;
 
-// Decodes the UTF-8 character at s[i]; a malformed byte reads as itself.
-char32_t decode(std::string_view s, std::size_t& i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n <= 1 || i + n > s.size()) {
-        ++i;
-        return c;
-    }
-    char32_t cp = c & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += n;
-    return cp;
-}
-
 bool one_character(std::string_view s) {
     if (s.empty()) return false;
     std::size_t i = 0;
-    decode(s, i);
+    decode_utf8(s, i);
     return i == s.size();
 }
 
@@ -126,7 +113,7 @@ struct MathWriter {
     void characters(std::string_view s) {
         for (std::size_t i = 0; i < s.size();) {
             std::size_t start = i;
-            decode(s, i);
+            decode_utf8(s, i);
             character(s.substr(start, i - start));
         }
     }
@@ -169,7 +156,7 @@ void MathWriter::character(std::string_view c) {
         return;
     }
     std::size_t i = 0;
-    char32_t cp = decode(c, i);
+    char32_t cp = decode_utf8(c, i);
     if (unicode_to_latex(cp, true, out)) return;
     // Nothing known of it: as text, which shows its code.
     out += "\\text{";

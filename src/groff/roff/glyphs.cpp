@@ -448,7 +448,7 @@ std::uint32_t compose(std::uint32_t base, std::uint32_t mark) {
 }
 
 // Decodes one UTF-8 character at s[i]; 0 when there is none.
-std::uint32_t decode_utf8(std::string_view s, std::size_t& i) {
+std::uint32_t strict_decode(std::string_view s, std::size_t& i) {
     if (i >= s.size()) return 0;
     auto c = static_cast<unsigned char>(s[i]);
     std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -487,7 +487,7 @@ bool component(std::string_view name, std::vector<std::uint32_t>& cps) {
     std::size_t i = 0;
     std::size_t before = cps.size();
     while (i < text.size()) {
-        std::uint32_t cp = decode_utf8(text, i);
+        std::uint32_t cp = strict_decode(text, i);
         if (!cp) return false;
         cps.push_back(cp);
     }
@@ -495,24 +495,6 @@ bool component(std::string_view name, std::vector<std::uint32_t>& cps) {
 }
 
 }  // namespace
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool composite_glyph(std::string_view name, std::string& out) {
     // u0041_0300 (underscores) and "e aa" (blanks) name the parts.

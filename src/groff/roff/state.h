@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "groff/roff/roff.h"
+#include "groff/utf8.h"
 
 namespace kwilt::groff::roff {
 
@@ -251,6 +252,5 @@ std::string as_utf8(std::string_view bytes);
 // The text of \[u0041_0300] forms and composites \[e aa]; false when the
 // name is neither.
 bool composite_glyph(std::string_view name, std::string& out);
-void append_utf8(std::string& out, std::uint32_t cp);
 
 }  // namespace kwilt::groff::roff

@@ -1,0 +1,21 @@
+// UTF-8, the -g reading's one text code: every layer and the driver encode
+// and decode characters with these two, so malformed bytes read the same
+// everywhere.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kwilt::groff {
+
+// Appends the character; one beyond Unicode's range becomes U+FFFD, so no
+// text is dropped.
+void append_utf8(std::string& out, char32_t cp);
+
+// Decodes the character at s[i] (i < s.size()) and moves i past it; a byte
+// that starts no well-formed character reads as itself (as Latin-1) and
+// moves i by one.
+char32_t decode_utf8(std::string_view s, std::size_t& i);
+
+}  // namespace kwilt::groff
