@@ -1,13 +1,15 @@
 // The layer runners of the -g tests.
 #include "groff_support.h"
 
+#include <gtest/gtest.h>
+
 #include "groff/latex/latex.h"
 
 namespace kwilt::groff::test {
 
 namespace {
 
-std::string quoted(const std::string& s) {
+std::string dump_quoted(const std::string& s) {
     std::string out = "\"";
     for (char c : s) {
         if (c == '"' || c == '\\') out += '\\';
@@ -23,7 +25,7 @@ std::string token_dump(const std::vector<roff::Token>& tokens) {
     for (const roff::Token& t : tokens) {
         if (!out.empty()) out += ' ';
         switch (t.kind) {
-        case roff::TokenKind::Text: out += quoted(t.text); break;
+        case roff::TokenKind::Text: out += dump_quoted(t.text); break;
         case roff::TokenKind::Font: out += "\\f[" + t.text + "]"; break;
         case roff::TokenKind::Size: out += "\\s[" + t.text + "]"; break;
         case roff::TokenKind::Space:
@@ -60,11 +62,11 @@ Output read_lines(const std::string& input, const roff::Options& options, bool t
         switch (line.kind) {
         case roff::LineKind::Text:
             if (tokens) o.text += token_dump(reader.tokens(line.text, line.pos)) + "\n";
-            else o.text += "Text " + quoted(line.text) + "\n";
+            else o.text += "Text " + dump_quoted(line.text) + "\n";
             break;
         case roff::LineKind::Call:
             o.text += "Call " + std::string(line.no_break ? "'" : "") + line.name;
-            for (const auto& a : line.args) o.text += " " + quoted(a);
+            for (const auto& a : line.args) o.text += " " + dump_quoted(a);
             o.text += "\n";
             break;
         case roff::LineKind::Block:
@@ -112,6 +114,24 @@ Output latex_body(const std::string& input, format::Package package) {
         out = out.substr(begin, end - begin);
     }
     return {out, diag.messages()};
+}
+
+void expect_lines(const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        Output o = roff_lines(c.input);
+        EXPECT_EQ(o.text, c.expected);
+        EXPECT_EQ(o.messages, c.messages);
+    }
+}
+
+void expect_tokens(const std::vector<LineCase>& cases) {
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        Output o = roff_tokens(c.input);
+        EXPECT_EQ(o.text, c.expected);
+        EXPECT_EQ(o.messages, c.messages);
+    }
 }
 
 }  // namespace kwilt::groff::test

@@ -33,4 +33,14 @@ Output tree_of(const std::string& input, format::Package package = format::Packa
 // The LaTeX between \begin{document} and \end{document}, exclusive.
 Output latex_body(const std::string& input, format::Package package = format::Package::Man);
 
+// A case of the roff layer's tests: an input, the lines or tokens it gives
+// (as roff_lines or roff_tokens print them) and its messages.
+struct LineCase {
+    const char* input;
+    const char* expected;
+    std::vector<std::string> messages;
+};
+void expect_lines(const std::vector<LineCase>& cases);
+void expect_tokens(const std::vector<LineCase>& cases);
+
 }  // namespace kwilt::groff::test

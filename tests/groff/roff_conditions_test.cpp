@@ -8,21 +8,6 @@
 namespace kwilt::groff::test {
 namespace {
 
-struct Case {
-    const char* input;
-    const char* expected;
-    std::vector<std::string> messages;
-};
-
-void expect_lines(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        Output o = roff_lines(c.input);
-        EXPECT_EQ(o.text, c.expected);
-        EXPECT_EQ(o.messages, c.messages);
-    }
-}
-
 TEST(RoffConditions, ConditionsOnATypesetter) {
     // Each input prints "yes" when its condition holds.
     struct Condition {

@@ -8,21 +8,6 @@
 namespace kwilt::groff::test {
 namespace {
 
-struct Case {
-    const char* input;
-    const char* tokens;
-    std::vector<std::string> messages;
-};
-
-void expect_tokens(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        Output o = roff_tokens(c.input);
-        EXPECT_EQ(o.text, c.tokens);
-        EXPECT_EQ(o.messages, c.messages);
-    }
-}
-
 TEST(RoffEscapes, Fonts) {
     expect_tokens({
         {"a\\fBb\\f(CWc\\f[BI]d\\f2e\\fP\\f[]f\n",

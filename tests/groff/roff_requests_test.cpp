@@ -14,30 +14,6 @@
 namespace kwilt::groff::test {
 namespace {
 
-struct Case {
-    const char* input;
-    const char* expected;
-    std::vector<std::string> messages;
-};
-
-void expect_lines(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        Output o = roff_lines(c.input);
-        EXPECT_EQ(o.text, c.expected);
-        EXPECT_EQ(o.messages, c.messages);
-    }
-}
-
-void expect_tokens(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        Output o = roff_tokens(c.input);
-        EXPECT_EQ(o.text, c.expected);
-        EXPECT_EQ(o.messages, c.messages);
-    }
-}
-
 TEST(RoffRequests, MacroArguments) {
     expect_lines({
         {".de M\n[\\\\$1|\\\\$2] \\\\n(.$ \\\\$0\n..\n.M a \"b c\"\n", "Text \"[a|b c] 2 M\"\n", {}},
