@@ -130,6 +130,7 @@ double groff_seconds(const std::string& text, bool man, int repeats) {
 TEST(Regress, GroffWorstCasesGrowLinearly) {
     constexpr double kGrowthBound = 9.0;
     constexpr int kRuns = 7;
+    constexpr int kRounds = 3;
     for (const kwilt_groff_docs::WorstCase& w : kwilt_groff_docs::worst_cases) {
         const std::string once = w.make(1);
         const std::string four = w.make(4);
@@ -137,9 +138,13 @@ TEST(Regress, GroffWorstCasesGrowLinearly) {
         int repeats = std::clamp(static_cast<int>(0.005 / std::max(probe, 1e-7)), 1, 1000);
         double best_once = 1e9;
         double best_four = 1e9;
-        for (int run = 0; run < kRuns; ++run) {
-            best_once = std::min(best_once, groff_seconds(once, w.man, repeats));
-            best_four = std::min(best_four, groff_seconds(four, w.man, repeats));
+        // A slip to quadratic time fails every round; a busy machine may
+        // spoil one, so up to three rounds are measured.
+        for (int round = 0; round < kRounds && !(best_four < kGrowthBound * best_once); ++round) {
+            for (int run = 0; run < kRuns; ++run) {
+                best_once = std::min(best_once, groff_seconds(once, w.man, repeats));
+                best_four = std::min(best_four, groff_seconds(four, w.man, repeats));
+            }
         }
         EXPECT_LT(best_four, kGrowthBound * best_once)
             << w.name << ": " << best_once * 1e3 << " ms at 1x, " << best_four * 1e3 << " ms at 4x";
