@@ -32,6 +32,8 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from measure import load_measure
+
 SKIP = 77
 # Installed pages in the sample: enough that each common generator (DocBook,
 # pod2man, help2man, hand-written pages) appears many times, few enough that
@@ -45,19 +47,6 @@ FLOORS = {
     "corpus": (97.7, 5),
     "installed": (99.4, 0),
 }
-
-
-def load_measure(path):
-    """The fidelity tool's functions, without running its command line."""
-    with open(path, encoding="utf-8") as f:
-        source = f.read()
-    source = source.replace("\nmain()\n", "\n")
-    namespace = {"__name__": "fidelity"}
-    exec(compile(source, path, "exec"), namespace)
-    for name in ("words", "reference", "kwilt_page", "LEAK"):
-        if name not in namespace:
-            raise RuntimeError("%s has no %s" % (path, name))
-    return namespace
 
 
 def is_link_page(path):

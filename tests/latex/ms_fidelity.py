@@ -26,25 +26,14 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from measure import load_measure
+
 SKIP = 77
 # Recall over the corpus and for its worst paper, in percent; leaks beyond
 # groff's rendering over the corpus.
 RECALL_FLOOR = 97.6
 WORST_PAPER_FLOOR = 83.8
 LEAK_CEILING = 131
-
-
-def load_measure(path):
-    """The fidelity tool's functions, without running its command line."""
-    with open(path, encoding="utf-8") as f:
-        source = f.read()
-    source = source.replace("\nmain()\n", "\n")
-    namespace = {"__name__": "fidelity"}
-    exec(compile(source, path, "exec"), namespace)
-    for name in ("words", "reference", "kwilt_page", "LEAK"):
-        if name not in namespace:
-            raise RuntimeError("%s has no %s" % (path, name))
-    return namespace
 
 
 def measure_paper(m, command, texdir, outdir, path):
