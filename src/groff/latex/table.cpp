@@ -3,7 +3,7 @@
 // horizontal spans and for cells that differ from their column, rules from
 // the cells' format, numeric columns as centred columns whose cells are
 // aligned on their points by boxes as wide as the widest part.
-// The column specification is decided here from what most cells of a column
+// The tabular's column format is decided here from what most cells of a column
 // say; a tbl format may change from row to row, a LaTeX one cannot.
 #include <algorithm>
 #include <array>
@@ -116,11 +116,11 @@ private:
     void place_rows();
     void decide_columns();
     void count_spans_down();
-    // The spec between columns k and k+1 (after the last: its right edge)
+    // The format between columns k and k+1 (after the last: its right edge)
     // with this many rules.
     std::string between(std::size_t k, std::int32_t rules) const;
-    std::string column_spec(std::size_t k) const;
-    std::string spec() const;
+    std::string column_format(std::size_t k) const;
+    std::string preamble() const;
     std::int32_t edge_rules(std::size_t position, std::int32_t cell_rules) const;
     void row(const std::vector<Placed>& cells);
     void rule_row(const std::vector<Placed>& cells);
@@ -248,7 +248,7 @@ std::string TableWriter::between(std::size_t k, std::int32_t rules) const {
     return half + bars + half;
 }
 
-std::string TableWriter::column_spec(std::size_t k) const {
+std::string TableWriter::column_format(std::size_t k) const {
     const Column& c = columns_[k];
     if (c.expand && tabularx_) {
         switch (c.align) {
@@ -260,11 +260,11 @@ std::string TableWriter::column_spec(std::size_t k) const {
     return std::string(1, align_letter(c.align));
 }
 
-std::string TableWriter::spec() const {
+std::string TableWriter::preamble() const {
     std::string s;
     if ((flags_ & tree::TABLE_EXPAND) && !tabularx_) s += "@{\\extracolsep{\\fill}}";
     s += std::string(static_cast<std::size_t>(rules_[0]), '|');
-    for (std::size_t k = 0; k < n_; ++k) s += column_spec(k) + between(k, rules_[k + 1]);
+    for (std::size_t k = 0; k < n_; ++k) s += column_format(k) + between(k, rules_[k + 1]);
     return s;
 }
 
@@ -542,18 +542,18 @@ void TableWriter::write() {
     if (long_table) {
         out() += "\\begin{kwiltlongtable}{";
         out() += expand ? 'x' : center ? 'c' : 'l';
-        out() += "}{" + spec() + "}\n";
+        out() += "}{" + preamble() + "}\n";
         end = "\\end{kwiltlongtable}\n";
     } else {
         out() += center ? "\\begin{center}\n" : "\\begin{flushleft}\n";
         if (tabularx_) {
-            out() += "\\begin{tabularx}{\\linewidth}{" + spec() + "}\n";
+            out() += "\\begin{tabularx}{\\linewidth}{" + preamble() + "}\n";
             end = "\\end{tabularx}\n";
         } else if (expand) {
-            out() += "\\begin{tabular*}{\\linewidth}{" + spec() + "}\n";
+            out() += "\\begin{tabular*}{\\linewidth}{" + preamble() + "}\n";
             end = "\\end{tabular*}\n";
         } else {
-            out() += "\\begin{tabular}{" + spec() + "}\n";
+            out() += "\\begin{tabular}{" + preamble() + "}\n";
             end = "\\end{tabular}\n";
         }
         end += center ? "\\end{center}\n" : "\\end{flushleft}\n";
