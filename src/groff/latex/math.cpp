@@ -119,6 +119,9 @@ struct MathWriter {
     }
     void text(const Node& n);
     void scripts_of(const Node& n);
+    // A scripts or limits node's lower and upper parts (children 1 and 2),
+    // each only when it is there.
+    void lower_and_upper(const Node& n);
     void limits(const Node& n);
     void fence(const Node& n);
     void array(const Node& n);
@@ -202,6 +205,17 @@ bool MathWriter::simple(const Node& n) const {
     }
 }
 
+void MathWriter::lower_and_upper(const Node& n) {
+    ++scripts;
+    for (int k : {1, 2}) {
+        const Node& s = *n.children[static_cast<std::size_t>(k)];
+        if (s.kind == Kind::MathRow && s.children.empty()) continue;
+        out += k == 1 ? "_" : "^";
+        group(s);
+    }
+    --scripts;
+}
+
 void MathWriter::scripts_of(const Node& n) {
     const Node& base = *n.children[0];
     if (large_operator(base)) {
@@ -215,14 +229,7 @@ void MathWriter::scripts_of(const Node& n) {
     } else {
         group(base);
     }
-    ++scripts;
-    for (int k : {1, 2}) {
-        const Node& s = *n.children[static_cast<std::size_t>(k)];
-        if (s.kind == Kind::MathRow && s.children.empty()) continue;
-        out += k == 1 ? "_" : "^";
-        group(s);
-    }
-    --scripts;
+    lower_and_upper(n);
 }
 
 void MathWriter::limits(const Node& n) {
@@ -236,14 +243,7 @@ void MathWriter::limits(const Node& n) {
         out += '}';
     }
     out += "\\limits";
-    ++scripts;
-    for (int k : {1, 2}) {
-        const Node& s = *n.children[static_cast<std::size_t>(k)];
-        if (s.kind == Kind::MathRow && s.children.empty()) continue;
-        out += k == 1 ? "_" : "^";
-        group(s);
-    }
-    --scripts;
+    lower_and_upper(n);
 }
 
 void MathWriter::fence(const Node& n) {
