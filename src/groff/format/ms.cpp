@@ -120,6 +120,7 @@ private:
     void end_heading();
     void close_to_base();
     void forget_closed();
+    void reset_for_block();
     void paragraph(tree::ParagraphStyle style);
     void heading(const roff::Line& line, bool numbered);
     void numbered_label(const roff::Line& line, int& level, std::string& label);
@@ -270,7 +271,9 @@ void MsMacros::close_to_base() {
     forget_closed();
 }
 
-void MsMacros::paragraph(tree::ParagraphStyle style) {
+// What a paragraph or heading starts with: the title block and any heading
+// end, blocks close back to the current base, font, fill and .IP indent reset.
+void MsMacros::reset_for_block() {
     end_cover();
     end_heading();
     f_.set_inline_target(nullptr);
@@ -280,6 +283,10 @@ void MsMacros::paragraph(tree::ParagraphStyle style) {
     f_.reset_font();
     f_.set_fill(true);
     ip_indent_ = 0;
+}
+
+void MsMacros::paragraph(tree::ParagraphStyle style) {
+    reset_for_block();
     f_.paragraph(style);
 }
 
@@ -321,15 +328,7 @@ void MsMacros::numbered_label(const roff::Line& line, int& level, std::string& l
 }
 
 void MsMacros::heading(const roff::Line& line, bool numbered) {
-    end_cover();
-    end_heading();
-    f_.set_inline_target(nullptr);
-    close_to_base();
-    f_.end_paragraph();
-    update_heads();
-    f_.reset_font();
-    f_.set_fill(true);
-    ip_indent_ = 0;
+    reset_for_block();
     int level = 1;
     std::string label;
     if (numbered) {
