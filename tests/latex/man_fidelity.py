@@ -24,7 +24,6 @@ SKIP_RETURN_CODE): no groff, pdflatex, pdftotext, fidelity tool or pages.
 """
 
 import argparse
-import collections
 import gzip
 import os
 import shutil
@@ -32,7 +31,7 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from measure import load_measure
+from measure import load_measure, measure
 
 SKIP = 77
 # Installed pages in the sample: enough that each common generator (DocBook,
@@ -72,25 +71,6 @@ def sample_installed(folder):
     return every(other, SAMPLE_PAGES - SAMPLE_GCLOUD) + every(gcloud, SAMPLE_GCLOUD)
 
 
-def measure_page(m, command, texdir, outdir, path):
-    """(reference words, words found, leaks beyond groff's) or None: no PDF."""
-    ref_text = m["reference"](path, True)
-    ref = m["words"](ref_text)
-    try:
-        page = m["kwilt_page"](command, texdir, outdir, path, True)
-    except OSError:  # a PDF without text to read back
-        page = None
-    if page is None:
-        return sum(ref.values()), None, None
-    kw = m["words"](page)
-    hit = sum(min(n, kw[w]) for w, n in ref.items())
-    # groff indents its lines; the pattern's line-start forms must meet the
-    # same text on both sides.
-    ref_leaks = collections.Counter(
-        m["LEAK"].findall("\n".join(l.lstrip() for l in ref_text.split("\n"))))
-    leaks = collections.Counter(m["LEAK"].findall(page)) - ref_leaks
-    return sum(ref.values()), hit, sum(leaks.values())
-
 
 def check_set(args, m, label, paths):
     outdir = tempfile.mkdtemp(prefix="kwilt-fidelity-")
@@ -98,7 +78,7 @@ def check_set(args, m, label, paths):
         command = [args.kwilt, "-g"]
         with ThreadPoolExecutor(max_workers=args.jobs) as pool:
             results = list(pool.map(
-                lambda p: (p, measure_page(m, command, args.texinputs, outdir, p)), paths))
+                lambda p: (p, measure(m, command, args.texinputs, outdir, p, True)), paths))
     finally:
         shutil.rmtree(outdir, ignore_errors=True)
     total_ref = total_hit = total_leaks = no_pdf = 0

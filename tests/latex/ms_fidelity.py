@@ -19,14 +19,13 @@ SKIP_RETURN_CODE): no groff, pdflatex, pdftotext, fidelity tool or corpus.
 """
 
 import argparse
-import collections
 import os
 import shutil
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from measure import load_measure
+from measure import load_measure, measure
 
 SKIP = 77
 # Recall over the corpus and for its worst paper, in percent; leaks beyond
@@ -35,27 +34,6 @@ RECALL_FLOOR = 97.6
 WORST_PAPER_FLOOR = 83.8
 LEAK_CEILING = 131
 
-
-def measure_paper(m, command, texdir, outdir, path):
-    """(reference words, words found or None when no PDF, leaks beyond
-    groff's)."""
-    ref_text = m["reference"](path, False)
-    ref = m["words"](ref_text)
-    try:
-        page = m["kwilt_page"](command, texdir, outdir, path, False)
-    except OSError:  # a PDF without text to read back
-        page = None
-    if page is None:
-        return sum(ref.values()), None, 0
-    kw = m["words"](page)
-    hit = sum(min(n, kw[w]) for w, n in ref.items())
-    # Papers about troff show its source; only what groff's page lacks is a
-    # leak. groff indents its lines, so both sides are compared unindented.
-    ref_leaks = collections.Counter(
-        m["LEAK"].findall("\n".join(l.lstrip() for l in ref_text.split("\n"))))
-    page = "\n".join(l.lstrip() for l in page.split("\n"))
-    leaks = collections.Counter(m["LEAK"].findall(page)) - ref_leaks
-    return sum(ref.values()), hit, sum(leaks.values())
 
 
 def main():
@@ -88,7 +66,7 @@ def main():
     try:
         with ThreadPoolExecutor(max_workers=args.jobs) as pool:
             results = list(pool.map(
-                lambda p: (p, measure_paper(m, command, texdir, outdir, p)), papers))
+                lambda p: (p, measure(m, command, texdir, outdir, p, False)), papers))
     finally:
         shutil.rmtree(outdir, ignore_errors=True)
     total_ref = total_hit = total_leaks = no_pdf = 0
