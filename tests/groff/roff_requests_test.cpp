@@ -159,6 +159,15 @@ TEST(RoffRequests, SourcedFiles) {
     o = roff_lines(".so man1/other.1\n", {}, (root / "man" / "man1").string());
     EXPECT_EQ(o.text, "Text \"the other page\"\n");
     EXPECT_TRUE(o.messages.empty());
+    // Where both folders have the file, the current folder's is read.
+    fs::create_directories(root / "cwd");
+    std::ofstream(root / "cwd" / "part.tr") << "from the current folder\n";
+    const fs::path before = fs::current_path();
+    fs::current_path(root / "cwd");
+    o = roff_lines(".so part.tr\n", {}, (root / "doc").string());
+    fs::current_path(before);
+    EXPECT_EQ(o.text, "Text \"from the current folder\"\n");
+    EXPECT_TRUE(o.messages.empty());
     fs::remove_all(root);
 }
 
