@@ -136,6 +136,7 @@ TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
         {"caf\xc3\xa9 \xc2\xa9", "caf\xc3\xa9 \xc2\xa9"},
         {"\xe2\x80\x94\xe2\x86\x92\xe2\x80\xa2", "\\textemdash{}\\ensuremath{\\rightarrow }\\textbullet{}"},
         {"\xe2\x98\x83", "[U+2603]"},
+        {"\xe2\x9c\x97\xe2\x9c\x94\xe2\x98\x9c", "\\ensuremath{\\times }\\checkmark{}\\ensuremath{\\Leftarrow }"},
         {"a \xe2\x8e\xaa b", "a | b"},
         {"La\xcc\x81szlo\xcc\x88 \xcc\x81x", "L\\'{a}szl\\\"{o} x"},
         {"a\xc2\x85" "b", "ab"},
