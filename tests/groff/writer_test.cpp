@@ -144,6 +144,9 @@ TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
         // Long lists and paths without spaces may break after commas, bars
         // and slashes, short ones never.
         {"1,000 a|b /usr/bin", "1,000 a\\textbar{}b /usr/bin"},
+        {"git-config /var/log/postgresql/postgresql-main-cluster.log",
+         "git-config /var/log/postgresql/postgresql-\\allowbreak{}main-\\allowbreak{}cluster.log"},
+        {"/var/log/postgresql/postgresql-", "/var/log/postgresql/postgresql-\\allowbreak{}"},
         {"http://example.org/docs/manual/index.html",
          "http://example.org/docs/\\allowbreak{}manual/\\allowbreak{}index.html"},
         {"=aaaa,=bbbb,=cccc,=dddd,=eeee,=ffff|g,,h i,j",
