@@ -46,8 +46,7 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
          "  Title\n    Text \"Long title\"\n  Title 1\n    Text \"Ann\"\n    LineBreak\n    Text \"Bob\"\n"
          "  Title 2\n    Text \"Lab\"\n    LineBreak\n    Text \"Street\"\n"},
         {"parts with nothing in them are left out", ".TL\nT\n.AI\n.MH\n.AB no\n.AE\n.PP\nx\n",
-         "  Title\n    Text \"T\"\n  Paragraph 1\n    Text \"x\"\n",
-         {"kwilt: in:4: unknown request .MH"}},
+         "  Title\n    Text \"T\"\n  Paragraph 1\n    Text \"x\"\n"},
         {"paragraphs and lists inside the abstract are its own",
          ".TL\nT\n.AB\n.PP\nOne.\n.IP x\nitem\n.LP\nTwo.\n.AE\n.PP\nBody.\n",
          "  Title\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"One.\"\n"
@@ -207,6 +206,10 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
          "  LineBlock 1\n    Text \"a             b             c\"\n    LineBreak\n"},
         {"references without refer are their text; .SG signs nothing", ".LP\nsee\n.[\nRef 1\n.]\n.SG\n",
          "  Paragraph\n    Text \"see Ref 1\"\n"},
+        {"memorandum cover-sheet macros print nothing; .OK's keywords are text",
+         ".MH\n.TM 77-1271-5 39199 39199-11\n.LP\ntext\n.OK\nTypesetting\n.CS 6 1 7 0 1 4\n",
+         "  Comment 2 \".TM 77-1271-5 39199 39199-11\"\n  Paragraph\n    Text \"text Typesetting\"\n"
+         "  Comment 7 \".CS 6 1 7 0 1 4\"\n"},
     });
 }
 

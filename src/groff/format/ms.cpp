@@ -909,6 +909,19 @@ bool MsMacros::call(const roff::Line& line) {
             f_.end_paragraph();
         return true;
     }
+    // The cover-sheet macros of the Bell Labs memoranda print nothing in
+    // the paper itself (their keyword lines after .OK do); what they are
+    // given stays in the LaTeX as a comment.
+    static const char* const memo[] = {"TM", "IM", "MR", "MF", "EG", "CS", "OK", "MH"};
+    for (const char* m : memo)
+        if (n == m) {
+            if (!line.args.empty()) {
+                Node* c = f_.add_block(Kind::Comment, static_cast<std::int32_t>(line.pos.line));
+                c->text = "." + n;
+                for (const std::string& a : line.args) c->text += " " + a;
+            }
+            return true;
+        }
     // Nothing to show: index entries, the signature, references (their
     // text stays, as without refer) and the settings that only groff's page
     // layout reads.
