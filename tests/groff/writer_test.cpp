@@ -144,9 +144,6 @@ TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
         // Long lists and paths without spaces may break after commas, bars
         // and slashes, short ones never.
         {"1,000 a|b /usr/bin", "1,000 a\\textbar{}b /usr/bin"},
-        {"git-config /var/log/postgresql/postgresql-main-cluster.log",
-         "git-config /var/log/postgresql/postgresql-\\allowbreak{}main-\\allowbreak{}cluster.log"},
-        {"/var/log/postgresql/postgresql-", "/var/log/postgresql/postgresql-\\allowbreak{}"},
         {"http://example.org/docs/manual/index.html",
          "http://example.org/docs/\\allowbreak{}manual/\\allowbreak{}index.html"},
         {"=aaaa,=bbbb,=cccc,=dddd,=eeee,=ffff|g,,h i,j",
@@ -159,6 +156,19 @@ TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
         latex::escape_text(c.text, out);
         EXPECT_EQ(out, c.latex);
     }
+}
+
+TEST(LatexWriter, LongRunsBreakAfterHyphensOnlyWhereAsked) {
+    // Manual pages forbid the break after a hyphen, so long runs get their
+    // own; elsewhere TeX's usual one stays.
+    const char* path = "git-config /var/log/postgresql/postgresql-main-cluster.log /var/log/postgresql/postgresql-";
+    std::string out;
+    latex::escape_text(path, out, {.hyphen_breaks = true});
+    EXPECT_EQ(out, "git-config /var/log/postgresql/postgresql-\\allowbreak{}main-\\allowbreak{}cluster.log "
+                   "/var/log/postgresql/postgresql-\\allowbreak{}");
+    out.clear();
+    latex::escape_text(path, out);
+    EXPECT_EQ(out, path);
 }
 
 TEST(LatexWriter, ThePreambleLoadsTheStylesAndSetsTheHeads) {

@@ -436,11 +436,12 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             if (mode.url && (c == '/' || c == '.') && next != '/' && next != '\0')
                 out += "\\allowbreak{}";
             // A list or path without spaces longer than a line could hold
-            // breaks after its commas, bars, slashes and hyphens rather than
-            // run off the page (manual pages forbid the usual break after a
-            // hyphen, so that option and command names stay whole).
-            else if (!mode.kept_lines && run >= LONG_RUN && (c == ',' || c == '|' || c == '/' || c == '-') &&
-                     next != c && next != ' ' && (next != '\0' || c == '-'))
+            // breaks after its commas, bars and slashes rather than run off
+            // the page, and after its hyphens where the usual break there is
+            // forbidden.
+            else if (!mode.kept_lines && run >= LONG_RUN &&
+                     (c == ',' || c == '|' || c == '/' || (c == '-' && mode.hyphen_breaks)) && next != c &&
+                     next != ' ' && (next != '\0' || c == '-'))
                 out += "\\allowbreak{}";
             continue;
         }

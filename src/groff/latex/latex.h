@@ -25,6 +25,9 @@ struct EscapeMode {
     bool kept_lines = false;
     bool unicode_engine = false;
     bool url = false;  // a URL shown as text: lines may break after its slashes
+    // Long runs may break after their hyphens: manual pages forbid the
+    // usual break there.
+    bool hyphen_breaks = false;
 };
 
 // Text as LaTeX: every character LaTeX treats specially is escaped, no two

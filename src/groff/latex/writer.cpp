@@ -542,6 +542,7 @@ void Writer::text(const Node& n) {
     EscapeMode mode;
     mode.kept_lines = w.context == Context::KeptLines;
     mode.unicode_engine = options.japanese;
+    mode.hyphen_breaks = w.doc.info.manual_page;
     // The text goes straight into the output; wrappers around nothing are
     // cut again.
     std::string_view text = n.text;
