@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "groff/eqn/lexer.h"
+#include "groff/name_table.h"
 
 namespace kwilt::groff::eqn {
 
@@ -79,13 +80,7 @@ enum class Keyword : std::uint8_t {
     Accent, Uaccent, Dot, Dotdot, Hat, Tilde, Vec, Dyad, Bar, Under, Utilde, Opprime,
 };
 
-struct KeywordName {
-    std::string_view name;
-    Keyword keyword;
-};
-
-// Sorted by name for the binary search.
-constexpr KeywordName keyword_names[] = {
+constexpr Named<Keyword> keyword_names[] = {
     {"above", Keyword::Above},   {"accent", Keyword::Accent},   {"back", Keyword::Back},
     {"bar", Keyword::Bar},       {"bold", Keyword::Bold},       {"ccol", Keyword::Ccol},
     {"col", Keyword::Col},       {"cpile", Keyword::Cpile},     {"dot", Keyword::Dot},
@@ -104,20 +99,13 @@ constexpr KeywordName keyword_names[] = {
     {"utilde", Keyword::Utilde}, {"vcenter", Keyword::Vcenter}, {"vec", Keyword::Vec},
 };
 
-constexpr bool names_sorted() {
-    for (std::size_t i = 1; i < std::size(keyword_names); ++i)
-        if (!(keyword_names[i - 1].name < keyword_names[i].name)) return false;
-    return true;
-}
-static_assert(names_sorted(), "keyword_names must stay sorted for the binary search");
+static_assert(sorted_by_name(keyword_names));
 
 Keyword keyword_of(std::string_view w) {
     // Every keyword is 2 to 9 lower-case letters: most words of an equation
     // (x, 2, +, alpha) leave at the first test or after a short search.
     if (w.size() < 2 || w.size() > 9 || w[0] < 'a' || w[0] > 'v') return Keyword::None;
-    auto it = std::lower_bound(std::begin(keyword_names), std::end(keyword_names), w,
-                               [](const KeywordName& k, std::string_view v) { return k.name < v; });
-    return it != std::end(keyword_names) && it->name == w ? it->keyword : Keyword::None;
+    return find_name(keyword_names, w, Keyword::None);
 }
 
 // The words that only follow something, or stand between two things.
