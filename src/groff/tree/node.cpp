@@ -211,12 +211,16 @@ void repair_node(Node& n) {
 
 }  // namespace
 
-Node* Node::add(Kind k) {
-    children.push_back(std::make_unique<Node>(k));
-    return children.back().get();
-}
+namespace {
+// Most nodes that have children have a few: room for this many at the first
+// spares the reallocations of growing the list one child at a time.
+constexpr std::size_t FIRST_CHILDREN = 4;
+}  // namespace
+
+Node* Node::add(Kind k) { return add(std::make_unique<Node>(k)); }
 
 Node* Node::add(std::unique_ptr<Node> child) {
+    if (children.capacity() == 0) children.reserve(FIRST_CHILDREN);
     children.push_back(std::move(child));
     return children.back().get();
 }
