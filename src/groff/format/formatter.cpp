@@ -440,7 +440,8 @@ void Formatter::line_end() {
 
 void Formatter::text_line(const roff::Line& line) {
     const std::string& text = line.text;
-    auto content = [&] { add_text(text, line.pos); };
+    // Two captures fit in std::function without a heap allocation.
+    auto content = [this, &line] { add_text(line.text, line.pos); };
     if (center_lines_ > 0 && fill_) {
         input_line(content);
         return;
