@@ -175,7 +175,9 @@ void Formatter::add_plain(std::string_view text) {
         t->style = style;
         t->text = std::string(text);
     }
-    column_ += utf8_length(text);
+    // Only no-fill lines place tabs by column; a filled paragraph leaves the
+    // count alone (going to no-fill starts it again at zero).
+    if (!fill_) column_ += utf8_length(text);
     line_has_text_ = true;
 }
 
