@@ -768,6 +768,11 @@ void MsMacros::update_heads() {
     const char* names[] = {"LH", "CH", "RH", "LF", "CF", "RF"};
     for (std::size_t k = 0; k < 6; ++k) strings[k] = f_.reader.string_value(names[k]);
     if (date_in_feet_ && strings[4].empty()) strings[4] = date_;
+    // This runs at every paragraph; most papers set no page titles, and the
+    // strings alone then tell, without copies, that nothing changed.
+    bool titled = std::any_of(titles_.begin(), titles_.end(),
+                              [](const auto& t) { return t.has_value(); });
+    if (!titled && strings == odd_written_ && strings == even_written_) return;
     Heads odd = strings, even = strings;
     for (std::size_t k = 0; k < 4; ++k) {
         if (!titles_[k]) continue;
