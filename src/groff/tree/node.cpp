@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace kwilt::groff::tree {
 
@@ -215,7 +216,80 @@ namespace {
 // Most nodes that have children have a few: room for this many at the first
 // spares the reallocations of growing the list one child at a time.
 constexpr std::size_t FIRST_CHILDREN = 4;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KWILT_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KWILT_NODE_POOL 0
+#endif
+#endif
+#ifndef KWILT_NODE_POOL
+#define KWILT_NODE_POOL 1
+#endif
+
+#if KWILT_NODE_POOL
+// A free list of node-sized blocks, taken from the heap a slab at a time:
+// making or dropping a node is then a pointer swap instead of a call to the
+// allocator. Slabs are kept for the life of the thread and never given back,
+// so a node freed late (at exit) still finds its pool. Under
+// AddressSanitizer nodes come from the heap one by one, so that a node used
+// after it was freed is still caught.
+class NodePool {
+public:
+    void* take() {
+        if (!free_) grow();
+        Block* b = free_;
+        free_ = b->next;
+        return b;
+    }
+    void give(void* p) {
+        auto* b = static_cast<Block*>(p);
+        b->next = free_;
+        free_ = b;
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(Node) std::byte bytes[sizeof(Node)];
+    };
+    static constexpr std::size_t SLAB_NODES = 256;
+
+    void grow() {
+        slabs_.push_back(std::make_unique<Block[]>(SLAB_NODES));
+        for (std::size_t i = 0; i < SLAB_NODES; ++i) give(&slabs_.back()[i]);
+    }
+
+    Block* free_ = nullptr;
+    std::vector<std::unique_ptr<Block[]>> slabs_;
+};
+
+NodePool& node_pool() {
+    // Never destroyed: trees held in static objects may be freed after
+    // thread-local objects are gone.
+    thread_local NodePool* pool = new NodePool;
+    return *pool;
+}
+#endif
 }  // namespace
+
+void* Node::operator new(std::size_t size) {
+#if KWILT_NODE_POOL
+    if (size == sizeof(Node)) return node_pool().take();
+#endif
+    return ::operator new(size);
+}
+
+void Node::operator delete(void* p, std::size_t size) {
+#if KWILT_NODE_POOL
+    if (size == sizeof(Node)) {
+        node_pool().give(p);
+        return;
+    }
+#endif
+    ::operator delete(p);
+}
 
 Node* Node::add(Kind k) { return add(std::make_unique<Node>(k)); }
 

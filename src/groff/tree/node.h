@@ -226,6 +226,10 @@ struct Node {
 
     explicit Node(Kind k) : kind(k) {}
     Node* add(Kind k);  // appends a new child and returns it
+    // Nodes come from a pool of node-sized blocks (node.cpp): a document
+    // makes and drops them by the hundred thousand.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
     Node* add(std::unique_ptr<Node> child);
     Node* last() const { return children.empty() ? nullptr : children.back().get(); }
 };
