@@ -178,6 +178,7 @@ private:
     };
     std::vector<Suspended> asides_;
     Position text_at_;           // the line of the text being added, for eqn's messages
+    std::vector<roff::Token> token_room_;  // a text's tokens, the room kept for the next
 };
 
 // What a font name means: false when the name is no font we can show.

@@ -388,7 +388,11 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
 
 void Formatter::add_text(std::string_view text, Position at) {
     text_at_ = at;
-    add_tokens(reader.tokens(text, at));
+    // Taken out while in use: a call made meanwhile gets a list of its own.
+    std::vector<roff::Token> tokens = std::move(token_room_);
+    reader.tokens(text, at, tokens);
+    add_tokens(tokens);
+    token_room_ = std::move(tokens);
 }
 
 void Formatter::add_text_in(std::string_view text, Position at, std::string_view font,
