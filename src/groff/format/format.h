@@ -69,7 +69,7 @@ public:
     void add_space();
     // Inline nodes for text, in the current font, for a table cell or a tag
     // built elsewhere.
-    std::vector<std::unique_ptr<tree::Node>> inlines(std::string_view text, Position at);
+    tree::Children inlines(std::string_view text, Position at);
 
     // Blocks.
     tree::Node* container() const { return stack_.back(); }

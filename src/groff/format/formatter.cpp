@@ -417,7 +417,7 @@ std::string Formatter::plain_text(std::string_view text, Position at) {
     return out;
 }
 
-std::vector<std::unique_ptr<Node>> Formatter::inlines(std::string_view text, Position at) {
+tree::Children Formatter::inlines(std::string_view text, Position at) {
     Node holder(Kind::Paragraph);
     Node* saved_target = target_;
     Node* saved_script = script_;

@@ -213,9 +213,9 @@ void repair_node(Node& n) {
 }  // namespace
 
 namespace {
-// Most nodes that have children have a few: room for this many at the first
-// spares the reallocations of growing the list one child at a time.
-constexpr std::size_t FIRST_CHILDREN = 4;
+// Most nodes that have children have a few: a list starts with all the room
+// its pool block holds, sparing the reallocations of growing it one by one.
+constexpr std::size_t FIRST_CHILDREN = Children::allocator_type::pooled();
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KWILT_NODE_POOL 0
@@ -274,21 +274,29 @@ NodePool& node_pool() {
 #endif
 }  // namespace
 
-void* Node::operator new(std::size_t size) {
+void* take_node_block() {
 #if KWILT_NODE_POOL
-    if (size == sizeof(Node)) return node_pool().take();
+    return node_pool().take();
+#else
+    return ::operator new(sizeof(Node));
 #endif
-    return ::operator new(size);
+}
+
+void give_node_block(void* block) {
+#if KWILT_NODE_POOL
+    node_pool().give(block);
+#else
+    ::operator delete(block);
+#endif
+}
+
+void* Node::operator new(std::size_t size) {
+    return size == sizeof(Node) ? take_node_block() : ::operator new(size);
 }
 
 void Node::operator delete(void* p, std::size_t size) {
-#if KWILT_NODE_POOL
-    if (size == sizeof(Node)) {
-        node_pool().give(p);
-        return;
-    }
-#endif
-    ::operator delete(p);
+    if (size == sizeof(Node)) give_node_block(p);
+    else ::operator delete(p);
 }
 
 Node* Node::add(Kind k) { return add(std::make_unique<Node>(k)); }
