@@ -229,21 +229,38 @@ constexpr std::size_t FIRST_CHILDREN = Children::allocator_type::pooled();
 #endif
 
 #if KWILT_NODE_POOL
-// A free list of node-sized blocks, taken from the heap a slab at a time:
-// making or dropping a node is then a pointer swap instead of a call to the
-// allocator. Slabs are kept for the life of the thread and never given back,
-// so a node freed late (at exit) still finds its pool. Under
-// AddressSanitizer nodes come from the heap one by one, so that a node used
-// after it was freed is still caught.
+// Node-sized blocks taken from the heap a slab at a time: making or
+// dropping a node is then a pointer swap instead of a call to the
+// allocator. Blocks are handed out in address order, then from a free list
+// of those given back; once every block is back (a document's tree is
+// gone), address order starts again, so that the next tree lies in memory
+// as it is built and walked. Slabs are kept for the life of the thread and
+// never given back, so a node freed late (at exit) still finds its pool.
+// Under AddressSanitizer nodes come from the heap one by one, so that a node
+// used after it was freed is still caught.
 class NodePool {
 public:
     void* take() {
-        if (!free_) grow();
-        Block* b = free_;
-        free_ = b->next;
+        ++live_;
+        if (free_) {
+            Block* b = free_;
+            free_ = b->next;
+            return b;
+        }
+        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique<Block[]>(SLAB_NODES));
+        Block* b = &slabs_[next_slab_][next_block_];
+        if (++next_block_ == SLAB_NODES) {
+            ++next_slab_;
+            next_block_ = 0;
+        }
         return b;
     }
     void give(void* p) {
+        if (--live_ == 0) {
+            free_ = nullptr;
+            next_slab_ = next_block_ = 0;
+            return;
+        }
         auto* b = static_cast<Block*>(p);
         b->next = free_;
         free_ = b;
@@ -256,13 +273,10 @@ private:
     };
     static constexpr std::size_t SLAB_NODES = 256;
 
-    void grow() {
-        slabs_.push_back(std::make_unique<Block[]>(SLAB_NODES));
-        for (std::size_t i = 0; i < SLAB_NODES; ++i) give(&slabs_.back()[i]);
-    }
-
     Block* free_ = nullptr;
     std::vector<std::unique_ptr<Block[]>> slabs_;
+    std::size_t next_slab_ = 0, next_block_ = 0;  // the next block never handed out
+    std::size_t live_ = 0;                        // blocks handed out and not given back
 };
 
 NodePool& node_pool() {
