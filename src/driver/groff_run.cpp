@@ -36,8 +36,20 @@ std::size_t utf8_sequence(const std::string& s, std::size_t i) {
     return n;
 }
 
+// True when none of the eight bytes at s[i] has its high bit set.
+bool ascii_word(const std::string& s, std::size_t i) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    return (w & 0x8080808080808080u) == 0;
+}
+
 bool valid_utf8(const std::string& s) {
     for (std::size_t i = 0; i < s.size();) {
+        // Most documents are ASCII: eight bytes at a time where they are.
+        if (i + 8 <= s.size() && ascii_word(s, i)) {
+            i += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(s[i]) < 0x80) {
             ++i;
             continue;

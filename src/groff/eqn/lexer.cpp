@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "groff/name_table.h"
+
 namespace kwilt::groff::eqn {
 
 namespace {
@@ -227,8 +229,32 @@ std::string Lexer::delimited_body(std::string_view what) {
     return body;
 }
 
+namespace {
+
+// The statements eqn runs where they stand, by name; sorted for the binary
+// search, so that each word of an equation is looked up once.
+enum class Statement : std::uint8_t {
+    None, Define, Undef, Ifdef, Ignored, IgnoredPair, Gsize, Gfont, File,
+};
+
+constexpr Named<Statement> statements[] = {
+    {"chartype", Statement::IgnoredPair}, {"copy", Statement::File},
+    {"define", Statement::Define},        {"delim", Statement::Ignored},
+    {"gbfont", Statement::Ignored},       {"gfont", Statement::Gfont},
+    {"grfont", Statement::Ignored},       {"gsize", Statement::Gsize},
+    {"ifdef", Statement::Ifdef},          {"include", Statement::File},
+    {"ndefine", Statement::Define},       {"sdefine", Statement::Define},
+    {"set", Statement::IgnoredPair},      {"space", Statement::Ignored},
+    {"tdefine", Statement::Define},       {"undef", Statement::Undef},
+};
+static_assert(sorted_by_name(statements));
+
+}  // namespace
+
 bool Lexer::statement(const std::string& w) {
-    if (w == "define" || w == "tdefine" || w == "sdefine" || w == "ndefine") {
+    const Statement s = find_name(statements, w, Statement::None);
+    if (s == Statement::None) return false;
+    if (s == Statement::Define) {
         std::string name = raw_word();
         if (name.empty()) {
             report(w + " without a name");
@@ -239,31 +265,31 @@ bool Lexer::statement(const std::string& w) {
         if (w != "ndefine") state.defines[name] = Define{std::move(body), w != "sdefine"};
         return true;
     }
-    if (w == "undef") {
+    if (s == Statement::Undef) {
         std::string name = raw_word();
         auto it = state.defines.find(name);
         if (it != state.defines.end()) state.defines.erase(it);
         return true;
     }
-    if (w == "ifdef") {
+    if (s == Statement::Ifdef) {
         std::string name = raw_word();
         std::string body = delimited_body("ifdef " + name);
         // Its body is input of the equation itself: no expansion to count.
         if (state.defines.count(name)) frames_.push_back({std::move(body), 0, {}});
         return true;
     }
-    if (w == "delim" || w == "grfont" || w == "gbfont" || w == "space") {
+    if (s == Statement::Ignored) {
         // The delimiters were taken by the text layer already; the others
         // have nothing to change in LaTeX.
         raw_word();
         return true;
     }
-    if (w == "set" || w == "chartype") {
+    if (s == Statement::IgnoredPair) {
         raw_word();
         raw_word();
         return true;
     }
-    if (w == "gsize") {
+    if (s == Statement::Gsize) {
         std::string arg = raw_word();
         int v = 0;
         if (!parse_int(arg, v)) {
@@ -275,11 +301,11 @@ bool Lexer::statement(const std::string& w) {
         }
         return true;
     }
-    if (w == "gfont") {
+    if (s == Statement::Gfont) {
         state.gfont = raw_word();
         return true;
     }
-    if (w == "include" || w == "copy") {
+    if (s == Statement::File) {
         std::string file = raw_word();
         report(w + " \"" + file + "\" not read: equations take no files");
         return true;

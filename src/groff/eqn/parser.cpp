@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "groff/eqn/lexer.h"
+#include "groff/name_table.h"
 
 namespace kwilt::groff::eqn {
 
@@ -64,19 +65,54 @@ bool font_of(std::string_view name, tree::Style& style) {
     return false;
 }
 
-// The words that only follow something, or stand between two things.
-bool needs_something_before(std::string_view w) {
-    return w == "sub" || w == "sup" || w == "over" || w == "smallover" || w == "from" ||
-           w == "to" || w == "above" || w == "accent" || w == "uaccent" || w == "dot" ||
-           w == "dotdot" || w == "hat" || w == "tilde" || w == "vec" || w == "dyad" ||
-           w == "bar" || w == "under" || w == "utilde" || w == "opprime";
+// The words the grammar gives a meaning of its own. Each equation word is
+// looked up once, in a sorted table, instead of being compared with every
+// keyword in turn.
+enum class Keyword : std::uint8_t {
+    None,
+    // prefixes and constructs that begin a thing
+    Roman, Italic, Bold, Fat, Font, Size, Fwd, Back, Up, Down, Type, Special, Vcenter,
+    Split, Nosplit, Sqrt, Left, Right, Pile, Lpile, Cpile, Rpile, Col, Lcol, Ccol, Rcol,
+    Matrix, Mark, Lineup,
+    // words that only follow something, or stand between two things
+    Above, Sub, Sup, Over, Smallover, From, To,
+    // of those, the marks after a thing
+    Accent, Uaccent, Dot, Dotdot, Hat, Tilde, Vec, Dyad, Bar, Under, Utilde, Opprime,
+};
+
+constexpr Named<Keyword> keyword_names[] = {
+    {"above", Keyword::Above},   {"accent", Keyword::Accent},   {"back", Keyword::Back},
+    {"bar", Keyword::Bar},       {"bold", Keyword::Bold},       {"ccol", Keyword::Ccol},
+    {"col", Keyword::Col},       {"cpile", Keyword::Cpile},     {"dot", Keyword::Dot},
+    {"dotdot", Keyword::Dotdot}, {"down", Keyword::Down},       {"dyad", Keyword::Dyad},
+    {"fat", Keyword::Fat},       {"font", Keyword::Font},       {"from", Keyword::From},
+    {"fwd", Keyword::Fwd},       {"hat", Keyword::Hat},         {"italic", Keyword::Italic},
+    {"lcol", Keyword::Lcol},     {"left", Keyword::Left},       {"lineup", Keyword::Lineup},
+    {"lpile", Keyword::Lpile},   {"mark", Keyword::Mark},       {"matrix", Keyword::Matrix},
+    {"nosplit", Keyword::Nosplit}, {"opprime", Keyword::Opprime}, {"over", Keyword::Over},
+    {"pile", Keyword::Pile},     {"rcol", Keyword::Rcol},       {"right", Keyword::Right},
+    {"roman", Keyword::Roman},   {"rpile", Keyword::Rpile},     {"size", Keyword::Size},
+    {"smallover", Keyword::Smallover}, {"special", Keyword::Special}, {"split", Keyword::Split},
+    {"sqrt", Keyword::Sqrt},     {"sub", Keyword::Sub},         {"sup", Keyword::Sup},
+    {"tilde", Keyword::Tilde},   {"to", Keyword::To},           {"type", Keyword::Type},
+    {"uaccent", Keyword::Uaccent}, {"under", Keyword::Under},   {"up", Keyword::Up},
+    {"utilde", Keyword::Utilde}, {"vcenter", Keyword::Vcenter}, {"vec", Keyword::Vec},
+};
+
+static_assert(sorted_by_name(keyword_names));
+
+Keyword keyword_of(std::string_view w) {
+    // Every keyword is 2 to 9 lower-case letters: most words of an equation
+    // (x, 2, +, alpha) leave at the first test or after a short search.
+    if (w.size() < 2 || w.size() > 9 || w[0] < 'a' || w[0] > 'v') return Keyword::None;
+    return find_name(keyword_names, w, Keyword::None);
 }
 
-bool is_diacritical(std::string_view w) {
-    return w == "dot" || w == "dotdot" || w == "hat" || w == "tilde" || w == "vec" ||
-           w == "dyad" || w == "bar" || w == "under" || w == "utilde" || w == "accent" ||
-           w == "uaccent" || w == "opprime";
-}
+// The words that only follow something, or stand between two things.
+bool needs_something_before(Keyword k) { return k >= Keyword::Above; }
+bool needs_something_before(std::string_view w) { return needs_something_before(keyword_of(w)); }
+
+bool is_diacritical(Keyword k) { return k >= Keyword::Accent; }
 
 std::int32_t column_align(std::string_view w) {
     if (w == "lpile" || w == "lcol") return tree::MATH_LEFT;
@@ -152,10 +188,12 @@ private:
         switch (t.kind) {
         case TokenKind::End: return true;
         case TokenKind::Close: return !braces_.empty();
-        case TokenKind::Word:
-            if (t.text == "above") return !braces_.empty() && braces_.back() == Brace::Pile;
-            if (t.text == "right") return open_lefts_ > 0;
+        case TokenKind::Word: {
+            std::string_view w = t.text;
+            if (w == "above") return !braces_.empty() && braces_.back() == Brace::Pile;
+            if (w == "right") return open_lefts_ > 0;
             return false;
+        }
         default: return false;
         }
     }
@@ -579,41 +617,45 @@ private:
         case TokenKind::Word: break;
         }
         const std::string& w = t.text;
-        if (w == "roman" || w == "italic" || w == "bold" || w == "fat" || w == "font" ||
-            w == "size")
+        const Keyword k = keyword_of(w);
+        switch (k) {
+        case Keyword::Roman: case Keyword::Italic: case Keyword::Bold: case Keyword::Fat:
+        case Keyword::Font: case Keyword::Size:
             return font(w);
-        if (w == "fwd" || w == "back" || w == "up" || w == "down") return motion(w);
-        if (w == "type" || w == "special") {
+        case Keyword::Fwd: case Keyword::Back: case Keyword::Up: case Keyword::Down:
+            return motion(w);
+        case Keyword::Type: case Keyword::Special: {
             std::string arg = argument(w);
-            if (w == "special") report("special " + arg + ": its troff macro is not run");
+            if (k == Keyword::Special) report("special " + arg + ": its troff macro is not run");
             return operand(w);
         }
-        if (w == "vcenter") return operand(w);
-        if (w == "split") return postfix(letters(argument(w)));
-        if (w == "nosplit") return postfix(quoted(argument(w)));
-        if (w == "sqrt") {
+        case Keyword::Vcenter: return operand(w);
+        case Keyword::Split: return postfix(letters(argument(w)));
+        case Keyword::Nosplit: return postfix(quoted(argument(w)));
+        case Keyword::Sqrt: {
             Nest nest(*this);
             if (!nest.ok) return nullptr;
             auto r = make(Kind::MathRoot);
             r->add(operand(w));
             return r;
         }
-        if (w == "left") return postfix(fence());
-        if (w == "right") {
+        case Keyword::Left: return postfix(fence());
+        case Keyword::Right: {
             std::string d = delimiter("right", false);
             report("right without left: its delimiter is kept as text");
             return d.empty() ? nullptr : text_atoms(d);
         }
-        if (w == "pile" || w == "lpile" || w == "cpile" || w == "rpile" || w == "col" ||
-            w == "lcol" || w == "ccol" || w == "rcol")
+        case Keyword::Pile: case Keyword::Lpile: case Keyword::Cpile: case Keyword::Rpile:
+        case Keyword::Col: case Keyword::Lcol: case Keyword::Ccol: case Keyword::Rcol:
             return postfix(pile(Kind::MathPile, w));
-        if (w == "matrix") return postfix(matrix());
-        if (w == "mark" || w == "lineup") return make(Kind::MathMark, w == "lineup" ? 1 : 0);
-        if (w == "above") {
+        case Keyword::Matrix: return postfix(matrix());
+        case Keyword::Mark: case Keyword::Lineup:
+            return make(Kind::MathMark, k == Keyword::Lineup ? 1 : 0);
+        case Keyword::Above:
             report("above outside a pile or column: kept as text");
             return kept_text(w);
-        }
-        if (needs_something_before(w)) {
+        case Keyword::None: break;
+        default:  // sub, over, from, the marks: nothing before them here
             report(w + " with nothing before it: kept as text");
             return kept_text(w);
         }
@@ -623,7 +665,8 @@ private:
     // The marks that follow what they mark: x bar, x dot, x accent y.
     NodePtr postfix(NodePtr base) {
         int levels = 0;
-        while (!stopped_ && lex.peek().kind == TokenKind::Word && is_diacritical(lex.peek().text)) {
+        while (!stopped_ && lex.peek().kind == TokenKind::Word &&
+               is_diacritical(keyword_of(lex.peek().text))) {
             if (!enter()) break;
             ++levels;
             std::string w = lex.next().text;

@@ -69,7 +69,7 @@ public:
     void add_space();
     // Inline nodes for text, in the current font, for a table cell or a tag
     // built elsewhere.
-    std::vector<std::unique_ptr<tree::Node>> inlines(std::string_view text, Position at);
+    tree::Children inlines(std::string_view text, Position at);
 
     // Blocks.
     tree::Node* container() const { return stack_.back(); }
@@ -178,6 +178,7 @@ private:
     };
     std::vector<Suspended> asides_;
     Position text_at_;           // the line of the text being added, for eqn's messages
+    std::vector<roff::Token> token_room_;  // a text's tokens, the room kept for the next
 };
 
 // What a font name means: false when the name is no font we can show.

@@ -175,7 +175,9 @@ void Formatter::add_plain(std::string_view text) {
         t->style = style;
         t->text = std::string(text);
     }
-    column_ += utf8_length(text);
+    // Only no-fill lines place tabs by column; a filled paragraph leaves the
+    // count alone (going to no-fill starts it again at zero).
+    if (!fill_) column_ += utf8_length(text);
     line_has_text_ = true;
 }
 
@@ -386,7 +388,11 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
 
 void Formatter::add_text(std::string_view text, Position at) {
     text_at_ = at;
-    add_tokens(reader.tokens(text, at));
+    // Taken out while in use: a call made meanwhile gets a list of its own.
+    std::vector<roff::Token> tokens = std::move(token_room_);
+    reader.tokens(text, at, tokens);
+    add_tokens(tokens);
+    token_room_ = std::move(tokens);
 }
 
 void Formatter::add_text_in(std::string_view text, Position at, std::string_view font,
@@ -411,7 +417,7 @@ std::string Formatter::plain_text(std::string_view text, Position at) {
     return out;
 }
 
-std::vector<std::unique_ptr<Node>> Formatter::inlines(std::string_view text, Position at) {
+tree::Children Formatter::inlines(std::string_view text, Position at) {
     Node holder(Kind::Paragraph);
     Node* saved_target = target_;
     Node* saved_script = script_;
@@ -440,7 +446,8 @@ void Formatter::line_end() {
 
 void Formatter::text_line(const roff::Line& line) {
     const std::string& text = line.text;
-    auto content = [&] { add_text(text, line.pos); };
+    // Two captures fit in std::function without a heap allocation.
+    auto content = [this, &line] { add_text(line.text, line.pos); };
     if (center_lines_ > 0 && fill_) {
         input_line(content);
         return;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "groff/format/packages.h"
+#include "groff/name_table.h"
 
 namespace kwilt::groff::format {
 
@@ -343,42 +344,61 @@ void ManMacros::text_line(const roff::Line& line) {
     if (!line.text.empty()) line_done();
 }
 
+// The macros of the package, several names sharing a handler where they
+// differ only in an argument; sorted by name for the binary search.
+enum class ManMacro : std::uint8_t {
+    None, TH, SH, SS, Paragraph, TP, IP, TQ, HP, RS, RE, Font, EX, EE, Link, EndLink, SY, OP,
+    YS, MR, PD, DT, System, Silent,
+};
+
+constexpr Named<ManMacro> man_macros[] = {
+    {"AT", ManMacro::System}, {"B", ManMacro::Font},       {"BI", ManMacro::Font},
+    {"BR", ManMacro::Font},   {"BT", ManMacro::Silent},    {"DT", ManMacro::DT},
+    {"EE", ManMacro::EE},     {"EX", ManMacro::EX},        {"HP", ManMacro::HP},
+    {"I", ManMacro::Font},    {"IB", ManMacro::Font},      {"IP", ManMacro::IP},
+    {"IR", ManMacro::Font},   {"IX", ManMacro::Silent},    {"LINKSTYLE", ManMacro::Silent},
+    {"LP", ManMacro::Paragraph}, {"ME", ManMacro::EndLink}, {"MR", ManMacro::MR},
+    {"MT", ManMacro::Link},   {"OP", ManMacro::OP},        {"P", ManMacro::Paragraph},
+    {"PD", ManMacro::PD},     {"PP", ManMacro::Paragraph}, {"PT", ManMacro::Silent},
+    {"RB", ManMacro::Font},   {"RE", ManMacro::RE},        {"RI", ManMacro::Font},
+    {"RS", ManMacro::RS},     {"SB", ManMacro::Font},      {"SH", ManMacro::SH},
+    {"SM", ManMacro::Font},   {"SS", ManMacro::SS},        {"SY", ManMacro::SY},
+    {"TH", ManMacro::TH},     {"TP", ManMacro::TP},        {"TQ", ManMacro::TQ},
+    {"UC", ManMacro::System}, {"UE", ManMacro::EndLink},   {"UR", ManMacro::Link},
+    {"YS", ManMacro::YS},
+};
+static_assert(sorted_by_name(man_macros));
+
 bool ManMacros::call(const roff::Line& line) {
     const std::string& n = line.name;
-    if (n == "TH") { title(line); return true; }
-    if (n == "SH") { heading(line, 1); return true; }
-    if (n == "SS") { heading(line, 2); return true; }
-    if (n == "PP" || n == "LP" || n == "P") { paragraph_break(); return true; }
-    if (n == "TP") { item(line, false); return true; }
-    if (n == "IP") { item(line, true); return true; }
-    if (n == "TQ") { extra_tag(); return true; }
-    if (n == "HP") {
+    switch (find_name(man_macros, n, ManMacro::None)) {
+    case ManMacro::None: return false;
+    case ManMacro::TH: title(line); return true;
+    case ManMacro::SH: heading(line, 1); return true;
+    case ManMacro::SS: heading(line, 2); return true;
+    case ManMacro::Paragraph: paragraph_break(); return true;
+    case ManMacro::TP: item(line, false); return true;
+    case ManMacro::IP: item(line, true); return true;
+    case ManMacro::TQ: extra_tag(); return true;
+    case ManMacro::HP: {
         paragraph_break();
         std::int32_t width = indent_argument(line, 0);
         if (width >= 0) indent_ = width;
         f_.paragraph(tree::HANGING)->value2 = indent_;
         return true;
     }
-    if (n == "RS") { relative_indent(line); return true; }
-    if (n == "RE") { end_relative_indent(line); return true; }
-    if (n == "B" || n == "I" || n == "SM" || n == "SB" || n == "BI" || n == "BR" ||
-        n == "IB" || n == "IR" || n == "RB" || n == "RI") {
-        font_macro(line);
-        return true;
-    }
-    if (n == "EX") {
+    case ManMacro::RS: relative_indent(line); return true;
+    case ManMacro::RE: end_relative_indent(line); return true;
+    case ManMacro::Font: font_macro(line); return true;
+    case ManMacro::EX:
         end_pending();
         f_.set_fill(false);
         return true;
-    }
-    if (n == "EE") {
-        f_.set_fill(true);
-        return true;
-    }
-    if (n == "UR" || n == "MT") { link(line); return true; }
-    if (n == "UE" || n == "ME") { end_link(line); return true; }
-    if (n == "SY") { synopsis(line); return true; }
-    if (n == "OP") {
+    case ManMacro::EE: f_.set_fill(true); return true;
+    case ManMacro::Link: link(line); return true;
+    case ManMacro::EndLink: end_link(line); return true;
+    case ManMacro::SY: synopsis(line); return true;
+    case ManMacro::OP:
         f_.input_line([&] {
             f_.add_text("[", line.pos);
             if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "B");
@@ -389,9 +409,8 @@ bool ManMacros::call(const roff::Line& line) {
             f_.add_text("]", line.pos);
         });
         return true;
-    }
-    if (n == "YS") { paragraph_break(); return true; }
-    if (n == "MR") {
+    case ManMacro::YS: paragraph_break(); return true;
+    case ManMacro::MR:
         f_.input_line([&] {
             if (!line.args.empty()) f_.add_text_in(line.args[0], line.pos, "I");
             if (line.args.size() > 1) f_.add_text("(" + line.args[1] + ")", line.pos);
@@ -399,16 +418,15 @@ bool ManMacros::call(const roff::Line& line) {
         });
         line_done();
         return true;
-    }
-    if (n == "PD") {
+    case ManMacro::PD: {
         std::int64_t v = 1;
         if (!line.args.empty() && !f_.reader.evaluate(line.args[0], 'v', v)) v = 1;
         f_.set_compact(v <= 0);
         return true;
     }
-    if (n == "DT") { f_.reset_tabs(); return true; }
-    if (n == "UC" || n == "AT") {
-        // Old footers naming the system the page came with.
+    case ManMacro::DT: f_.reset_tabs(); return true;
+    case ManMacro::System: {
+        // Old footers naming the system the page came with (.UC, .AT).
         static constexpr std::array<const char*, 5> bsd = {
             "3rd Berkeley Distribution", "4th Berkeley Distribution",
             "4.2 Berkeley Distribution", "4.3 Berkeley Distribution", "4.4 Berkeley Distribution"};
@@ -424,7 +442,8 @@ bool ManMacros::call(const roff::Line& line) {
         return true;
     }
     // Index entries, page-decoration hooks and link styles show nothing.
-    if (n == "IX" || n == "PT" || n == "BT" || n == "LINKSTYLE") return true;
+    case ManMacro::Silent: return true;
+    }
     return false;
 }
 

@@ -10,6 +10,7 @@
 
 #include "groff/format/ms_strings.h"
 #include "groff/format/packages.h"
+#include "groff/name_table.h"
 
 namespace kwilt::groff::format {
 
@@ -767,6 +768,11 @@ void MsMacros::update_heads() {
     const char* names[] = {"LH", "CH", "RH", "LF", "CF", "RF"};
     for (std::size_t k = 0; k < 6; ++k) strings[k] = f_.reader.string_value(names[k]);
     if (date_in_feet_ && strings[4].empty()) strings[4] = date_;
+    // This runs at every paragraph; most papers set no page titles, and the
+    // strings alone then tell, without copies, that nothing changed.
+    bool titled = std::any_of(titles_.begin(), titles_.end(),
+                              [](const auto& t) { return t.has_value(); });
+    if (!titled && strings == odd_written_ && strings == even_written_) return;
     Heads odd = strings, even = strings;
     for (std::size_t k = 0; k < 4; ++k) {
         if (!titles_[k]) continue;
@@ -816,48 +822,83 @@ void MsMacros::finish() {
     f_.close_to(1);
 }
 
+// The macros of the package, names sharing a handler where they differ
+// only in an argument; sorted by name for the binary search. Silent ones
+// show nothing: index entries, the signature, references (their text
+// stays, as without refer) and the settings only groff's page layout reads;
+// memorandum ones keep their arguments as a comment.
+enum class MsMacro : std::uint8_t {
+    None, PP, LP, QP, XP, NH, SH, IP, RS, RE, Cover, AE, RP, Date, Font, UL, BX, UX, LG, SM, NL,
+    Display, DE, QS, QE, B1, B2, FS, FE, Columns, ContentsEntry, XE, Contents, PageTitle, TA, AM,
+    br, Keep, Silent, Memo,
+};
+
+constexpr Named<MsMacro> ms_macros[] = {
+    {"1C", MsMacro::Columns},        {"2C", MsMacro::Columns},        {"AB", MsMacro::Cover},
+    {"AE", MsMacro::AE},             {"AI", MsMacro::Cover},          {"AM", MsMacro::AM},
+    {"AU", MsMacro::Cover},          {"B", MsMacro::Font},            {"B1", MsMacro::B1},
+    {"B2", MsMacro::B2},             {"BD", MsMacro::Display},        {"BI", MsMacro::Font},
+    {"BX", MsMacro::BX},             {"CD", MsMacro::Display},        {"CS", MsMacro::Memo},
+    {"CW", MsMacro::Font},           {"DA", MsMacro::Date},           {"DE", MsMacro::DE},
+    {"DS", MsMacro::Display},        {"EF", MsMacro::PageTitle},      {"EG", MsMacro::Memo},
+    {"EH", MsMacro::PageTitle},      {"FE", MsMacro::FE},             {"FS", MsMacro::FS},
+    {"I", MsMacro::Font},            {"ID", MsMacro::Display},        {"IM", MsMacro::Memo},
+    {"IP", MsMacro::IP},             {"IX", MsMacro::Silent},         {"KE", MsMacro::Keep},
+    {"KF", MsMacro::Keep},           {"KS", MsMacro::Keep},           {"LD", MsMacro::Display},
+    {"LG", MsMacro::LG},             {"LP", MsMacro::LP},             {"MC", MsMacro::Columns},
+    {"MF", MsMacro::Memo},           {"MH", MsMacro::Memo},           {"MR", MsMacro::Memo},
+    {"ND", MsMacro::Date},           {"NH", MsMacro::NH},             {"NL", MsMacro::NL},
+    {"OF", MsMacro::PageTitle},      {"OH", MsMacro::PageTitle},      {"OK", MsMacro::Memo},
+    {"P1", MsMacro::Silent},         {"P2", MsMacro::Silent},         {"PP", MsMacro::PP},
+    {"PX", MsMacro::Contents},       {"QE", MsMacro::QE},             {"QP", MsMacro::QP},
+    {"QS", MsMacro::QS},             {"R", MsMacro::Font},            {"RD", MsMacro::Display},
+    {"RE", MsMacro::RE},             {"RP", MsMacro::RP},             {"RS", MsMacro::RS},
+    {"SG", MsMacro::Silent},         {"SH", MsMacro::SH},             {"SM", MsMacro::SM},
+    {"TA", MsMacro::TA},             {"TC", MsMacro::Contents},       {"TL", MsMacro::Cover},
+    {"TM", MsMacro::Memo},           {"UL", MsMacro::UL},             {"UX", MsMacro::UX},
+    {"XA", MsMacro::ContentsEntry},  {"XE", MsMacro::XE},             {"XP", MsMacro::XP},
+    {"XS", MsMacro::ContentsEntry},  {"[", MsMacro::Silent},          {"]", MsMacro::Silent},
+    {"br", MsMacro::br},
+};
+static_assert(sorted_by_name(ms_macros));
+
 bool MsMacros::call(const roff::Line& line) {
     const std::string& n = line.name;
-    if (n == "PP") { paragraph(tree::INDENTED); return true; }
-    if (n == "LP") { paragraph(tree::PLAIN); return true; }
-    if (n == "QP") { paragraph(tree::QUOTED); return true; }
-    if (n == "XP") { paragraph(tree::HANGING); return true; }
-    if (n == "NH") { heading(line, true); return true; }
-    if (n == "SH") { heading(line, false); return true; }
-    if (n == "IP") { list_item(line); return true; }
-    if (n == "RS") { indent(); return true; }
-    if (n == "RE") { unindent(); return true; }
-    if (n == "TL" || n == "AU" || n == "AI" || n == "AB") { cover_part(line); return true; }
-    if (n == "AE") {
-        close_base(BaseKind::Abstract);
-        return true;
-    }
-    if (n == "RP") {
+    switch (find_name(ms_macros, n, MsMacro::None)) {
+    // Anything else is the shared layout requests' or, unknown, reported
+    // with its words kept.
+    case MsMacro::None: return false;
+    case MsMacro::PP: paragraph(tree::INDENTED); return true;
+    case MsMacro::LP: paragraph(tree::PLAIN); return true;
+    case MsMacro::QP: paragraph(tree::QUOTED); return true;
+    case MsMacro::XP: paragraph(tree::HANGING); return true;
+    case MsMacro::NH: heading(line, true); return true;
+    case MsMacro::SH: heading(line, false); return true;
+    case MsMacro::IP: list_item(line); return true;
+    case MsMacro::RS: indent(); return true;
+    case MsMacro::RE: unindent(); return true;
+    case MsMacro::Cover: cover_part(line); return true;
+    case MsMacro::AE: close_base(BaseKind::Abstract); return true;
+    case MsMacro::RP:
         report_ = true;
         report_repeats_ = line.args.empty() || line.args[0] != "no";
         return true;
-    }
-    if (n == "DA" || n == "ND") {
+    case MsMacro::Date:
         date_ = line.args.empty() ? ms::today() : join(line.args);
         date_in_feet_ = n == "DA";
         return true;
-    }
-    if (n == "B" || n == "I" || n == "R" || n == "BI" || n == "CW") { font_macro(line); return true; }
-    if (n == "UL") { decorated(line, true, false); return true; }
-    if (n == "BX") { decorated(line, false, true); return true; }
-    if (n == "UX") { unix_name(line); return true; }
-    if (n == "LG") { size_change("+2"); return true; }
-    if (n == "SM") { size_change("-2"); return true; }
-    if (n == "NL") {
+    case MsMacro::Font: font_macro(line); return true;
+    case MsMacro::UL: decorated(line, true, false); return true;
+    case MsMacro::BX: decorated(line, false, true); return true;
+    case MsMacro::UX: unix_name(line); return true;
+    case MsMacro::LG: size_change("+2"); return true;
+    case MsMacro::SM: size_change("-2"); return true;
+    case MsMacro::NL:
         f_.set_size_change(0);  // the body's size, whatever PS holds
         return true;
-    }
-    if (n == "DS" || n == "ID" || n == "LD" || n == "CD" || n == "BD" || n == "RD") {
-        display(line);
-        return true;
-    }
-    if (n == "DE") { end_display(); return true; }
-    if (n == "QS") {
+    case MsMacro::Display: display(line); return true;
+    case MsMacro::DE: end_display(); return true;
+    case MsMacro::QS:
         end_cover();
         end_heading();
         f_.set_inline_target(nullptr);
@@ -868,68 +909,57 @@ bool MsMacros::call(const roff::Line& line) {
         f_.set_fill(true);
         f_.paragraph(tree::PLAIN);
         return true;
-    }
-    if (n == "QE") { close_base(BaseKind::Quote); return true; }
-    if (n == "B1") {
+    case MsMacro::QE: close_base(BaseKind::Quote); return true;
+    case MsMacro::B1:
         end_heading();
         f_.set_inline_target(nullptr);
         forget_closed();
         open_base(Kind::Display, tree::DISPLAY_BOX, BaseKind::Box);
         return true;
-    }
-    if (n == "B2") { close_base(BaseKind::Box); return true; }
-    if (n == "FS") { begin_note(line); return true; }
-    if (n == "FE") { end_note(); return true; }
-    if (n == "1C" || n == "2C" || n == "MC") { columns(line); return true; }
-    if (n == "XS" || n == "XA") { contents_entry(line); return true; }
-    if (n == "XE") { end_contents_entry(); return true; }
-    if (n == "PX" || n == "TC") { print_contents(line, n == "TC"); return true; }
-    if (n == "OH" || n == "OF" || n == "EH" || n == "EF") { page_title(line); return true; }
-    if (n == "TA") {
+    case MsMacro::B2: close_base(BaseKind::Box); return true;
+    case MsMacro::FS: begin_note(line); return true;
+    case MsMacro::FE: end_note(); return true;
+    case MsMacro::Columns: columns(line); return true;
+    case MsMacro::ContentsEntry: contents_entry(line); return true;
+    case MsMacro::XE: end_contents_entry(); return true;
+    case MsMacro::Contents: print_contents(line, n == "TC"); return true;
+    case MsMacro::PageTitle: page_title(line); return true;
+    case MsMacro::TA: {
         roff::Line ta = line;
         ta.name = "ta";
         f_.layout_request(ta);
         return true;
     }
-    if (n == "AM") {
+    case MsMacro::AM:
         ms::define_more_accents(f_.reader);
         accents_after_ = true;
         return true;
-    }
-    if (n == "br" && f_.inline_target() && f_.filling()) {
-        // A break in a title or heading breaks its line.
+    case MsMacro::br: {
+        // A break in a title or heading breaks its line; elsewhere .br is
+        // the shared layout request's.
+        if (!f_.inline_target() || !f_.filling()) return false;
         Node* t = f_.inline_target();
         if (!t->children.empty() && t->last()->kind != Kind::LineBreak) t->add(Kind::LineBreak);
         return true;
     }
-    if (n == "KS" || n == "KE" || n == "KF") {
+    case MsMacro::Keep:
         // A keep breaks the line where it starts and ends; LaTeX finds the
         // page breaks itself.
         if (!f_.inline_target() && f_.in_paragraph() && !f_.paragraph()->children.empty())
             f_.end_paragraph();
         return true;
-    }
-    // The cover-sheet macros of the Bell Labs memoranda print nothing in
-    // the paper itself (their keyword lines after .OK do); what they are
-    // given stays in the LaTeX as a comment.
-    static const char* const memo[] = {"TM", "IM", "MR", "MF", "EG", "CS", "OK", "MH"};
-    for (const char* m : memo)
-        if (n == m) {
-            if (!line.args.empty()) {
-                Node* c = f_.add_block(Kind::Comment, static_cast<std::int32_t>(line.pos.line));
-                c->text = "." + n;
-                for (const std::string& a : line.args) c->text += " " + a;
-            }
-            return true;
+    case MsMacro::Silent: return true;
+    case MsMacro::Memo:
+        // The cover-sheet macros of the Bell Labs memoranda print nothing
+        // in the paper itself (the keyword lines after .OK do); what they
+        // are given stays in the LaTeX as a comment.
+        if (!line.args.empty()) {
+            Node* c = f_.add_block(Kind::Comment, static_cast<std::int32_t>(line.pos.line));
+            c->text = "." + n;
+            for (const std::string& a : line.args) c->text += " " + a;
         }
-    // Nothing to show: index entries, the signature, references (their
-    // text stays, as without refer) and the settings that only groff's page
-    // layout reads.
-    static const char* const silent[] = {"IX", "SG", "[", "]", "P1", "P2"};
-    for (const char* s : silent)
-        if (n == s) return true;
-    // Anything else is the shared layout requests' or, unknown, reported
-    // with its words kept.
+        return true;
+    }
     return false;
 }
 

@@ -349,9 +349,17 @@ namespace {
 
 // Letters, digits and blanks stand for themselves, unless a letter has a
 // combining mark after it.
-bool plain_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
-}
+constexpr std::array<bool, 256> plain_bytes = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                         (c >= '0' && c <= '9') || c == ' ';
+    return t;
+}();
+
+bool plain_char(char c) { return plain_bytes[static_cast<unsigned char>(c)]; }
+
+bool combining_lead_byte(char c) { return c == '\xCC' || c == '\xCD'; }
 
 }  // namespace
 
@@ -360,9 +368,9 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
     for (std::size_t i = 0; i < s.size();) {
         // Most text is a run of plain characters, copied in one piece.
         std::size_t end = i;
-        while (end < s.size() && plain_char(s[end]) &&
-               !(end + 1 < s.size() && (s[end + 1] == '\xCC' || s[end + 1] == '\xCD')))
-            ++end;
+        while (end < s.size() && plain_char(s[end])) ++end;
+        // A letter followed by a combining mark is left for the accent below.
+        if (end > i && end < s.size() && combining_lead_byte(s[end])) --end;
         if (end > i) {
             out.append(s, i, end - i);
             std::size_t space = s.substr(i, end - i).rfind(' ');

@@ -493,10 +493,18 @@ bool glyph_known(const Reader::State& st, std::string_view name) {
 }
 
 std::vector<Token> make_tokens(Reader::State& st, std::string_view text) {
+    std::vector<Token> out;
+    make_tokens(st, text, out);
+    return out;
+}
+
+void make_tokens(Reader::State& st, std::string_view text, std::vector<Token>& out) {
     Tokenizer t(st);
+    t.out = std::move(out);
+    t.out.clear();
     t.out.reserve(4);
     t.run(text);
-    return std::move(t.out);
+    out = std::move(t.out);
 }
 
 }  // namespace kwilt::groff::roff

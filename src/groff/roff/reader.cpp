@@ -393,11 +393,16 @@ bool Reader::next(Line& out) {
 }
 
 std::vector<Token> Reader::tokens(std::string_view text, Position at) {
+    std::vector<Token> t;
+    tokens(text, at, t);
+    return t;
+}
+
+void Reader::tokens(std::string_view text, Position at, std::vector<Token>& out) {
     Position saved = st_->pos;
     st_->pos = at;
-    std::vector<Token> t = make_tokens(*st_, text);
+    make_tokens(*st_, text, out);
     st_->pos = saved;
-    return t;
 }
 
 std::string Reader::interpolate(std::string_view text, Position at) {

@@ -100,6 +100,9 @@ public:
     // The escapes of a line's text (or an argument) as tokens, in the current
     // escape character, translations and eqn delimiters.
     std::vector<Token> tokens(std::string_view text, Position at);
+    // The same into out, which is cleared first: a caller keeps its room
+    // from one text to the next.
+    void tokens(std::string_view text, Position at, std::vector<Token>& out);
 
     // Text that a preprocessor cut out and hands on (a table cell) with its
     // strings, registers and arguments interpolated, as on an input line.

@@ -141,6 +141,8 @@ std::size_t read_delimited(std::string_view text, std::size_t at, char escape, s
 // no size.
 std::size_t read_size(std::string_view text, std::size_t at, char escape, std::string& size);
 std::vector<Token> make_tokens(Reader::State& st, std::string_view text);
+// The same into out, cleared first (its room is kept).
+void make_tokens(Reader::State& st, std::string_view text, std::vector<Token>& out);
 // True when a glyph of this name exists (.if c): defined by .char, named by
 // groff, a Unicode or composite name, or one character.
 bool glyph_known(const Reader::State& st, std::string_view name);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace kwilt::groff::tree {
 
@@ -211,12 +212,111 @@ void repair_node(Node& n) {
 
 }  // namespace
 
-Node* Node::add(Kind k) {
-    children.push_back(std::make_unique<Node>(k));
-    return children.back().get();
+namespace {
+// Most nodes that have children have a few: a list starts with all the room
+// its pool block holds, sparing the reallocations of growing it one by one.
+constexpr std::size_t FIRST_CHILDREN = Children::allocator_type::pooled();
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KWILT_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KWILT_NODE_POOL 0
+#endif
+#endif
+#ifndef KWILT_NODE_POOL
+#define KWILT_NODE_POOL 1
+#endif
+
+#if KWILT_NODE_POOL
+// Node-sized blocks taken from the heap a slab at a time: making or
+// dropping a node is then a pointer swap instead of a call to the
+// allocator. Blocks are handed out in address order, then from a free list
+// of those given back; once every block is back (a document's tree is
+// gone), address order starts again, so that the next tree lies in memory
+// as it is built and walked. Slabs are kept for the life of the thread and
+// never given back, so a node freed late (at exit) still finds its pool.
+// Under AddressSanitizer nodes come from the heap one by one, so that a node
+// used after it was freed is still caught.
+class NodePool {
+public:
+    void* take() {
+        ++live_;
+        if (free_) {
+            Block* b = free_;
+            free_ = b->next;
+            return b;
+        }
+        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique<Block[]>(SLAB_NODES));
+        Block* b = &slabs_[next_slab_][next_block_];
+        if (++next_block_ == SLAB_NODES) {
+            ++next_slab_;
+            next_block_ = 0;
+        }
+        return b;
+    }
+    void give(void* p) {
+        if (--live_ == 0) {
+            free_ = nullptr;
+            next_slab_ = next_block_ = 0;
+            return;
+        }
+        auto* b = static_cast<Block*>(p);
+        b->next = free_;
+        free_ = b;
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(Node) std::byte bytes[sizeof(Node)];
+    };
+    static constexpr std::size_t SLAB_NODES = 256;
+
+    Block* free_ = nullptr;
+    std::vector<std::unique_ptr<Block[]>> slabs_;
+    std::size_t next_slab_ = 0, next_block_ = 0;  // the next block never handed out
+    std::size_t live_ = 0;                        // blocks handed out and not given back
+};
+
+NodePool& node_pool() {
+    // Never destroyed: trees held in static objects may be freed after
+    // thread-local objects are gone.
+    thread_local NodePool* pool = new NodePool;
+    return *pool;
+}
+#endif
+}  // namespace
+
+void* take_node_block() {
+#if KWILT_NODE_POOL
+    return node_pool().take();
+#else
+    return ::operator new(sizeof(Node));
+#endif
 }
 
+void give_node_block(void* block) {
+#if KWILT_NODE_POOL
+    node_pool().give(block);
+#else
+    ::operator delete(block);
+#endif
+}
+
+void* Node::operator new(std::size_t size) {
+    return size == sizeof(Node) ? take_node_block() : ::operator new(size);
+}
+
+void Node::operator delete(void* p, std::size_t size) {
+    if (size == sizeof(Node)) give_node_block(p);
+    else ::operator delete(p);
+}
+
+Node* Node::add(Kind k) { return add(std::make_unique<Node>(k)); }
+
 Node* Node::add(std::unique_ptr<Node> child) {
+    if (children.capacity() == 0) children.reserve(FIRST_CHILDREN);
     children.push_back(std::move(child));
     return children.back().get();
 }

@@ -213,6 +213,37 @@ struct Style {
     bool operator==(const Style&) const = default;
 };
 
+struct Node;
+
+// Blocks the size of a node, from the pool that nodes come from (node.cpp).
+void* take_node_block();
+void give_node_block(void* block);
+
+// The allocator of a node's list of children: a short list (up to a node's
+// size in pointers, most lists) lives in a block of the node pool, a longer
+// one on the heap.
+template <class T>
+struct ChildAllocator {
+    using value_type = T;
+    // How many children a node's block holds (T is a pointer to a node).
+    static constexpr std::size_t pooled() { return sizeof(typename T::element_type) / sizeof(T); }
+    ChildAllocator() = default;
+    template <class U>
+    ChildAllocator(const ChildAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n <= pooled()) return static_cast<T*>(take_node_block());
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) {
+        if (n <= pooled()) give_node_block(p);
+        else ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const ChildAllocator<U>&) const { return true; }
+};
+
+using Children = std::vector<std::unique_ptr<Node>, ChildAllocator<std::unique_ptr<Node>>>;
+
 struct Node {
     Kind kind;
     Style style{};
@@ -222,10 +253,14 @@ struct Node {
     bool compact = false;    // a block with no space before it (.PD 0)
     std::string text;
     std::string text2;
-    std::vector<std::unique_ptr<Node>> children;
+    Children children;
 
     explicit Node(Kind k) : kind(k) {}
     Node* add(Kind k);  // appends a new child and returns it
+    // Nodes come from a pool of node-sized blocks (node.cpp): a document
+    // makes and drops them by the hundred thousand.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
     Node* add(std::unique_ptr<Node> child);
     Node* last() const { return children.empty() ? nullptr : children.back().get(); }
 };
