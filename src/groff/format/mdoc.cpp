@@ -222,7 +222,8 @@ private:
     std::vector<DisplayLevel> displays_;
     Reference reference_;
     bool in_reference_ = false;
-    int fo_args_ = -1;                 // after .Fo: the arguments set so far
+    int fo_args_ = -1;
+    bool after_macro_line_ = false;    // the last line set was a macro's, not text                 // after .Fo: the arguments set so far
 };
 
 std::int32_t MdocMacros::ens_of(std::string_view width) {
@@ -430,13 +431,16 @@ void MdocMacros::in_line(const roff::Line& line) {
     const std::string& n = line.name;
     bool joins = n == "Ns" || n == "Ap" || n == "Ac" || n == "Bc" || n == "Brc" || n == "Dc" ||
                  n == "Ec" || n == "Oc" || n == "Pc" || n == "Qc" || n == "Sc" || n == "Xc";
-    if (joins) f_.join_next();
+    // With spacing off, macro lines follow each other without a space, but
+    // not a text line.
+    if (joins || (!spacing_ && after_macro_line_)) f_.join_next();
     f_.input_line([&] {
         nospace_ = true;  // the line's first word: input_line spaced it already
         run(n, line.args, 0, line.args.size(), 0);
     });
-    if (nospace_ || !spacing_) f_.join_next();
+    if (nospace_) f_.join_next();
     nospace_ = false;
+    after_macro_line_ = true;
 }
 
 void MdocMacros::end_head() {
@@ -746,6 +750,7 @@ void MdocMacros::end_reference() {
 
 void MdocMacros::text_line(const roff::Line& line) {
     at_ = line.pos;
+    after_macro_line_ = false;
     if (!lists_.empty() && lists_.back().type == ListType::Column && lists_.back().row &&
         line.text.find('\t') != std::string::npos) {
         roff::Line cells = line;
@@ -777,6 +782,12 @@ bool MdocMacros::call(const roff::Line& line) {
     if (n == "Ed") { end_display(); return true; }
     if (n == "D1" || n == "Dl") { one_line_display(line, n == "Dl"); return true; }
     if (n == "Bk" || n == "Ek" || n == "Bf" || n == "Ef" || n == "Db" || n == "Tg") return true;
+    if (n == "Sm" && line.args.size() <= 1) {
+        // Sets nothing itself: the line before and the line after meet as
+        // they would without it.
+        spacing_ = line.args.empty() ? !spacing_ : line.args[0] != "off";
+        return true;
+    }
     if (n == "Rs") { reference_ = {}; in_reference_ = true; return true; }
     if (n == "Re") { end_reference(); return true; }
     if (n.size() == 2 && n[0] == '%') { reference_part(line); return true; }
