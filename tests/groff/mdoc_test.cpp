@@ -36,7 +36,7 @@ TEST(MdocMacros, PrologueFillsTheHeadsAndFeetInEitherPackage) {
          "TOOL", "1", "May 1, 2020", "BSD", "BSD General Commands Manual"},
         {".Dd March 3, 2021\n.Dt x 8 \"Local Manual\"\n.Os Debian", format::Package::Ms,
          "x", "8", "March 3, 2021", "Debian", "Local Manual"},
-        {".Dd\n.Dt y 3 amd64\n.Os", format::Package::Man,
+        {".Dd $Mdocdate$\n.Dt y 3 amd64\n.Os", format::Package::Man,
          "y", "3", "", "BSD", "BSD Library Functions Manual"},
     };
     for (const PrologueCase& c : cases) {
@@ -63,7 +63,7 @@ TEST(MdocMacros, NameIsRememberedAndDescribed) {
         {"synopsis lines, one a command", ".Nm tool\n.Sh SYNOPSIS\n.Nm\n.Op Fl v\n.Nm other\n.Ar\n",
          "  Paragraph\n    Text B \"tool\"\n  Heading 1\n    Text \"SYNOPSIS\"\n"
          "  Paragraph 5 \"tool\"\n    Text \"[\"\n    Text B \"-v\"\n    Text \"]\"\n"
-         "  Paragraph 5 \"other\"\n    Text I \"file\u00a0.\u2009.\u2009.\"\n"},
+         "  Paragraph 5 compact \"other\"\n    Text I \"file\u00a0.\u2009.\u2009.\"\n"},
     });
 }
 

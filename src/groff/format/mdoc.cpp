@@ -138,6 +138,7 @@ std::string mdoc_manual(const std::string& section) {
 // "$Mdocdate: March 3 2020 $" as "March 3, 2020".
 std::string mdoc_date(std::string date) {
     constexpr std::string_view tag = "$Mdocdate:";
+    if (date == "$Mdocdate$") return "";  // never filled in
     if (date.compare(0, tag.size(), tag) == 0) {
         date.erase(0, tag.size());
         while (!date.empty() && (date.back() == '$' || date.back() == ' ')) date.pop_back();
@@ -507,8 +508,13 @@ void MdocMacros::paragraph_break() {
 }
 
 void MdocMacros::synopsis_line() {
+    // The commands of one synopsis follow each other without a space.
+    Node* last = f_.container()->last();
+    bool follows = last && last->kind == Kind::Paragraph && last->value == tree::SYNOPSIS;
     f_.end_paragraph();
+    if (follows) f_.set_compact(true);
     Node* p = f_.paragraph(tree::SYNOPSIS);
+    if (follows) f_.set_compact(false);
     p->text = name_;
 }
 
