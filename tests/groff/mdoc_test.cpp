@@ -128,6 +128,9 @@ TEST(MdocMacros, Displays) {
         {"literal, indented, lines kept", ".Bd -literal -offset indent\na  b\nc\n.Ed\nfilled\nagain\n",
          "  Display 1 /6\n    LineBlock 1\n      Text \"a  b\"\n      LineBreak\n      Text \"c\"\n"
          "      LineBreak\n  Paragraph\n    Text \"filled again\"\n"},
+        {"a display left open ends with its list", ".Bl -tag\n.It x\n.Bd -literal\nkept\n.El\nfilled\nagain\n",
+         "  List\n    Item\n      Tag\n        Text \"x\"\n      Display\n        LineBlock 1\n"
+         "          Text \"kept\"\n          LineBreak\n  Paragraph\n    Text \"filled again\"\n"},
         {"unfilled in the text font", ".Bd -unfilled\na\n.Ed\n",
          "  Display\n    LineBlock\n      Text \"a\"\n      LineBreak\n"},
         {"one-line displays", ".D1 Fl x\n.Dl cmd arg\n",
@@ -141,6 +144,16 @@ TEST(MdocMacros, ReferencesAndStandardSentences) {
         {"a reference", ".Rs\n.%A A. One\n.%A B. Two\n.%T Title\n.%J Journal\n.%D 1990\n.Re\n",
          "  Paragraph\n    Text \"A. One and B. Two, \u201cTitle\u201d, \"\n"
          "    Text I \"Journal,\"\n    Text \" 1990.\"\n"},
+        {"authors each on a line in AUTHORS, unless -nosplit",
+         ".Sh AUTHORS\n.An A ,\n.An B .\n.Sh HISTORY\n.An -nosplit\n.Sh AUTHORS\n.An C\n.An D\n",
+         "  Heading 1\n    Text \"AUTHORS\"\n  Paragraph\n    Text \"A,\"\n    LineBreak\n    Text \"B.\"\n"
+         "  Heading 1\n    Text \"HISTORY\"\n  Heading 1\n    Text \"AUTHORS\"\n"
+         "  Paragraph\n    Text \"C D\"\n"},
+        {"a function's arguments from .Fo to .Fc",
+         ".Sh SYNOPSIS\n.Ft int\n.Fo f\n.Fa \"int a\"\n.Fa b\n.Fc\n",
+         "  Heading 1\n    Text \"SYNOPSIS\"\n  Paragraph\n    Text I \"int\"\n    LineBreak\n"
+         "    Text B \"f\"\n    Text \"(\"\n    Text I \"int a\"\n    Text \", \"\n    Text I \"b\"\n"
+         "    Text \");\"\n"},
         {".Ex -std names the page's command", ".Nm tool\n.Ex -std\n",
          "  Paragraph\n    Text B \"tool\"\n    Text \" The \"\n    Text B \"tool\"\n"
          "    Text \" utility exits\u00a00 on success, and\u00a0>0 if an error occurs.\"\n"},

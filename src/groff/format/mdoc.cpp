@@ -215,6 +215,9 @@ private:
     Position at_;
     std::string name_;                 // the first .Nm's argument
     bool in_synopsis_ = false;
+    bool in_authors_ = false;
+    bool split_authors_ = true;        // .An -split, the default in AUTHORS
+    int authors_seen_ = 0;             // .An lines in this AUTHORS section
     bool nospace_ = false;             // the next word follows without a space
     bool spacing_ = true;              // .Sm on
     bool head_open_ = false;           // an .It head goes on (.Xo) until .Xc
@@ -491,6 +494,8 @@ void MdocMacros::section(const roff::Line& line, int level) {
         std::string title;
         for (const std::string& a : line.args) title += (title.empty() ? "" : " ") + a;
         in_synopsis_ = title == "SYNOPSIS";
+        in_authors_ = title == "AUTHORS";
+        authors_seen_ = 0;
     }
     f_.set_inline_target(h);
     nospace_ = true;
@@ -634,6 +639,11 @@ void MdocMacros::end_list() {
         Node* table = f_.container_at(level.list);
         for (auto& row : table->children)
             while (static_cast<std::int32_t>(row->children.size()) < table->value) row->add(Kind::Cell)->value = 1;
+    }
+    // Displays left open inside end with the list.
+    while (!displays_.empty() && displays_.back().outer > level.outer) {
+        f_.set_fill(displays_.back().filled);
+        displays_.pop_back();
     }
     f_.close_to(level.outer);
     f_.set_compact(!lists_.empty() && lists_.back().compact);
@@ -850,6 +860,7 @@ bool MdocMacros::call(const roff::Line& line) {
         f_.input_line([&] {
             nospace_ = true;
             if (!line.args.empty()) emit(line.args[0], "B");
+            nospace_ = true;
             emit("(", "R", Delim::Open);
         });
         nospace_ = true;
@@ -879,6 +890,18 @@ bool MdocMacros::call(const roff::Line& line) {
         });
         ++fo_args_;
         nospace_ = false;
+        return true;
+    }
+    if (n == "An") {
+        // In AUTHORS each author after the first begins a line, unless the
+        // page asked for them to run on.
+        if (line.args.size() == 1 && (line.args[0] == "-split" || line.args[0] == "-nosplit")) {
+            split_authors_ = line.args[0] == "-split";
+            return true;
+        }
+        if (in_authors_ && split_authors_ && authors_seen_++ > 0)
+            f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+        in_line(line);
         return true;
     }
     if (n == "Ex" || n == "Rv") {
