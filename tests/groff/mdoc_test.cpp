@@ -118,6 +118,9 @@ TEST(MdocMacros, Lists) {
          "  Table 3\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1\n        Text B \"b\"\n"
          "      Cell 1\n    Row\n      Cell 1\n        Text \"c\"\n      Cell 1\n        Text \"d\"\n"
          "      Cell 1\n"},
+        {"a block inside a column list ends it", ".Bl -column a\n.It a\n.Pp\n.Bd -literal\nx\n.Ed\n.El\n",
+         "  Table 1\n    Row\n      Cell 1\n        Text \"a\"\n  Display\n    LineBlock 1\n"
+         "      Text \"x\"\n      LineBreak\n"},
         {".It outside a list", ".It x\n", "  Paragraph\n    Text \"x\"\n",
          {"kwilt: in:4: .It outside a list"}},
     });

@@ -195,6 +195,7 @@ private:
     void begin_list(const roff::Line& line);
     void list_item(const roff::Line& line);
     void end_list();
+    void leave_columns();
     void next_cell();
     void begin_display(const roff::Line& line);
     void end_display();
@@ -505,6 +506,7 @@ void MdocMacros::section(const roff::Line& line, int level) {
 }
 
 void MdocMacros::paragraph_break() {
+    if (f_.container()->kind == Kind::Table) return;  // rows only
     end_head();
     f_.end_paragraph();
     f_.set_compact(false);
@@ -523,7 +525,13 @@ void MdocMacros::synopsis_line() {
     p->text = name_;
 }
 
+// A table holds only rows: a block begun inside a column list ends it.
+void MdocMacros::leave_columns() {
+    if (!lists_.empty() && lists_.back().type == ListType::Column) end_list();
+}
+
 void MdocMacros::begin_list(const roff::Line& line) {
+    leave_columns();
     end_head();
     ListLevel level{f_.depth(), 0, ListType::Tag, false};
     std::int32_t width = 0, offset = -1;
@@ -650,6 +658,7 @@ void MdocMacros::end_list() {
 }
 
 void MdocMacros::begin_display(const roff::Line& line) {
+    leave_columns();
     end_head();
     DisplayLevel level{f_.depth(), f_.filling(), false};
     bool fill = true, centered = false;
@@ -696,6 +705,7 @@ void MdocMacros::end_display() {
 }
 
 void MdocMacros::one_line_display(const roff::Line& line, bool literal) {
+    leave_columns();
     end_head();
     std::size_t outer = f_.depth();
     f_.open(Kind::Display, tree::DISPLAY_INDENT)->value2 = 6;
