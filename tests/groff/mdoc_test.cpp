@@ -157,6 +157,9 @@ TEST(MdocMacros, ReferencesAndStandardSentences) {
          "  Heading 1\n    Text \"SYNOPSIS\"\n  Paragraph\n    Text I \"int\"\n    LineBreak\n"
          "    Text B \"f\"\n    Text \"(\"\n    Text I \"int a\"\n    Text \", \"\n    Text I \"b\"\n"
          "    Text \");\"\n"},
+        {"libraries, each on a line", ".Lb libc\n.Lb libfoo\n",
+         "  Paragraph\n    Text \"Standard C Library (libc, -lc)\"\n    LineBreak\n"
+         "    Text \"library \u201clibfoo\u201d\"\n"},
         {".Ex -std names the page's command", ".Nm tool\n.Ex -std\n",
          "  Paragraph\n    Text B \"tool\"\n    Text \" The \"\n    Text B \"tool\"\n"
          "    Text \" utility exits\u00a00 on success, and\u00a0>0 if an error occurs.\"\n"},

@@ -845,7 +845,7 @@ bool MdocMacros::call(const roff::Line& line) {
         in_line(rest);
         return true;
     }
-    if (in_synopsis_ && (n == "Fd" || n == "In" || n == "Ft" || n == "Fn" || n == "Fo" || n == "Vt") &&
+    if (in_synopsis_ && (n == "Fd" || n == "In" || n == "Ft" || n == "Fn" || n == "Fo" || n == "Vt" || n == "Cd") &&
         !f_.inline_target() && lists_.empty()) {
         // Declarations of the synopsis each begin a line.
         bool joined = n == "Fn" || n == "Fo" ? after_type_ : false;
@@ -929,6 +929,28 @@ bool MdocMacros::call(const roff::Line& line) {
             f_.join_next();
             f_.input_line([&] { f_.add_text(";", line.pos); });
         }
+        return true;
+    }
+    if (n == "Lb") {
+        // A library on a line of its own, by its name when it is a known one.
+        std::string lib = line.args.empty() ? "" : line.args[0];
+        std::string text = lib == "libc" ? "Standard C Library (libc, \\-lc)"
+                           : lib == "libm" ? "Math Library (libm, \\-lm)"
+                                           : "library \\(lq" + lib + "\\(rq";
+        f_.input_line([&] { f_.add_text(text, line.pos); });
+        f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+        return true;
+    }
+    if (n == "Cd") {
+        f_.input_line([&] {
+            nospace_ = true;
+            for (const std::string& a : line.args) emit(a, "B");
+        });
+        nospace_ = false;
+        return true;
+    }
+    if (n == "Bt") {
+        f_.input_line([&] { f_.add_text("is currently in beta test.", line.pos); });
         return true;
     }
     if (n == "Ud") {
