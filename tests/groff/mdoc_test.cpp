@@ -76,6 +76,8 @@ TEST(MdocMacros, ArgumentsCallMacrosAndPunctuationSticks) {
          "    Text \").\"\n"},
         {"macros without words set their defaults", ".Fl\n.Ar ,\n",
          "  Paragraph\n    Text B \"-\"\n    Text \" \"\n    Text I \"file\u00a0.\u2009.\u2009.\"\n    Text \",\"\n"},
+        {"a lone dash joins the next macro's words", ".Op Fl Fl long Ar x\n",
+         "  Paragraph\n    Text \"[\"\n    Text B \"--long\"\n    Text \" \"\n    Text I \"x\"\n    Text \"]\"\n"},
         {".Ns .Pf .Ap join words", ".Fl o Ns Ar x\n.Pf $ Ar HOME\n.Nm tool Ap s\n",
          "  Paragraph\n    Text B \"-o\"\n    Text I \"x\"\n    Text \" $\"\n    Text I \"HOME\"\n"
          "    Text \" \"\n    Text B \"tool\"\n    Text \"'s\"\n"},

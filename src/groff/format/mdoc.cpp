@@ -411,7 +411,10 @@ void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, st
     for (std::size_t k = i; k < end;) {
         const std::string& a = args[k];
         if (is_callable(a)) {
+            // A dash alone joins what the next macro sets (.Fl Fl long: --long).
+            bool dash = !any && mode == "Fl";
             defaults();
+            if (dash) nospace_ = true;
             mode = a;
             ++k;
             any = start(mode, k);
