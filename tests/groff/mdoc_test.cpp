@@ -94,6 +94,8 @@ TEST(MdocMacros, ArgumentsCallMacrosAndPunctuationSticks) {
         {".Sm off joins the words of macros, not text lines",
          ".Sm off\n.Ar a No b\n.No c\n.Sm on\n.No d\n.Pp\nx\n.Sm off\n.No a\n.Sm on\ny\n",
          "  Paragraph\n    Text I \"a\"\n    Text \"bc d\"\n  VSpace 10\n  Paragraph\n    Text \"x a y\"\n"},
+        {"the first line after .Sm off keeps its space", ".Fl L\n.Sm off\n.Ar p :\n.Ar h\n.Sm on\n",
+         "  Paragraph\n    Text B \"-L\"\n    Text \" \"\n    Text I \"p\"\n    Text \":\"\n    Text I \"h\"\n"},
         {"systems and standards", ".Bx 4.4 ,\n.Nx\n.St -p1003.1\n",
          "  Paragraph\n    Text \"4.4BSD, NetBSD IEEE Std 1003.1 (\u201cPOSIX.1\u201d)\"\n"},
     });

@@ -228,7 +228,7 @@ private:
     Reference reference_;
     bool in_reference_ = false;
     int fo_args_ = -1;
-    bool after_macro_line_ = false;    // the last line set was a macro's, not text                 // after .Fo: the arguments set so far
+    bool unspaced_line_ = false;       // the last line was a macro's set with spacing off                 // after .Fo: the arguments set so far
 };
 
 std::int32_t MdocMacros::ens_of(std::string_view width) {
@@ -439,16 +439,16 @@ void MdocMacros::in_line(const roff::Line& line) {
     const std::string& n = line.name;
     bool joins = n == "Ns" || n == "Ap" || n == "Ac" || n == "Bc" || n == "Brc" || n == "Dc" ||
                  n == "Ec" || n == "Oc" || n == "Pc" || n == "Qc" || n == "Sc" || n == "Xc";
-    // With spacing off, macro lines follow each other without a space, but
-    // not a text line.
-    if (joins || (!spacing_ && after_macro_line_)) f_.join_next();
+    // With spacing off, a macro line follows the macro line set before it,
+    // also with spacing off, without a space; text lines keep theirs.
+    if (joins || (!spacing_ && unspaced_line_)) f_.join_next();
     f_.input_line([&] {
         nospace_ = true;  // the line's first word: input_line spaced it already
         run(n, line.args, 0, line.args.size(), 0);
     });
     if (nospace_) f_.join_next();
     nospace_ = false;
-    after_macro_line_ = true;
+    unspaced_line_ = !spacing_;
 }
 
 void MdocMacros::end_head() {
@@ -779,7 +779,7 @@ void MdocMacros::end_reference() {
 
 void MdocMacros::text_line(const roff::Line& line) {
     at_ = line.pos;
-    after_macro_line_ = false;
+    unspaced_line_ = false;
     if (!lists_.empty() && lists_.back().type == ListType::Column && lists_.back().row &&
         line.text.find('\t') != std::string::npos) {
         roff::Line cells = line;
