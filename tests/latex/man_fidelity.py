@@ -41,10 +41,15 @@ SAMPLE_PAGES = 60
 # Of those, pages of the gcloud family: thousands of near-identical pages.
 SAMPLE_GCLOUD = 2
 
+# Installed pages written with the BSD mdoc macros, read when present: few
+# pages are, and the sample above may hold none.
+MDOC_PAGES = ["file.1.gz", "scp.1.gz", "ssh-keygen.1.gz", "tmux.1.gz"]
+
 # name: (minimum recall in percent, maximum leaks beyond groff's rendering)
 FLOORS = {
     "corpus": (97.7, 5),
     "installed": (99.4, 0),
+    "mdoc": (99.2, 0),
 }
 
 
@@ -139,6 +144,17 @@ def main():
                 pages.append(target)
             if len(pages) == SAMPLE_PAGES:
                 sets.append(("installed", pages))
+            mdoc = []
+            for name in MDOC_PAGES:
+                source = os.path.join(installed, name)
+                if not os.path.isfile(source):
+                    continue
+                target = os.path.join(unpacked, name[:-3])
+                with gzip.open(source, "rb") as src, open(target, "wb") as dst:
+                    shutil.copyfileobj(src, dst)
+                mdoc.append(target)
+            if mdoc:
+                sets.append(("mdoc", mdoc))
         if not sets:
             print("SKIP: neither the corpus nor %d installed manual pages" % SAMPLE_PAGES)
             return SKIP

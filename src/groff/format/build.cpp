@@ -1,7 +1,7 @@
 // The loop of the macro-package layer: every line of the roff layer goes
 // to the package's macros, the shared layout requests, or the text filler.
 // The package is the one asked for, unless the document's first macro says
-// plainly that it is the other kind.
+// plainly that it is the other kind; a first .Dd chooses the mdoc macros.
 #include "groff/format/format.h"
 #include "groff/format/packages.h"
 
@@ -56,8 +56,9 @@ tree::Document build_document(roff::Reader& reader, Package package) {
     tree::Document doc;
     Formatter f(reader, doc);
     std::unique_ptr<MacroPackage> macros;
+    bool mdoc = false;  // the first macro was .Dd: a BSD manual page
     auto start = [&](Package p) {
-        macros = p == Package::Man ? make_man_macros(f) : make_ms_macros(f);
+        macros = mdoc ? make_mdoc_macros(f) : p == Package::Man ? make_man_macros(f) : make_ms_macros(f);
         doc.info.manual_page = p == Package::Man;
         f.dispatch = [&f, &reader, m = macros.get()](const roff::Line& l) {
             switch (l.kind) {
@@ -76,7 +77,10 @@ tree::Document build_document(roff::Reader& reader, Package package) {
     roff::Line line;
     while (reader.next(line)) {
         if (!macros && line.kind == roff::LineKind::Call && !f.layout_request(line)) {
-            if (package == Package::Ms && line.name == "TH") package = Package::Man;
+            if (line.name == "Dd") {
+                mdoc = true;
+                package = Package::Man;
+            } else if (package == Package::Ms && line.name == "TH") package = Package::Man;
             else if (package == Package::Man && is_ms_only(line.name)) package = Package::Ms;
         } else if (!macros && line.kind == roff::LineKind::Call) {
             continue;  // a layout request before the first macro has been run

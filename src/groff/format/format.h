@@ -67,6 +67,8 @@ public:
     // A word space between arguments or lines, unless the last line asked
     // for none (\c).
     void add_space();
+    // The next text goes on without a word space, as after \c.
+    void join_next() { continued_ = true; }
     // Inline nodes for text, in the current font, for a table cell or a tag
     // built elsewhere.
     tree::Children inlines(std::string_view text, Position at);

@@ -1,4 +1,4 @@
-// The interface of a macro package (man, ms) to the build loop; internal to
+// The interface of a macro package (man, mdoc, ms) to the build loop; internal to
 // the macro-package layer.
 #pragma once
 
@@ -23,5 +23,6 @@ public:
 
 std::unique_ptr<MacroPackage> make_man_macros(Formatter& f);
 std::unique_ptr<MacroPackage> make_ms_macros(Formatter& f);
+std::unique_ptr<MacroPackage> make_mdoc_macros(Formatter& f);
 
 }  // namespace kwilt::groff::format

@@ -1,0 +1,970 @@
+// The BSD mdoc macros on the shared Formatter: the prologue (.Dd .Dt .Os),
+// sections, lists and displays as blocks, and the in-line macros, whose
+// arguments may call further macros and whose punctuation sticks to its word.
+// A page is read as mdoc when its first macro is .Dd.
+#include <algorithm>
+#include <array>
+
+#include "groff/format/packages.h"
+
+namespace kwilt::groff::format {
+
+namespace {
+
+using tree::Kind;
+using tree::Node;
+
+// One en in the roff layer's basic units.
+constexpr std::int64_t EN = 5000;
+// List widths and offsets wider than this many ens are taken as this many.
+constexpr std::int32_t MAX_INDENT_ENS = 100;
+// Enclosures (.Op .Dq ...) nested in one line deeper than this are set as
+// plain words: each level is a call of run().
+constexpr int MAX_ENCLOSURE_DEPTH = 16;
+// Lists and displays open at once beyond this are not opened.
+constexpr std::size_t MAX_BLOCK_DEPTH = 32;
+// Columns of a column list beyond this are not made.
+constexpr std::size_t MAX_COLUMNS = 64;
+
+// The macros an argument may call by naming them.
+constexpr std::string_view callable_macros[] = {
+    "Ac", "Ad", "An", "Ao", "Ap", "Aq", "Ar", "At", "Bc", "Bo", "Bq", "Brc", "Bro", "Brq",
+    "Bsx", "Bx", "Cm", "Dc", "Do", "Dq", "Dv", "Dx", "Ec", "Em", "Eo", "Er", "Ev", "Fa",
+    "Fc", "Fl", "Fn", "Ft", "Fx", "Ic", "Li", "Lk", "Ms", "Mt", "Nm", "No", "Ns", "Nx",
+    "Oc", "Oo", "Op", "Ox", "Pa", "Pc", "Pf", "Po", "Pq", "Qc", "Ql", "Qo", "Qq", "Sc",
+    "Sm", "So", "Sq", "St", "Sx", "Sy", "Ta", "Tn", "Ux", "Va", "Vt", "Xc", "Xo", "Xr",
+};
+
+bool is_callable(std::string_view s) {
+    for (std::string_view m : callable_macros)
+        if (s == m) return true;
+    return false;
+}
+
+enum class Delim { None, Open, Middle, Close };
+
+Delim delimiter(std::string_view s) {
+    if (s.size() != 1) return Delim::None;
+    switch (s[0]) {
+    case '(': case '[': return Delim::Open;
+    case '|': return Delim::Middle;
+    case '.': case ',': case ';': case ':': case '?': case '!': case ')': case ']':
+        return Delim::Close;
+    default: return Delim::None;
+    }
+}
+
+// The in-line macros that set their words in a font, and the font.
+struct FontMacro {
+    std::string_view name;
+    std::string_view font;
+};
+constexpr FontMacro font_macros[] = {
+    {"Ad", "I"}, {"An", "R"}, {"Ar", "I"}, {"Cm", "B"}, {"Dv", "R"}, {"Em", "I"},
+    {"Er", "R"}, {"Ev", "R"}, {"Fa", "I"}, {"Fl", "B"}, {"Ft", "I"}, {"Ic", "B"},
+    {"Li", "CW"}, {"Ms", "B"}, {"Nm", "B"}, {"No", "R"}, {"Pa", "I"}, {"Sx", "R"},
+    {"Sy", "B"}, {"Tn", "R"}, {"Va", "I"}, {"Vt", "I"},
+};
+
+std::string_view font_of(std::string_view macro) {
+    for (const FontMacro& m : font_macros)
+        if (m.name == macro) return m.font;
+    return {};
+}
+
+// Quotes and brackets: the macro enclosing its arguments, its open and close
+// forms, and the characters around.
+struct Enclosure {
+    std::string_view whole, open, close, left, right;
+};
+constexpr Enclosure enclosures[] = {
+    {"Aq", "Ao", "Ac", "\\(la", "\\(ra"}, {"Bq", "Bo", "Bc", "[", "]"},
+    {"Brq", "Bro", "Brc", "{", "}"},      {"Dq", "Do", "Dc", "\\(lq", "\\(rq"},
+    {"Op", "Oo", "Oc", "[", "]"},         {"Pq", "Po", "Pc", "(", ")"},
+    {"Qq", "Qo", "Qc", "\"", "\""},       {"Sq", "So", "Sc", "\\(oq", "\\(cq"},
+};
+
+// Standards as their names are printed.
+struct Standard {
+    std::string_view flag, text;
+};
+constexpr Standard standards[] = {
+    {"-p1003.1", "IEEE Std 1003.1 (\\(lqPOSIX.1\\(rq)"},
+    {"-p1003.1-88", "IEEE Std 1003.1-1988 (\\(lqPOSIX.1\\(rq)"},
+    {"-p1003.1-90", "IEEE Std 1003.1-1990 (\\(lqPOSIX.1\\(rq)"},
+    {"-p1003.1-96", "ISO/IEC 9945-1:1996 (\\(lqPOSIX.1\\(rq)"},
+    {"-p1003.1-2001", "IEEE Std 1003.1-2001 (\\(lqPOSIX.1\\(rq)"},
+    {"-p1003.1-2004", "IEEE Std 1003.1-2004 (\\(lqPOSIX.1\\(rq)"},
+    {"-p1003.1-2008", "IEEE Std 1003.1-2008 (\\(lqPOSIX.1\\(rq)"},
+    {"-p1003.2", "IEEE Std 1003.2 (\\(lqPOSIX.2\\(rq)"},
+    {"-p1003.2-92", "IEEE Std 1003.2-1992 (\\(lqPOSIX.2\\(rq)"},
+    {"-ansiC", "ANSI X3.159-1989 (\\(lqANSI\\~C89\\(rq)"},
+    {"-ansiC-89", "ANSI X3.159-1989 (\\(lqANSI\\~C89\\(rq)"},
+    {"-isoC", "ISO/IEC 9899:1990 (\\(lqISO\\~C90\\(rq)"},
+    {"-isoC-90", "ISO/IEC 9899:1990 (\\(lqISO\\~C90\\(rq)"},
+    {"-isoC-99", "ISO/IEC 9899:1999 (\\(lqISO\\~C99\\(rq)"},
+    {"-isoC-2011", "ISO/IEC 9899:2011 (\\(lqISO\\~C11\\(rq)"},
+    {"-xpg4", "X/Open Portability Guide Issue\\~4 (\\(lqXPG4\\(rq)"},
+    {"-susv2", "Version\\~2 of the Single UNIX Specification (\\(lqSUSv2\\(rq)"},
+    {"-susv3", "Version\\~3 of the Single UNIX Specification (\\(lqSUSv3\\(rq)"},
+    {"-svid4", "System\\~V Interface Definition, Fourth Edition (\\(lqSVID4\\(rq)"},
+};
+
+// The systems named by .Bx .Nx ... and what their argument is put beside.
+struct System {
+    std::string_view macro, name;
+    bool version_first;  // "4.4BSD", not "NetBSD 9"
+};
+constexpr System systems[] = {
+    {"Bx", "BSD", true},      {"Bsx", "BSD/OS", false}, {"Nx", "NetBSD", false},
+    {"Fx", "FreeBSD", false}, {"Ox", "OpenBSD", false}, {"Dx", "DragonFly", false},
+    {"Ux", "UNIX", false},
+};
+
+// The manual a section belongs to, as the page head names it.
+std::string mdoc_manual(const std::string& section) {
+    static constexpr std::array<const char*, 9> manuals = {
+        "General Commands Manual",   "System Calls Manual",
+        "Library Functions Manual",  "Kernel Interfaces Manual",
+        "File Formats Manual",       "Games Manual",
+        "Miscellaneous Information Manual", "System Manager's Manual",
+        "Kernel Developer's Manual",
+    };
+    if (section.size() == 1 && section[0] >= '1' && section[0] <= '9')
+        return std::string("BSD ") + manuals[static_cast<std::size_t>(section[0] - '1')];
+    return "BSD";
+}
+
+// "$Mdocdate: March 3 2020 $" as "March 3, 2020".
+std::string mdoc_date(std::string date) {
+    constexpr std::string_view tag = "$Mdocdate:";
+    if (date == "$Mdocdate$") return "";  // never filled in
+    if (date.compare(0, tag.size(), tag) == 0) {
+        date.erase(0, tag.size());
+        while (!date.empty() && (date.back() == '$' || date.back() == ' ')) date.pop_back();
+        while (!date.empty() && date.front() == ' ') date.erase(0, 1);
+        std::size_t last = date.rfind(' ');
+        if (last != std::string::npos && last > 0 && date[last - 1] != ',')
+            date.insert(last, ",");
+    }
+    return date;
+}
+
+enum class ListType { Tag, Item, Bullet, Dash, Enum, Column };
+
+struct ListLevel {
+    std::size_t outer;        // the depth before .Bl
+    std::size_t list;         // the depth of the List or Table container
+    ListType type;
+    bool compact;
+    Node* row = nullptr;      // Column: the row being filled
+};
+
+struct DisplayLevel {
+    std::size_t outer;
+    bool filled;              // the filling before .Bd
+    bool unfilled;            // lines kept, in the text font
+};
+
+// The parts of a reference between .Rs and .Re.
+struct Reference {
+    std::vector<std::string> authors;
+    std::string title, book, journal, issue, volume, pages, publisher, date, place, report;
+};
+
+class MdocMacros : public MacroPackage {
+public:
+    explicit MdocMacros(Formatter& f) : f_(f) {}
+
+    bool call(const roff::Line& line) override;
+    void text_line(const roff::Line& line) override;
+    void block(const roff::Line& line) override {
+        end_head();
+        f_.block(line);
+    }
+    void finish() override { f_.close_to(1); }
+
+private:
+    using Args = std::vector<std::string>;
+
+    void prologue(const roff::Line& line);
+    void section(const roff::Line& line, int level);
+    void paragraph_break();
+    void in_line(const roff::Line& line);
+    void synopsis_line();
+    void begin_list(const roff::Line& line);
+    void list_item(const roff::Line& line);
+    void end_list();
+    void leave_columns();
+    void next_cell();
+    void begin_display(const roff::Line& line);
+    void end_display();
+    void one_line_display(const roff::Line& line, bool literal);
+    void reference_part(const roff::Line& line);
+    void end_reference();
+    void end_head();
+
+    // Sets args[i, end) as the macro `macro` sets them, calling the macros
+    // they name in turn.
+    void run(std::string_view macro, const Args& args, std::size_t i, std::size_t end, int depth);
+    // One word, in a font, spaced as its kind of delimiter wants.
+    void emit(std::string_view text, std::string_view font, Delim kind = Delim::None);
+    void emit_word(std::string_view macro, std::string_view word);
+    std::int32_t ens_of(std::string_view width);
+
+    Formatter& f_;
+    Position at_;
+    std::string name_;                 // the first .Nm's argument
+    bool in_synopsis_ = false;
+    bool in_authors_ = false;
+    bool split_authors_ = true;        // .An -split, the default in AUTHORS
+    int authors_seen_ = 0;             // .An lines in this AUTHORS section
+    bool nospace_ = false;             // the next word follows without a space
+    bool spacing_ = true;              // .Sm on
+    bool head_open_ = false;           // an .It head goes on (.Xo) until .Xc
+    bool after_type_ = false;          // in SYNOPSIS: .Ft came last
+    std::vector<ListLevel> lists_;
+    std::vector<DisplayLevel> displays_;
+    Reference reference_;
+    bool in_reference_ = false;
+    int fo_args_ = -1;
+    bool unspaced_line_ = false;       // the last line was a macro's set with spacing off                 // after .Fo: the arguments set so far
+};
+
+std::int32_t MdocMacros::ens_of(std::string_view width) {
+    if (width == "indent") return 6;
+    if (width == "indent-two") return 12;
+    if (width == "left") return 0;
+    if (width == "Ds") return 6;
+    std::int64_t v = 0;
+    bool numeric = !width.empty() && ((width[0] >= '0' && width[0] <= '9') || width[0] == '.');
+    if (numeric && f_.reader.evaluate(width, 'n', v))
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>((v + EN / 2) / EN, 0, MAX_INDENT_ENS));
+    // A word as wide as the widest tag: its characters, and a space after.
+    std::string plain = f_.plain_text(width, at_);
+    std::size_t n = 0;
+    for (char c : plain)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return static_cast<std::int32_t>(std::min<std::size_t>(n + 2, MAX_INDENT_ENS));
+}
+
+void MdocMacros::emit(std::string_view text, std::string_view font, Delim kind) {
+    if (kind != Delim::Close && !nospace_ && spacing_) f_.add_space();
+    f_.add_text_in(text, at_, font);
+    nospace_ = kind == Delim::Open;
+}
+
+void MdocMacros::emit_word(std::string_view macro, std::string_view word) {
+    std::string_view font = font_of(macro);
+    if (macro == "Fl") {
+        emit("\\-" + std::string(word), font);
+    } else {
+        emit(word, font.empty() ? "R" : font);
+    }
+}
+
+// The words a macro sets when it is given none.
+void default_words(std::string_view macro, const std::string& name, std::vector<std::string>& out) {
+    if (macro == "Fl") out.push_back("\\-");
+    else if (macro == "Ar") out.push_back("file\\ .\\|.\\|.");
+    else if (macro == "Nm" && !name.empty()) out.push_back(name);
+}
+
+void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, std::size_t end,
+                     int depth) {
+    std::string mode(macro);
+    bool any = false;  // the macro in effect has set a word
+    auto defaults = [&] {
+        if (any) return;
+        std::vector<std::string> words;
+        default_words(mode, name_, words);
+        for (const std::string& w : words) emit(w, font_of(mode));
+        any = true;
+    };
+    // What a macro does on being named; false for the ones that only set
+    // their words in a font.
+    auto start = [&](std::string_view m, std::size_t& k) -> bool {
+        for (const Enclosure& e : enclosures) {
+            if (m == e.whole) {
+                // Closing punctuation at the end stands after the close.
+                std::size_t inner = end;
+                while (inner > k && delimiter(args[inner - 1]) == Delim::Close) --inner;
+                emit(e.left, "R", Delim::Open);
+                if (depth < MAX_ENCLOSURE_DEPTH) run("No", args, k, inner, depth + 1);
+                else for (std::size_t j = k; j < inner; ++j) emit(args[j], "R");
+                emit(e.right, "R", Delim::Close);
+                k = inner;
+                mode = "No";
+                return true;
+            }
+            if (m == e.open) { emit(e.left, "R", Delim::Open); mode = "No"; return true; }
+            if (m == e.close) { emit(e.right, "R", Delim::Close); mode = "No"; return true; }
+        }
+        for (const System& s : systems) {
+            if (m != s.macro) continue;
+            std::string text(s.name);
+            if (k < end && delimiter(args[k]) == Delim::None && !is_callable(args[k])) {
+                text = s.version_first ? args[k] + text : text + "\\~" + args[k];
+                ++k;
+            }
+            emit(text, "R");
+            mode = "No";
+            return true;
+        }
+        if (m == "Ns") { nospace_ = true; mode = "No"; any = true; return true; }
+        if (m == "Ap") { emit("'", "R", Delim::Close); nospace_ = true; mode = "No"; return true; }
+        if (m == "Pf") {
+            if (k < end) { emit(args[k], "R"); ++k; nospace_ = true; }
+            mode = "No";
+            any = true;
+            return true;
+        }
+        if (m == "Eo" || m == "Ec") {
+            if (k < end && !is_callable(args[k])) {
+                emit(args[k], "R", m == "Eo" ? Delim::Open : Delim::Close);
+                ++k;
+            }
+            mode = "No";
+            return true;
+        }
+        if (m == "Xr") {
+            std::string text = k < end ? args[k++] : "";
+            if (k < end && delimiter(args[k]) == Delim::None && !is_callable(args[k]))
+                text += "(" + args[k++] + ")";
+            emit(text, "R");
+            mode = "No";
+            return true;
+        }
+        if (m == "Ql") {
+            emit("\\(oq", "R", Delim::Open);
+            while (k < end && delimiter(args[k]) != Delim::Close) emit(args[k++], "CW");
+            emit("\\(cq", "R", Delim::Close);
+            mode = "No";
+            return true;
+        }
+        if (m == "Fn") {
+            if (k < end) emit(args[k++], "B");
+            nospace_ = true;
+            emit("(", "R", Delim::Open);
+            bool first = true;
+            while (k < end && delimiter(args[k]) == Delim::None && !is_callable(args[k])) {
+                if (!first) emit(",", "R", Delim::Close);
+                emit(args[k++], "I");
+                first = false;
+            }
+            emit(")", "R", Delim::Close);
+            mode = "No";
+            return true;
+        }
+        if (m == "Lk" || m == "Mt") {
+            std::string target = k < end ? f_.plain_text(args[k++], at_) : "";
+            if (!nospace_ && spacing_) f_.add_space();
+            Node* saved = f_.inline_target();
+            Node* parent = saved ? saved : f_.paragraph();
+            Node* link = parent->add(Kind::Link);
+            link->text = (m == "Mt" ? "mailto:" : "") + target;
+            if (m == "Lk" && k < end && delimiter(args[k]) == Delim::None && !is_callable(args[k])) {
+                f_.set_inline_target(link);
+                f_.add_text(args[k++], at_);
+                f_.set_inline_target(saved);
+            }
+            nospace_ = false;
+            mode = "No";
+            return true;
+        }
+        if (m == "Sm") {
+            if (k < end && (args[k] == "on" || args[k] == "off")) spacing_ = args[k++] == "on";
+            else spacing_ = !spacing_;
+            mode = "No";
+            any = true;
+            return true;
+        }
+        if (m == "St") {
+            std::string text = k < end ? args[k] : "";
+            for (const Standard& s : standards)
+                if (text == s.flag) text = s.text;
+            if (k < end) ++k;
+            emit(text, "R");
+            mode = "No";
+            return true;
+        }
+        if (m == "At") {
+            std::string text = "AT&T UNIX";
+            if (k < end && args[k].size() >= 2 && args[k][0] == 'v') text = "Version\\~" + args[k++].substr(1) + " " + text;
+            else if (k < end && args[k] == "V") { text += " System\\~V"; ++k; }
+            emit(text, "R");
+            mode = "No";
+            return true;
+        }
+        if (m == "Xo") { head_open_ = f_.inline_target() != nullptr; mode = "No"; any = true; return true; }
+        if (m == "Xc") {
+            if (head_open_) end_head();
+            mode = "No";
+            any = true;
+            return true;
+        }
+        if (m == "Ta") { next_cell(); mode = "No"; any = true; return true; }
+        return false;
+    };
+    if (!start(mode, i)) any = false;
+    else any = true;
+    for (std::size_t k = i; k < end;) {
+        const std::string& a = args[k];
+        if (is_callable(a)) {
+            // A dash alone joins what the next macro sets (.Fl Fl long: --long).
+            bool dash = !any && mode == "Fl";
+            defaults();
+            if (dash) nospace_ = true;
+            mode = a;
+            ++k;
+            any = start(mode, k);
+            continue;
+        }
+        Delim d = delimiter(a);
+        if (d != Delim::None) {
+            if (d == Delim::Close) defaults();
+            emit(a, "R", d);
+            ++k;
+            continue;
+        }
+        emit_word(mode, a);
+        any = true;
+        ++k;
+    }
+    defaults();
+}
+
+void MdocMacros::in_line(const roff::Line& line) {
+    // A line that starts by closing or joining goes on with the line before.
+    const std::string& n = line.name;
+    bool joins = n == "Ns" || n == "Ap" || n == "Ac" || n == "Bc" || n == "Brc" || n == "Dc" ||
+                 n == "Ec" || n == "Oc" || n == "Pc" || n == "Qc" || n == "Sc" || n == "Xc";
+    // With spacing off, a macro line follows the macro line set before it,
+    // also with spacing off, without a space; text lines keep theirs.
+    if (joins || (!spacing_ && unspaced_line_)) f_.join_next();
+    f_.input_line([&] {
+        nospace_ = true;  // the line's first word: input_line spaced it already
+        run(n, line.args, 0, line.args.size(), 0);
+    });
+    if (nospace_) f_.join_next();
+    nospace_ = false;
+    unspaced_line_ = !spacing_;
+}
+
+void MdocMacros::end_head() {
+    if (head_open_ || f_.inline_target()) {
+        head_open_ = false;
+        bool in_cell = !lists_.empty() && lists_.back().type == ListType::Column &&
+                       lists_.back().row != nullptr;
+        if (!in_cell) f_.set_inline_target(nullptr);
+    }
+}
+
+void MdocMacros::prologue(const roff::Line& line) {
+    auto& info = f_.doc.info;
+    auto arg = [&](std::size_t i) {
+        return i < line.args.size() ? f_.plain_text(line.args[i], line.pos) : std::string();
+    };
+    if (line.name == "Dd") {
+        std::string date;
+        for (std::size_t i = 0; i < line.args.size(); ++i) date += (i ? " " : "") + arg(i);
+        info.date = mdoc_date(date);
+    } else if (line.name == "Dt") {
+        info.title = arg(0);
+        info.section = arg(1);
+        info.manual = line.args.size() > 2 && !line.args[2].empty() && line.args[2][0] >= 'A' &&
+                              line.args[2][0] <= 'Z'
+                          ? arg(2)
+                          : mdoc_manual(info.section);
+    } else {
+        info.source = line.args.empty() ? "BSD" : arg(0);
+    }
+    info.manual_page = true;
+}
+
+void MdocMacros::section(const roff::Line& line, int level) {
+    end_head();
+    lists_.clear();
+    displays_.clear();
+    f_.close_to(1);
+    f_.reset_font();
+    f_.set_fill(true);
+    f_.set_compact(false);
+    spacing_ = true;
+    after_type_ = false;
+    Node* h = f_.add_block(Kind::Heading, level);
+    h->line = line.pos.line;
+    if (level == 1) {
+        std::string title;
+        for (const std::string& a : line.args) title += (title.empty() ? "" : " ") + a;
+        in_synopsis_ = title == "SYNOPSIS";
+        in_authors_ = title == "AUTHORS";
+        authors_seen_ = 0;
+    }
+    f_.set_inline_target(h);
+    nospace_ = true;
+    if (!line.args.empty()) run("No", line.args, 0, line.args.size(), 0);
+    nospace_ = false;
+    f_.set_inline_target(nullptr);
+}
+
+void MdocMacros::paragraph_break() {
+    if (f_.container()->kind == Kind::Table) return;  // rows only
+    end_head();
+    f_.end_paragraph();
+    f_.set_compact(false);
+    after_type_ = false;
+    f_.add_block(Kind::VSpace, 10);
+}
+
+void MdocMacros::synopsis_line() {
+    // The commands of one synopsis follow each other without a space.
+    Node* last = f_.container()->last();
+    bool follows = last && last->kind == Kind::Paragraph && last->value == tree::SYNOPSIS;
+    f_.end_paragraph();
+    if (follows) f_.set_compact(true);
+    Node* p = f_.paragraph(tree::SYNOPSIS);
+    if (follows) f_.set_compact(false);
+    p->text = name_;
+}
+
+// A table holds only rows: a block begun inside a column list ends it.
+void MdocMacros::leave_columns() {
+    if (!lists_.empty() && lists_.back().type == ListType::Column) end_list();
+}
+
+void MdocMacros::begin_list(const roff::Line& line) {
+    leave_columns();
+    end_head();
+    ListLevel level{f_.depth(), 0, ListType::Tag, false};
+    std::int32_t width = 0, offset = -1;
+    std::size_t columns = 0;
+    const Args& a = line.args;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::string& s = a[i];
+        if (s == "-tag" || s == "-hang" || s == "-ohang" || s == "-inset" || s == "-diag") level.type = ListType::Tag;
+        else if (s == "-item") level.type = ListType::Item;
+        else if (s == "-bullet") level.type = ListType::Bullet;
+        else if (s == "-dash" || s == "-hyphen") level.type = ListType::Dash;
+        else if (s == "-enum") level.type = ListType::Enum;
+        else if (s == "-column") level.type = ListType::Column;
+        else if (s == "-compact") level.compact = true;
+        else if (s == "-width" && i + 1 < a.size()) width = ens_of(a[++i]);
+        else if (s == "-offset" && i + 1 < a.size()) offset = ens_of(a[++i]);
+        else if (level.type == ListType::Column && columns < MAX_COLUMNS) ++columns;
+    }
+    f_.end_paragraph();
+    if (lists_.size() + displays_.size() >= MAX_BLOCK_DEPTH) {
+        f_.reader.diagnostics().report(line.pos, ".Bl nested too deeply: its items go on in the list outside");
+        return;
+    }
+    if (offset > 0) f_.open(Kind::Indent, offset);
+    if (level.type == ListType::Column) {
+        f_.open(Kind::Table, static_cast<std::int32_t>(std::max<std::size_t>(columns, 1)));
+    } else {
+        tree::ListKind kind = level.type == ListType::Bullet || level.type == ListType::Dash ? tree::BULLETED
+                              : level.type == ListType::Enum ? tree::NUMBERED
+                              : level.type == ListType::Item ? tree::HANGING_LIST
+                                                             : tree::TAGGED;
+        Node* list = f_.open(Kind::List, kind);
+        if (level.type == ListType::Tag) list->value2 = width;
+        if (level.type == ListType::Dash) list->text = "\u2013";
+    }
+    level.list = f_.depth();
+    lists_.push_back(level);
+}
+
+void MdocMacros::next_cell() {
+    if (lists_.empty() || lists_.back().type != ListType::Column || !lists_.back().row) return;
+    Node* table = f_.container_at(lists_.back().list);
+    Node* row = lists_.back().row;
+    if (row->children.size() >= MAX_COLUMNS) return;
+    Node* cell = row->add(Kind::Cell);
+    cell->value = 1;
+    if (static_cast<std::int32_t>(row->children.size()) > table->value)
+        table->value = static_cast<std::int32_t>(row->children.size());
+    f_.set_inline_target(cell);
+}
+
+void MdocMacros::list_item(const roff::Line& line) {
+    end_head();
+    if (lists_.empty()) {
+        f_.reader.diagnostics().report(line.pos, ".It outside a list");
+        f_.end_paragraph();
+        if (!line.args.empty()) in_line(line);
+        return;
+    }
+    ListLevel& level = lists_.back();
+    f_.close_to(level.list);
+    f_.set_compact(level.compact);
+    Node* list = f_.container();
+    // Tabs separate the cells of a column list as .Ta does.
+    Args args;
+    for (const std::string& a : line.args) {
+        if (level.type != ListType::Column || a.find('\t') == std::string::npos) {
+            args.push_back(a);
+            continue;
+        }
+        std::size_t from = 0;
+        for (std::size_t t; (t = a.find('\t', from)) != std::string::npos; from = t + 1) {
+            if (t > from) args.push_back(a.substr(from, t - from));
+            args.emplace_back("Ta");
+        }
+        if (from < a.size()) args.push_back(a.substr(from));
+    }
+    if (level.type == ListType::Column) {
+        level.row = list->add(Kind::Row);
+        level.row->compact = level.compact;
+        next_cell();
+        nospace_ = true;
+        run("No", args, 0, args.size(), 0);
+        nospace_ = false;
+        return;
+    }
+    Node* item = f_.open(Kind::Item);
+    item->compact = level.compact;
+    if (level.type != ListType::Tag) {
+        if (!args.empty()) {
+            roff::Line body = line;
+            body.name = "No";
+            body.args = args;
+            in_line(body);
+        }
+        return;
+    }
+    f_.set_inline_target(item->add(Kind::Tag));
+    nospace_ = true;
+    run("No", args, 0, args.size(), 0);
+    nospace_ = false;
+    if (!head_open_) f_.set_inline_target(nullptr);
+}
+
+void MdocMacros::end_list() {
+    end_head();
+    if (lists_.empty()) return;
+    ListLevel level = lists_.back();
+    lists_.pop_back();
+    if (level.type == ListType::Column) {
+        // Every row covers every column.
+        f_.set_inline_target(nullptr);
+        Node* table = f_.container_at(level.list);
+        for (auto& row : table->children)
+            while (static_cast<std::int32_t>(row->children.size()) < table->value) row->add(Kind::Cell)->value = 1;
+    }
+    // Displays left open inside end with the list.
+    while (!displays_.empty() && displays_.back().outer > level.outer) {
+        f_.set_fill(displays_.back().filled);
+        displays_.pop_back();
+    }
+    f_.close_to(level.outer);
+    f_.set_compact(!lists_.empty() && lists_.back().compact);
+}
+
+void MdocMacros::begin_display(const roff::Line& line) {
+    leave_columns();
+    end_head();
+    DisplayLevel level{f_.depth(), f_.filling(), false};
+    bool fill = true, centered = false;
+    std::int32_t offset = -1;
+    const Args& a = line.args;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == "-literal") fill = false;
+        else if (a[i] == "-unfilled") { fill = false; level.unfilled = true; }
+        else if (a[i] == "-centered") centered = true;
+        else if (a[i] == "-offset" && i + 1 < a.size()) offset = ens_of(a[++i]);
+    }
+    f_.end_paragraph();
+    if (lists_.size() + displays_.size() >= MAX_BLOCK_DEPTH) {
+        f_.reader.diagnostics().report(line.pos, ".Bd nested too deeply: its lines go on outside");
+        return;
+    }
+    Node* d = f_.open(Kind::Display, centered ? tree::DISPLAY_CENTER
+                                             : offset > 0 ? tree::DISPLAY_INDENT : tree::DISPLAY_LEFT);
+    if (offset > 0) d->value2 = offset;
+    f_.set_fill(fill);
+    displays_.push_back(level);
+}
+
+void mark_unfilled(Node& n, int depth) {
+    if (depth > static_cast<int>(MAX_BLOCK_DEPTH) * 4) return;
+    for (auto& c : n.children) {
+        if (c->kind == Kind::LineBlock) c->value = tree::LINES_PLAIN;
+        else if (c->kind == Kind::Display || c->kind == Kind::Indent || c->kind == Kind::List ||
+                 c->kind == Kind::Item)
+            mark_unfilled(*c, depth + 1);
+    }
+}
+
+void MdocMacros::end_display() {
+    end_head();
+    if (displays_.empty()) return;
+    DisplayLevel level = displays_.back();
+    displays_.pop_back();
+    if (level.unfilled && f_.depth() > level.outer) mark_unfilled(*f_.container_at(level.outer + 1), 0);
+    // Lists left open inside end with the display.
+    while (!lists_.empty() && lists_.back().outer > level.outer) lists_.pop_back();
+    f_.close_to(level.outer);
+    f_.set_fill(level.filled);
+}
+
+void MdocMacros::one_line_display(const roff::Line& line, bool literal) {
+    leave_columns();
+    end_head();
+    std::size_t outer = f_.depth();
+    f_.open(Kind::Display, tree::DISPLAY_INDENT)->value2 = 6;
+    f_.input_line([&] {
+        nospace_ = true;
+        run(literal ? "Li" : "No", line.args, 0, line.args.size(), 0);
+    });
+    nospace_ = false;
+    f_.close_to(outer);
+}
+
+void MdocMacros::reference_part(const roff::Line& line) {
+    std::string text;
+    for (const std::string& a : line.args) text += (text.empty() ? "" : " ") + a;
+    Reference& r = reference_;
+    const std::string& n = line.name;
+    if (n == "%A") r.authors.push_back(text);
+    else if (n == "%T") r.title = text;
+    else if (n == "%B") r.book = text;
+    else if (n == "%J") r.journal = text;
+    else if (n == "%N") r.issue = text;
+    else if (n == "%V") r.volume = text;
+    else if (n == "%P") r.pages = text;
+    else if (n == "%I") r.publisher = text;
+    else if (n == "%D") r.date = text;
+    else if (n == "%C") r.place = text;
+    else if (n == "%R") r.report = text;
+    else if (n == "%U" || n == "%O" || n == "%Q") r.report += (r.report.empty() ? "" : ", ") + text;
+    if (!in_reference_) end_reference();
+}
+
+// A reference, in the order and with the punctuation a printed page gives it.
+void MdocMacros::end_reference() {
+    Reference r = std::move(reference_);
+    reference_ = {};
+    in_reference_ = false;
+    struct Part {
+        std::string text;
+        std::string_view font;
+    };
+    std::vector<Part> parts;
+    if (!r.authors.empty()) {
+        std::string a;
+        for (std::size_t i = 0; i < r.authors.size(); ++i) {
+            if (i > 0) a += r.authors.size() > 2 ? ", " : " ";
+            if (i > 0 && i + 1 == r.authors.size()) a += "and ";
+            a += r.authors[i];
+        }
+        parts.push_back({a, "R"});
+    }
+    if (!r.title.empty()) {
+        bool in_book = !r.book.empty() || !r.journal.empty();
+        parts.push_back({in_book ? "\\(lq" + r.title + "\\(rq" : r.title, in_book ? "R" : "I"});
+    }
+    for (const std::string* s : {&r.book, &r.journal})
+        if (!s->empty()) parts.push_back({*s, "I"});
+    for (const std::string* s : {&r.report, &r.issue, &r.volume, &r.pages, &r.publisher, &r.place, &r.date})
+        if (!s->empty()) parts.push_back({*s, "R"});
+    if (parts.empty()) return;
+    f_.input_line([&] {
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0) f_.add_space();
+            f_.add_text_in(parts[i].text + (i + 1 < parts.size() ? "," : "."), at_, parts[i].font);
+        }
+    });
+    f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+}
+
+void MdocMacros::text_line(const roff::Line& line) {
+    at_ = line.pos;
+    unspaced_line_ = false;
+    if (!lists_.empty() && lists_.back().type == ListType::Column && lists_.back().row &&
+        line.text.find('\t') != std::string::npos) {
+        roff::Line cells = line;
+        cells.name = "No";
+        cells.args.clear();
+        std::size_t from = 0;
+        for (std::size_t t; (t = line.text.find('\t', from)) != std::string::npos; from = t + 1) {
+            cells.args.push_back(line.text.substr(from, t - from));
+            cells.args.emplace_back("Ta");
+        }
+        cells.args.push_back(line.text.substr(from));
+        f_.input_line([&] { run("No", cells.args, 0, cells.args.size(), 0); });
+        return;
+    }
+    f_.text_line(line);
+}
+
+bool MdocMacros::call(const roff::Line& line) {
+    const std::string& n = line.name;
+    at_ = line.pos;
+    if (n == "Dd" || n == "Dt" || n == "Os") { prologue(line); return true; }
+    if (n == "Sh") { section(line, 1); return true; }
+    if (n == "Ss") { section(line, 2); return true; }
+    if (n == "Pp" || n == "Lp") { paragraph_break(); return true; }
+    if (n == "Bl") { begin_list(line); return true; }
+    if (n == "It") { list_item(line); return true; }
+    if (n == "El") { end_list(); return true; }
+    if (n == "Bd") { begin_display(line); return true; }
+    if (n == "Ed") { end_display(); return true; }
+    if (n == "D1" || n == "Dl") { one_line_display(line, n == "Dl"); return true; }
+    if (n == "Bk" || n == "Ek" || n == "Bf" || n == "Ef" || n == "Db" || n == "Tg") return true;
+    if (n == "Sm" && line.args.size() <= 1) {
+        // Sets nothing itself: the line before and the line after meet as
+        // they would without it.
+        spacing_ = line.args.empty() ? !spacing_ : line.args[0] != "off";
+        return true;
+    }
+    if (n == "Rs") { reference_ = {}; in_reference_ = true; return true; }
+    if (n == "Re") { end_reference(); return true; }
+    if (n.size() == 2 && n[0] == '%') { reference_part(line); return true; }
+    if (n == "Nm") {
+        if (name_.empty() && !line.args.empty() && !is_callable(line.args[0]))
+            name_ = f_.plain_text(line.args[0], line.pos);
+        if (in_synopsis_ && f_.filling() && !f_.inline_target() && lists_.empty()) {
+            // A command of the synopsis: a line of its own, the later ones of
+            // the same command under its arguments.
+            roff::Line rest = line;
+            std::string saved = name_;
+            if (!rest.args.empty() && !is_callable(rest.args[0]) && delimiter(rest.args[0]) == Delim::None) {
+                name_ = f_.plain_text(rest.args[0], line.pos);
+                rest.args.erase(rest.args.begin());
+            }
+            synopsis_line();
+            name_ = saved;
+            rest.name = "No";
+            if (!rest.args.empty()) in_line(rest);
+            return true;
+        }
+        in_line(line);
+        return true;
+    }
+    if (n == "Nd") {
+        roff::Line rest = line;
+        rest.args.insert(rest.args.begin(), "\\(em");
+        rest.name = "No";
+        in_line(rest);
+        return true;
+    }
+    if (in_synopsis_ && (n == "Fd" || n == "In" || n == "Ft" || n == "Fn" || n == "Fo" || n == "Vt" || n == "Cd") &&
+        !f_.inline_target() && lists_.empty()) {
+        // Declarations of the synopsis each begin a line.
+        bool joined = n == "Fn" || n == "Fo" ? after_type_ : false;
+        if (joined) f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+        else f_.end_paragraph();
+        after_type_ = n == "Ft";
+    }
+    if (n == "Fd" || n == "In") {
+        f_.input_line([&] {
+            nospace_ = true;
+            if (n == "In") {
+                std::string file = line.args.empty() ? "" : line.args[0];
+                emit(in_synopsis_ ? "#include <" + file + ">" : "<" + file + ">", "B");
+            } else {
+                for (const std::string& a : line.args) emit(a, "B");
+            }
+        });
+        nospace_ = false;
+        return true;
+    }
+    if (n == "Fo") {
+        f_.input_line([&] {
+            nospace_ = true;
+            if (!line.args.empty()) emit(line.args[0], "B");
+            nospace_ = true;
+            emit("(", "R", Delim::Open);
+        });
+        nospace_ = true;
+        f_.join_next();
+        fo_args_ = 0;
+        return true;
+    }
+    if (n == "Fc") {
+        f_.join_next();
+        f_.input_line([&] {
+            nospace_ = true;
+            emit(")", "R", Delim::Close);
+            run("No", line.args, 0, line.args.size(), 0);
+            if (in_synopsis_) emit(";", "R", Delim::Close);
+        });
+        nospace_ = false;
+        fo_args_ = -1;
+        return true;
+    }
+    if (n == "Fa" && fo_args_ >= 0) {
+        // An argument of the function .Fo opened.
+        if (fo_args_ > 0) f_.join_next();
+        f_.input_line([&] {
+            nospace_ = true;
+            if (fo_args_ > 0) emit(",", "R", Delim::Close);
+            for (const std::string& a : line.args) emit(a, "I");
+        });
+        ++fo_args_;
+        nospace_ = false;
+        return true;
+    }
+    if (n == "An") {
+        // In AUTHORS each author after the first begins a line, unless the
+        // page asked for them to run on.
+        if (line.args.size() == 1 && (line.args[0] == "-split" || line.args[0] == "-nosplit")) {
+            split_authors_ = line.args[0] == "-split";
+            return true;
+        }
+        if (in_authors_ && split_authors_ && authors_seen_++ > 0)
+            f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+        in_line(line);
+        return true;
+    }
+    if (n == "Ex" || n == "Rv") {
+        std::string who = line.args.size() > 1 ? line.args[1] : name_;
+        std::string text = n == "Ex"
+            ? "The \\fB" + who + "\\fP utility exits\\~0 on success, and\\~>0 if an error occurs."
+            : "The \\fB" + who + "\\fP() function returns the value\\~0 if successful; otherwise the "
+              "value\\~\\-1 is returned and the global variable \\fIerrno\\fP is set to indicate the error.";
+        f_.input_line([&] { f_.add_text(text, line.pos); });
+        return true;
+    }
+    if (is_callable(n)) {
+        in_line(line);
+        if (in_synopsis_ && n == "Fn" && !f_.inline_target() && lists_.empty()) {
+            f_.join_next();
+            f_.input_line([&] { f_.add_text(";", line.pos); });
+        }
+        return true;
+    }
+    if (n == "Lb") {
+        // A library on a line of its own, by its name when it is a known one.
+        std::string lib = line.args.empty() ? "" : line.args[0];
+        std::string text = lib == "libc" ? "Standard C Library (libc, \\-lc)"
+                           : lib == "libm" ? "Math Library (libm, \\-lm)"
+                                           : "library \\(lq" + lib + "\\(rq";
+        f_.input_line([&] { f_.add_text(text, line.pos); });
+        f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+        return true;
+    }
+    if (n == "Cd") {
+        f_.input_line([&] {
+            nospace_ = true;
+            for (const std::string& a : line.args) emit(a, "B");
+        });
+        nospace_ = false;
+        return true;
+    }
+    if (n == "Bt") {
+        f_.input_line([&] { f_.add_text("is currently in beta test.", line.pos); });
+        return true;
+    }
+    if (n == "Ud") {
+        f_.input_line([&] { f_.add_text("currently under development.", line.pos); });
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<MacroPackage> make_mdoc_macros(Formatter& f) { return std::make_unique<MdocMacros>(f); }
+
+}  // namespace kwilt::groff::format
