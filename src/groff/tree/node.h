@@ -49,6 +49,8 @@ enum class Kind : std::uint8_t {
                  // children: Cell (ROW_DATA only)
     Cell,        // value: columns spanned (1 or more); value2: CellFormat packed;
                  // text2: minimum width in points (w()), empty when none;
+                 // text: a text block's line spacing in points (v), empty when
+                 // the table's;
                  // children: inlines, blocks for a text block (T{ T}), the
                  // repeated character's inlines for \R, nothing for rules and
                  // continued vertical spans; a numeric cell aligned on its
@@ -185,6 +187,8 @@ enum CellFlags : std::int32_t {
     CELL_EXPAND = 2,      // x: takes what the line leaves
     CELL_ZERO_WIDTH = 4,  // z: its text does not widen the column
     CELL_UP = 8,          // u: raised half a line
+    CELL_TOP = 16,        // t: text of a vertical span at its top (else its middle)
+    CELL_BOTTOM = 32,     // d: the same at its bottom
 };
 
 // What tbl's format says of one cell, packed in decimal digits so that a
