@@ -198,15 +198,29 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
          "  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n  PageBreak\n  Paragraph\n    Text \"one\"\n"},
         {"columns from one column start no page", ".LP\nwide\n.2C\nnarrow\n",
          "  Paragraph\n    Text \"wide\"\n  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n"},
-        {".XS .XA .XE gather entries that .PX prints with their pages",
-         ".XS 3\nIntro\n.XA 5 1\nPart\n.XE\n.LP\ntext\n.PX no\n",
-         "  Paragraph\n    Text \"text\"\n  Table 2 /2\n    Row\n      Cell 1\n        Text \"Intro\"\n"
-         "      Cell 1 /1\n        Text \"3\"\n    Row\n      Cell 1\n        Text \"  Part\"\n"
-         "      Cell 1 /1\n        Text \"5\"\n"},
+        {".XS .XA .XE gather entries that .PX prints with their pages, indented in ens",
+         ".XS 3\nIntro\n.XA 5 1\nPart\n.XA 7 1i\n\\fIDeep\\fP one\n.XA\nNo page\n.XE\n.LP\ntext\n.PX no\n",
+         "  Paragraph\n    Text \"text\"\n"
+         "  Paragraph 6 \"3\"\n    Text \"Intro\"\n"
+         "  Paragraph 6 /1 \"5\"\n    Text \"Part\"\n"
+         "  Paragraph 6 /14 \"7\"\n    Text I \"Deep\"\n    Text \" one\"\n"
+         "  Paragraph 6\n    Text \"No page\"\n"},
         {".TA sets the tab stops", ".TA 1i 2i\n.nf\na\tb\tc\n",
          "  LineBlock 1\n    Text \"a             b             c\"\n    LineBreak\n"},
         {"references without refer are their text; .SG signs nothing", ".LP\nsee\n.[\nRef 1\n.]\n.SG\n",
          "  Paragraph\n    Text \"see Ref 1\"\n"},
+    });
+}
+
+// Contents entries as LaTeX sets them: leaders to the page number at the
+// margin, the page number escaped as any text.
+TEST(MsLatex, ContentsEntriesHaveLeadersToTheirPage) {
+    expect_latex({
+        {".PX under its heading",
+         ".XS 1\nOne & two\n.XA 10% 4n\nThree\n.XE\n.PX\n",
+         "\\begin{center}\n\\textbf{Table of Contents}\n\\end{center}\n"
+         "\\kwiltcontentsline{0.0em}{One \\& two}{1}\n"
+         "\\kwiltcontentsline{2.0em}{Three}{10\\%}\n"},
     });
 }
 

@@ -161,6 +161,14 @@ void TreeWriter::paragraph(const Node& n) {
         newline();
         out += "\\end{synopsis}\n";
         return;
+    case tree::CONTENTS:
+        out += "\\kwiltcontentsline{" + ems(std::min(n.value2, MAX_INDENT_ENS - indent_ens)) + "}{";
+        inlines(n);
+        out += "}{";
+        escape_text(n.text, out);
+        out += "}\n";
+        line_has_text = false;
+        return;
     case tree::PLAIN:
         if (!doc.info.manual_page) out += "\\noindent ";
         break;

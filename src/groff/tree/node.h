@@ -118,6 +118,9 @@ enum ParagraphStyle : std::int32_t {
     CENTERED = 4,       // every line centred (.ce)
     SYNOPSIS = 5,       // a command (text) and its arguments, later lines indented
                         // by the command's width (.SY)
+    CONTENTS = 6,       // an entry of a table of contents (ms .XS .XA): indented by
+                        // value2 ens, dot leaders to its page number (text) at the
+                        // right margin
 };
 
 enum LineBlockStyle : std::int32_t {
