@@ -70,8 +70,15 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
 
 TEST(MsMacros, PageHeadsWhereTheyDifferFromMsAndTheFirstPageNumber) {
     expect_latex({
-        {".pn before the text numbers the first page; later, LaTeX counts", ".pn 295\n.LP\nx\n.pn 3\n",
+        {".pn before the text numbers the first page", ".pn 295\n.LP\nx\n",
          "\\setcounter{page}{295}\n\\noindent x\n\n"},
+        {".pn after text numbers the page after the one it falls on, in filled text or between blocks",
+         ".LP\nx\n.pn 3\ny\n.NH\nHead\n.pn 7\n.LP\nw\n.pn +2\n",
+         "\\noindent x\\kwiltnextpage{3} y\n\n\\section*{1.\\enspace Head}\n\\kwiltnextpage{7}\n\\noindent w\n\n"},
+        {".bp N numbers the page it starts; relative numbers are left to LaTeX's count",
+         ".LP\nx\n.bp 12\ny\n.bp +1\nz\n.bp\nw\n",
+         "\\noindent x\n\n\\newpage\n\\setcounter{page}{12}\n\\noindent y\n\n\\newpage\n\\noindent z\n\n"
+         "\\newpage\n\\noindent w\n\n"},
         {"ms's own heads are the style's", ".PP\ntext\n", "text\n\n"},
         {"a string changed before the first paragraph", ".ds LH left\n.ds CF - % -\n.PP\ntext\n",
          "\\kwiltheads{left}{-\\thepage{}-}{}{}{- \\thepage{} -}{}\ntext\n\n"},

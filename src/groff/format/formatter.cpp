@@ -573,18 +573,27 @@ bool Formatter::layout_request(const roff::Line& line) {
         }
         return true;
     }
-    if (n == "pn") {
-        // The first page's number, when set before any text; later changes
-        // are left to LaTeX's own count.
-        std::int64_t v = 1;
-        if (!line.args.empty() && doc.root->children.empty() && asides_.empty() &&
-            reader.evaluate(line.args[0], 'u', v))
-            doc.info.first_page = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 1, MAX_FIRST_PAGE));
-        return true;
-    }
-    if (n == "bp") {
-        end_paragraph();
-        add_block(Kind::PageBreak);
+    if (n == "pn" || n == "bp") {
+        // A page number: the first page's before any text, else the next
+        // page's. A change relative to the count is left to LaTeX's count.
+        std::int64_t v = 0;
+        bool number = !line.args.empty() && reader.evaluate(line.args[0], 'u', v);
+        if (number) v = std::clamp<std::int64_t>(v, 1, MAX_FIRST_PAGE);
+        const bool at_start = doc.root->children.empty() && asides_.empty();
+        if (number && at_start && n == "pn") {
+            doc.info.first_page = static_cast<std::int32_t>(v);
+            return true;
+        }
+        const bool relative = !line.args.empty() && (line.args[0][0] == '+' || line.args[0][0] == '-');
+        if (relative) v = 0;
+        if (n == "bp") {
+            end_paragraph();
+            add_block(Kind::PageBreak, static_cast<std::int32_t>(v));
+        } else if (number && !relative) {
+            // No break: text being filled goes on around it.
+            if (in_paragraph() && !target_) paragraph()->add(Kind::PageNumbering)->value = static_cast<std::int32_t>(v);
+            else add_block(Kind::PageNumbering, static_cast<std::int32_t>(v));
+        }
         return true;
     }
     if (n == "tl") {

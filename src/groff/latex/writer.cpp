@@ -504,6 +504,12 @@ void Writer::block(const Node& n) {
     case Kind::PageBreak:
         newline();
         out += "\\newpage\n";
+        // After the break, so that the page it starts takes the number.
+        if (n.value > 0) out += "\\setcounter{page}{" + std::to_string(n.value) + "}\n";
+        break;
+    case Kind::PageNumbering:
+        newline();
+        out += "\\kwiltnextpage{" + std::to_string(std::max(n.value, 1)) + "}\n";
         break;
     case Kind::Comment: {
         newline();
@@ -615,6 +621,9 @@ void Writer::inline_node(const Node& n) {
     case Kind::PageNumber:
         out += "\\thepage{}";
         line_has_text = true;
+        break;
+    case Kind::PageNumbering:
+        out += "\\kwiltnextpage{" + std::to_string(std::max(n.value, 1)) + "}";
         break;
     case Kind::Script:
         out += n.value > 0 ? "\\textsuperscript{" : "\\textsubscript{";

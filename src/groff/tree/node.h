@@ -36,7 +36,9 @@ enum class Kind : std::uint8_t {
     Title,       // document title block part: value: TitleRole; children: inlines
                  // or blocks (abstract)
     VSpace,      // value: vertical space in tenths of a line (.sp, blank lines)
-    PageBreak,   // .bp
+    PageBreak,   // .bp; value: the number of the page after it (.bp N), 0: counting on
+    PageNumbering,  // .pn after text, a block or an inline: value: the number of the
+                 // page after the one it falls on
     Comment,     // text: source kept as a comment (pic, a table that could not be
                  // read); value: its first line number
     PageHeads,   // the running heads and feet from here on (ms LH CH RH, LF CF RF):
