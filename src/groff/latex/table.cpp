@@ -27,6 +27,9 @@ constexpr std::size_t LONG_TABLE_ROWS = 45;
 // A text block (T{ T}) is counted as lines of this many characters: such
 // columns are narrow.
 constexpr std::size_t BLOCK_LINE_CHARS = 30;
+// The lines a vertical span is lowered within are counted up to this: more
+// than pages hold, less than TeX's largest length.
+constexpr std::size_t MAX_SPAN_LINES = 1000;
 // How deep the count of a block's characters looks into its nodes.
 constexpr int MAX_COUNT_DEPTH = 50;
 
@@ -407,7 +410,7 @@ void TableWriter::spanning_content(const Placed& c) {
                         : (c.format.flags & tree::CELL_BOTTOM) ? "b"
                                                                 : "c";
     out() += "\\kwiltspandown{" + std::string(where) + "}{" +
-             std::to_string(std::min<std::size_t>(c.lines_below, 10000)) + "}{";
+             std::to_string(std::min(c.lines_below, MAX_SPAN_LINES)) + "}{";
     cell_content(c);
     out() += '}';
 }
