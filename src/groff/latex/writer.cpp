@@ -454,7 +454,8 @@ void Writer::newline() {
 void Writer::blocks(const Node& parent) {
     auto& w = static_cast<TreeWriter&>(*this);
     for (const auto& c : parent.children) {
-        if (c->kind != Kind::VSpace) w.spacing(*c);
+        // Space and page numbering have no space before them to change.
+        if (c->kind != Kind::VSpace && c->kind != Kind::PageNumbering) w.spacing(*c);
         block(*c);
     }
 }
