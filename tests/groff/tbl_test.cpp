@@ -290,6 +290,15 @@ TEST(TblTree, SpanPlacementLineSpacingAndLeadingBlanks) {
          "          Text \"\u00a0\u00a01\"\n"
          "        Cell\n"
          "          Text \".5\"\n"},
+        // An item of blanks alone shows nothing.
+        {".TS\ntab(;);\nl l.\n   ;x\n.TE\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"   \"\n"
+         "      Cell 1\n"
+         "        Text \"x\"\n"},
     });
 }
 

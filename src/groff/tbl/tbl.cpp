@@ -348,12 +348,14 @@ void TableBuilder::text_cell(Node* cell, const Entry& entry, tree::CellFormat& f
     auto inlines_into = [&](Node* parent, std::string_view part) {
         for (auto& n : f_.inlines(f_.reader.interpolate(part, p), p)) parent->add(std::move(n));
     };
-    // troff sets an item's leading blanks: they indent it in its column.
+    // troff sets an item's leading blanks: they indent it in its column. An
+    // item of blanks alone stays an empty cell.
     auto keep_leading_blanks = [](Node* parent) {
         if (parent->children.empty() || parent->children[0]->kind != Kind::Text) return;
         std::string& t = parent->children[0]->text;
         std::size_t n = 0;
         while (n < t.size() && t[n] == ' ') ++n;
+        if (n == t.size() && parent->children.size() == 1) return;
         std::string kept;
         for (std::size_t k = 0; k < n; ++k) kept += "\u00A0";  // a no-break space
         t.replace(0, n, kept);
