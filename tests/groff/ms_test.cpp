@@ -72,6 +72,8 @@ TEST(MsMacros, PageHeadsWhereTheyDifferFromMsAndTheFirstPageNumber) {
     expect_latex({
         {".pn before the text numbers the first page", ".pn 295\n.LP\nx\n",
          "\\setcounter{page}{295}\n\\noindent x\n\n"},
+        {".pn before the text, relative to the first page's 1", ".pn +2\n.LP\nx\n",
+         "\\setcounter{page}{3}\n\\noindent x\n\n"},
         {".pn after text numbers the page after the one it falls on, in filled text or between blocks",
          ".LP\nx\n.pn 3\ny\n.NH\nHead\n.pn 7\n.LP\nw\n.pn +2\n",
          "\\noindent x\\kwiltnextpage{3} y\n\n\\section*{1.\\enspace Head}\n\\kwiltnextpage{7}\n\\noindent w\n\n"},

@@ -575,21 +575,23 @@ bool Formatter::layout_request(const roff::Line& line) {
     }
     if (n == "pn" || n == "bp") {
         // A page number: the first page's before any text, else the next
-        // page's. A change relative to the count is left to LaTeX's count.
+        // page's. Past the first page a change relative to the count is left
+        // to LaTeX's count.
+        const std::string arg = line.args.empty() ? std::string() : line.args[0];
+        const bool relative = arg.starts_with('+') || arg.starts_with('-');
         std::int64_t v = 0;
-        bool number = !line.args.empty() && reader.evaluate(line.args[0], 'u', v);
-        if (number) v = std::clamp<std::int64_t>(v, 1, MAX_FIRST_PAGE);
-        const bool at_start = doc.root->children.empty() && asides_.empty();
-        if (number && at_start && n == "pn") {
+        bool number = !arg.empty() && reader.evaluate(relative ? arg.substr(1) : arg, 'u', v);
+        if (relative) v = arg[0] == '-' ? 1 - v : 1 + v;
+        v = std::clamp<std::int64_t>(v, 1, MAX_FIRST_PAGE);
+        if (n == "pn" && number && doc.root->children.empty() && asides_.empty()) {
             doc.info.first_page = static_cast<std::int32_t>(v);
             return true;
         }
-        const bool relative = !line.args.empty() && (line.args[0][0] == '+' || line.args[0][0] == '-');
-        if (relative) v = 0;
+        if (relative) number = false;
         if (n == "bp") {
             end_paragraph();
-            add_block(Kind::PageBreak, static_cast<std::int32_t>(v));
-        } else if (number && !relative) {
+            add_block(Kind::PageBreak, number ? static_cast<std::int32_t>(v) : 0);
+        } else if (number) {
             // No break: text being filled goes on around it.
             if (in_paragraph() && !target_) paragraph()->add(Kind::PageNumbering)->value = static_cast<std::int32_t>(v);
             else add_block(Kind::PageNumbering, static_cast<std::int32_t>(v));
