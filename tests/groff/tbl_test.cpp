@@ -567,6 +567,15 @@ TEST(TblLatex, SpanPlacementLineSpacingAndLeadingBlanks) {
          " & b \\\\\n"
          "\\end{tabular}\n"
          "\\end{flushleft}\n"},
+        // A row of rules it spans takes no line.
+        {".TS\ntab(;);\nl l.\nA;B\n\\^;_\n\\^;C\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{ll}\n"
+         "\\kwiltspandown{c}{1}{A} & B \\\\\n"
+         "\\cline{2-2}\n"
+         " & C \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
         {".TS\ntab(;);\nlv16 l.\nT{\nx\nT};  y\n.TE\n",
          "\\begin{flushleft}\n"
          "\\begin{tabular}{ll}\n"

@@ -106,6 +106,16 @@ struct Placed {
     std::size_t lines_below = 0;  // lines of its rows under its first line, as far as a guess can tell
 };
 
+// A row of nothing but rules (and empty cells) is written as a line of its
+// own, with no height of a row.
+bool is_rule_row(const std::vector<Placed>& cells) {
+    bool only_rules = std::all_of(cells.begin(), cells.end(), [](const Placed& c) {
+        return is_rule(c.format.content) || c.format.content == tree::CELL_SPANNED_DOWN ||
+               (c.format.content == tree::CELL_TEXT && c.node->children.empty());
+    });
+    return only_rules && std::any_of(cells.begin(), cells.end(), [](const Placed& c) { return is_rule(c.format.content); });
+}
+
 struct Column {
     bool numeric = false;         // holds cells aligned on their points
     bool equal = false;           // e: as wide as the other e columns
@@ -189,12 +199,12 @@ void TableWriter::count_spans_down() {
     }
     std::vector<std::size_t> lines(rows_.size(), 0);
     for (std::size_t r = 0; r < rows_.size(); ++r)
-        if (!rows_[r].empty()) lines[r] = own_lines(rows_[r]);
+        if (!rows_[r].empty() && !is_rule_row(rows_[r])) lines[r] = own_lines(rows_[r]);
     // A column's spans do not overlap, so this looks at each row once a column.
     for (std::size_t r = 0; r < rows_.size(); ++r)
         for (Placed& c : rows_[r]) {
             if (c.below == 0) continue;
-            c.lines_below = lines[r] - 1;  // its first row's, under the first line
+            c.lines_below = lines[r] > 0 ? lines[r] - 1 : 0;  // its first row's, under the first line
             std::size_t left = c.below;
             for (std::size_t k = r + 1; left > 0 && k < rows_.size(); ++k) {
                 if (rows_[k].empty()) continue;
@@ -632,12 +642,7 @@ void TableWriter::write() {
         }
         const auto& cells = rows_[r];
         if (cells.empty()) continue;
-        bool only_rules = std::all_of(cells.begin(), cells.end(), [](const Placed& c) {
-            return is_rule(c.format.content) || c.format.content == tree::CELL_SPANNED_DOWN ||
-                   (c.format.content == tree::CELL_TEXT && c.node->children.empty());
-        });
-        bool any_rule = std::any_of(cells.begin(), cells.end(), [](const Placed& c) { return is_rule(c.format.content); });
-        if (only_rules && any_rule) {
+        if (is_rule_row(cells)) {
             rule_row(cells);
             continue;
         }
