@@ -69,8 +69,17 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
 
 TEST(MsMacros, PageHeadsWhereTheyDifferFromMsAndTheFirstPageNumber) {
     expect_latex({
-        {".pn before the text numbers the first page; later, LaTeX counts", ".pn 295\n.LP\nx\n.pn 3\n",
+        {".pn before the text numbers the first page", ".pn 295\n.LP\nx\n",
          "\\setcounter{page}{295}\n\\noindent x\n\n"},
+        {".pn before the text, relative to the first page's 1", ".pn +2\n.LP\nx\n",
+         "\\setcounter{page}{3}\n\\noindent x\n\n"},
+        {".pn after text numbers the page after the one it falls on, in filled text or between blocks",
+         ".LP\nx\n.pn 3\ny\n.NH\nHead\n.pn 7\n.LP\nw\n.pn +2\n",
+         "\\noindent x\\kwiltnextpage{3} y\n\n\\section*{1.\\enspace Head}\n\\kwiltnextpage{7}\n\\noindent w\n\n"},
+        {".bp N numbers the page it starts; relative numbers are left to LaTeX's count",
+         ".LP\nx\n.bp 12\ny\n.bp +1\nz\n.bp\nw\n",
+         "\\noindent x\n\n\\newpage\n\\setcounter{page}{12}\n\\noindent y\n\n\\newpage\n\\noindent z\n\n"
+         "\\newpage\n\\noindent w\n\n"},
         {"ms's own heads are the style's", ".PP\ntext\n", "text\n\n"},
         {"a string changed before the first paragraph", ".ds LH left\n.ds CF - % -\n.PP\ntext\n",
          "\\kwiltheads{left}{-\\thepage{}-}{}{}{- \\thepage{} -}{}\ntext\n\n"},
@@ -197,11 +206,13 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
          "  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n  PageBreak\n  Paragraph\n    Text \"one\"\n"},
         {"columns from one column start no page", ".LP\nwide\n.2C\nnarrow\n",
          "  Paragraph\n    Text \"wide\"\n  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n"},
-        {".XS .XA .XE gather entries that .PX prints with their pages",
-         ".XS 3\nIntro\n.XA 5 1\nPart\n.XE\n.LP\ntext\n.PX no\n",
-         "  Paragraph\n    Text \"text\"\n  Table 2 /2\n    Row\n      Cell 1\n        Text \"Intro\"\n"
-         "      Cell 1 /1\n        Text \"3\"\n    Row\n      Cell 1\n        Text \"  Part\"\n"
-         "      Cell 1 /1\n        Text \"5\"\n"},
+        {".XS .XA .XE gather entries that .PX prints with their pages, indented in ens",
+         ".XS 3\nIntro\n.XA 5 1\nPart\n.XA 7 1i\n\\fIDeep\\fP one\n.XA\nNo page\n.XE\n.LP\ntext\n.PX no\n",
+         "  Paragraph\n    Text \"text\"\n"
+         "  Paragraph 6 \"3\"\n    Text \"Intro\"\n"
+         "  Paragraph 6 /1 \"5\"\n    Text \"Part\"\n"
+         "  Paragraph 6 /14 \"7\"\n    Text I \"Deep\"\n    Text \" one\"\n"
+         "  Paragraph 6\n    Text \"No page\"\n"},
         {".TA sets the tab stops", ".TA 1i 2i\n.nf\na\tb\tc\n",
          "  LineBlock 1\n    Text \"a             b             c\"\n    LineBreak\n"},
         {"references without refer are their text; .SG signs nothing", ".LP\nsee\n.[\nRef 1\n.]\n.SG\n",
@@ -210,6 +221,18 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
          ".MH\n.TM 77-1271-5 39199 39199-11\n.LP\ntext\n.OK\nTypesetting\n.CS 6 1 7 0 1 4\n",
          "  Comment 2 \".TM 77-1271-5 39199 39199-11\"\n  Paragraph\n    Text \"text Typesetting\"\n"
          "  Comment 7 \".CS 6 1 7 0 1 4\"\n"},
+    });
+}
+
+// Contents entries as LaTeX sets them: leaders to the page number at the
+// margin, the page number escaped as any text.
+TEST(MsLatex, ContentsEntriesHaveLeadersToTheirPage) {
+    expect_latex({
+        {".PX under its heading",
+         ".XS 1\nOne & two\n.XA 10% 4n\nThree\n.XE\n.PX\n",
+         "\\begin{center}\n\\textbf{Table of Contents}\n\\end{center}\n"
+         "\\kwiltcontentsline{0.0em}{One \\& two}{1}\n"
+         "\\kwiltcontentsline{2.0em}{Three}{10\\%}\n"},
     });
 }
 

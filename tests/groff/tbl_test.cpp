@@ -236,6 +236,72 @@ TEST(TblTree, RulesRepeatsAndSpansDown) {
     });
 }
 
+// t and d place a vertical span's text (flags 16 and 32, the last one
+// given wins); v gives a text block its own line spacing in points, the
+// sign changing the table's 12; leading blanks are kept as no-break spaces.
+TEST(TblTree, SpanPlacementLineSpacingAndLeadingBlanks) {
+    expect_trees({
+        {".TS\ntab(;);\nlt ld ltd ldt.\na;b;c;d\n\\^;\\^;\\^;\\^\n.TE\n",
+         "Document\n"
+         "  Table 4\n"
+         "    Row\n"
+         "      Cell 1 /160000\n"
+         "        Text \"a\"\n"
+         "      Cell 1 /320000\n"
+         "        Text \"b\"\n"
+         "      Cell 1 /320000\n"
+         "        Text \"c\"\n"
+         "      Cell 1 /160000\n"
+         "        Text \"d\"\n"
+         "    Row\n"
+         "      Cell 1 /160060\n"
+         "      Cell 1 /320060\n"
+         "      Cell 1 /320060\n"
+         "      Cell 1 /160060\n"},
+        // v: absolute, relative, too large; none for an item that is not
+        // a text block.
+        {".TS\ntab(;);\nlv14 lv-2 lv9999 lv20.\nT{\nx\nT};T{\ny\nT};T{\nz\nT};w\n.TE\n",
+         "Document\n"
+         "  Table 4\n"
+         "    Row\n"
+         "      Cell 1 /70 \"14\"\n"
+         "        Paragraph\n"
+         "          Text \"x\"\n"
+         "      Cell 1 /70 \"10\"\n"
+         "        Paragraph\n"
+         "          Text \"y\"\n"
+         "      Cell 1 /70 \"100\"\n"
+         "        Paragraph\n"
+         "          Text \"z\"\n"
+         "      Cell 1\n"
+         "        Text \"w\"\n"},
+        // Blanks before an item's text, in any column; a numeric item keeps
+        // them before its point. Blanks inside and after stay plain.
+        {".TS\ntab(;);\nl r n.\n  in dent ;  r;  1.5\n.TE\n",
+         "Document\n"
+         "  Table 3\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"\u00a0\u00a0in dent \"\n"
+         "      Cell 1 /1\n"
+         "        Text \"\u00a0\u00a0r\"\n"
+         "      Cell 1 /3\n"
+         "        Cell\n"
+         "          Text \"\u00a0\u00a01\"\n"
+         "        Cell\n"
+         "          Text \".5\"\n"},
+        // An item of blanks alone shows nothing.
+        {".TS\ntab(;);\nl l.\n   ;x\n.TE\n",
+         "Document\n"
+         "  Table 2\n"
+         "    Row\n"
+         "      Cell 1\n"
+         "        Text \"   \"\n"
+         "      Cell 1\n"
+         "        Text \"x\"\n"},
+    });
+}
+
 TEST(TblTree, TextBlocksAreReadAsTheDocumentsOwnLines) {
     expect_trees({
         {".LP\n.TS\nl lw(2i).\nT{\nOne\n.I two\nthree\nT}\tT{\nfour\nT}\tlost\nx\tT{\n.br\nT}\n.TE\n",
@@ -385,12 +451,12 @@ TEST(TblLatex, TablesAsTabulars) {
          "\\end{tabular}\n"
          "\\end{center}\n"},
         // allbox: rules everywhere but through a cell spanning down, whose
-        // text starts in its first row.
+        // text is set in its first row, lowered to the middle of the span.
         {".TS\nallbox tab(;);\nl l l.\nA;B;C\n\\^;D;E\nF;G;H\n.TE\n",
          "\\begin{flushleft}\n"
          "\\begin{tabular}{|l|l|l|}\n"
          "\\hline\n"
-         "\\kwiltspandown{1}{A} & B & C \\\\\n"
+         "\\kwiltspandown{c}{1}{A} & B & C \\\\\n"
          "\\cline{2-3}\n"
          " & D & E \\\\\n"
          "\\hline\n"
@@ -470,6 +536,51 @@ TEST(TblLatex, TablesAsTabulars) {
          "\\textbf{bold} \\\\[1\\normalbaselineskip]\n"
          "\\begin{tabular}[t]{@{}l@{}}\\textit{a}\\\\\n"
          "\\textit{b}\\end{tabular} & \\textit{c} \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+    });
+}
+
+// A cell spanning down is lowered by the lines under its first one: here
+// the second line of its row's text block and the row below; a text block
+// keeps its own line spacing; leading blanks stay at the start of a cell.
+TEST(TblLatex, SpanPlacementLineSpacingAndLeadingBlanks) {
+    expect_latex({
+        {".TS\ntab(;);\nl lt ld l.\nA;B;C;T{\none\n.br\ntwo\nT}\n\\^;\\^;\\^;x\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{llll}\n"
+         "\\kwiltspandown{c}{2}{A} & \\kwiltspandown{t}{2}{B} & \\kwiltspandown{b}{2}{C} & "
+         "\\kwilttextblock{0.2\\linewidth}{\n"
+         "\\noindent one\\\\\n"
+         "two} \\\\\n"
+         " &  &  & x \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+        // A text block spanning down counts for its own lines, not its row's.
+        {".TS\ntab(;);\nl l.\nT{\none\n.br\ntwo\n.br\nthree\nT};a\n\\^;b\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{ll}\n"
+         "\\kwiltspandown{c}{1}{\\kwilttextblock{0.3333\\linewidth}{\n"
+         "\\noindent one\\\\\n"
+         "two\\\\\n"
+         "three}} & a \\\\\n"
+         " & b \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+        // A row of rules it spans takes no line.
+        {".TS\ntab(;);\nl l.\nA;B\n\\^;_\n\\^;C\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{ll}\n"
+         "\\kwiltspandown{c}{1}{A} & B \\\\\n"
+         "\\cline{2-2}\n"
+         " & C \\\\\n"
+         "\\end{tabular}\n"
+         "\\end{flushleft}\n"},
+        {".TS\ntab(;);\nlv16 l.\nT{\nx\nT};  y\n.TE\n",
+         "\\begin{flushleft}\n"
+         "\\begin{tabular}{ll}\n"
+         "\\kwilttextblock{0.3333\\linewidth}{\\kwiltlinespacing{16pt}\n"
+         "\\noindent x} & ~~y \\\\\n"
          "\\end{tabular}\n"
          "\\end{flushleft}\n"},
     });

@@ -43,6 +43,8 @@ TEST(LatexWriter, ListsAsTheirEnvironments) {
         {".PD 0 and back", ".PD 0\n.TP\na\nA\n.PD\n.TP\nb\nB\n",
          "\\compactspacing\n\\begin{description}\n\\item[{a}]\nA\n\n\\normalspacing\n\\item[{b}]\nB\n\n"
          "\\end{description}\n"},
+        {"a page number between packed blocks does not unpack them", ".PD 0\n.PP\na\n.RS\n.pn 4\n.PP\nb\n",
+         "\\compactspacing\na\n\n\\begin{indented}{\\tagwidth}\n\\kwiltnextpage{4}\nb\n\n\\end{indented}\n"},
     });
 }
 

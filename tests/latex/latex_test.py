@@ -413,12 +413,45 @@ def check_ms_page_decoration(pages):
     return faults
 
 
+def check_ms_spans_contents_pages(pages):
+    """Vertical spans at the middle, top and bottom of their rows; a contents
+    entry's leaders and page number at the margin; page numbers from .pn
+    and .bp N (-g): returns the faults seen on the pages."""
+    faults = []
+    if len(pages) != 3:
+        return ["%d pages, expected 3" % len(pages)]
+
+    def y_of(word):
+        return next((y for w, _, _, y in pages[0] if w == word), None)
+
+    for span, row in (("mid", "bravo"), ("top", "alpha"), ("low", "charlie")):
+        ys, yr = y_of(span), y_of(row)
+        if ys is None or yr is None or abs(ys - yr) > 1:
+            faults.append("%s at y=%s, not on the line of %s (y=%s)" % (span, ys, row, yr))
+    margin = max((x1 for w, _, x1, y in pages[0] if w and y == y_of("Opening")), default=None)
+    entry = next(((x1, y) for w, _, x1, y in pages[0] if w == "Entry"), None)
+    page = next(((x0, x1) for w, x0, x1, y in pages[0] if w == "7" and entry and y == entry[1]), None)
+    if margin is None or entry is None or page is None:
+        faults.append("no opening line, contents entry or its page number")
+    else:
+        if abs(page[1] - margin) > 1:
+            faults.append("page number ends at x=%.1f, the margin is at x=%.1f" % (page[1], margin))
+        dots = [x0 for w, x0, _, y in pages[0] if w == "." and y == entry[1]]
+        if len(dots) < 20 or min(dots) < entry[0] or max(dots) > page[0]:
+            faults.append("%d leader dots between the entry and its page number" % len(dots))
+    heads = [next((w for w, _, _, _ in p if w.startswith("-")), None) for p in pages[1:]]
+    if heads != ["-10-", "-20-"]:
+        faults.append("page heads %r, expected ['-10-', '-20-']" % heads)
+    return faults
+
+
 TYPESET_CHECKS = [
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
     ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),
     ("long_title.man", ["-g", "-m"], check_long_title),
     ("marks_in_indents.man", ["-g", "-m"], check_marks_in_indents),
     ("ms_page_decoration.ms", ["-g"], check_ms_page_decoration),
+    ("ms_spans_contents_pages.ms", ["-g"], check_ms_spans_contents_pages),
 ]
 
 

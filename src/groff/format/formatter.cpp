@@ -580,18 +580,29 @@ bool Formatter::layout_request(const roff::Line& line) {
         }
         return true;
     }
-    if (n == "pn") {
-        // The first page's number, when set before any text; later changes
-        // are left to LaTeX's own count.
-        std::int64_t v = 1;
-        if (!line.args.empty() && doc.root->children.empty() && asides_.empty() &&
-            reader.evaluate(line.args[0], 'u', v))
-            doc.info.first_page = static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 1, MAX_FIRST_PAGE));
-        return true;
-    }
-    if (n == "bp") {
-        end_paragraph();
-        add_block(Kind::PageBreak);
+    if (n == "pn" || n == "bp") {
+        // A page number: the first page's before any text, else the next
+        // page's. Past the first page a change relative to the count is left
+        // to LaTeX's count.
+        const std::string arg = line.args.empty() ? std::string() : line.args[0];
+        const bool relative = arg.starts_with('+') || arg.starts_with('-');
+        std::int64_t v = 0;
+        bool number = !arg.empty() && reader.evaluate(relative ? arg.substr(1) : arg, 'u', v);
+        if (relative) v = arg[0] == '-' ? 1 - v : 1 + v;
+        v = std::clamp<std::int64_t>(v, 1, MAX_FIRST_PAGE);
+        if (n == "pn" && number && doc.root->children.empty() && asides_.empty()) {
+            doc.info.first_page = static_cast<std::int32_t>(v);
+            return true;
+        }
+        if (relative) number = false;
+        if (n == "bp") {
+            end_paragraph();
+            add_block(Kind::PageBreak, number ? static_cast<std::int32_t>(v) : 0);
+        } else if (number) {
+            // No break: text being filled goes on around it.
+            if (in_paragraph() && !target_) paragraph()->add(Kind::PageNumbering)->value = static_cast<std::int32_t>(v);
+            else add_block(Kind::PageNumbering, static_cast<std::int32_t>(v));
+        }
         return true;
     }
     if (n == "tl") {

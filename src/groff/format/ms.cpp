@@ -23,6 +23,8 @@ using tree::Node;
 constexpr std::size_t MAX_HEADING_LEVEL = 9;
 // Contents entries kept for .PX and .TC.
 constexpr std::size_t MAX_CONTENTS_ENTRIES = 1000;
+// A contents entry's indent, in ens: within the line.
+constexpr std::int64_t MAX_CONTENTS_INDENT = 100;
 // Nodes copied to repeat the title on the first page after a cover (.RP).
 constexpr int MAX_COPY_DEPTH = 40;
 // The largest section number a heading counts to.
@@ -98,7 +100,7 @@ struct Note {
 struct ContentsEntry {
     std::unique_ptr<Node> text;  // a Paragraph of its inlines
     std::string page;
-    int level = 0;
+    std::int32_t indent = 0;     // in ens
 };
 
 class MsMacros : public MacroPackage {
@@ -685,9 +687,9 @@ void MsMacros::contents_entry(const roff::Line& line) {
     ContentsEntry e;
     e.text = std::make_unique<Node>(Kind::Display);
     if (!line.args.empty()) e.page = line.args[0];
-    std::int64_t level = 0;
-    if (line.args.size() > 1 && f_.reader.evaluate(line.args[1], 'u', level))
-        e.level = static_cast<int>(std::clamp<std::int64_t>(level, 0, 9));
+    std::int64_t indent = 0;
+    if (line.args.size() > 1 && f_.reader.evaluate(line.args[1], 'n', indent))
+        e.indent = static_cast<std::int32_t>(std::clamp<std::int64_t>(indent / 5000, 0, MAX_CONTENTS_INDENT));
     if (!f_.begin_aside(e.text.get())) return;
     contents_aside_ = f_.aside_depth();
     f_.reset_font();
@@ -704,7 +706,7 @@ void MsMacros::end_contents_entry() {
     if (f_.aside_depth() == contents_aside_) f_.end_aside();
 }
 
-// The entries so far, each with its page number at the right.
+// The entries so far, each with leaders to its page number at the right.
 void MsMacros::print_contents(const roff::Line& line, bool new_page) {
     end_contents_entry();
     paragraph(tree::PLAIN);
@@ -716,24 +718,13 @@ void MsMacros::print_contents(const roff::Line& line, bool new_page) {
         t->style.bold = true;
         t->text = plain_text(f_.reader, f_.reader.string_value("TOC"), line.pos);
     }
-    Node* table = f_.add_block(Kind::Table, 2);
-    table->value2 = tree::TABLE_EXPAND;
-    tree::CellFormat left, right;
-    right.align = tree::ALIGN_RIGHT;
     for (const ContentsEntry& e : contents_) {
-        Node* row = table->add(Kind::Row);
-        Node* cell = row->add(Kind::Cell);
-        cell->value = 1;
-        cell->value2 = left.pack();
-        if (e.level > 0) cell->add(Kind::Text)->text = std::string(static_cast<std::size_t>(e.level) * 2, ' ');
+        Node* p = f_.add_block(Kind::Paragraph, tree::CONTENTS);
+        p->value2 = e.indent;
         for (const auto& b : e.text->children)
-            for (const auto& c : b->children) cell->add(copy_of(*c));
-        Node* page = row->add(Kind::Cell);
-        page->value = 1;
-        page->value2 = right.pack();
-        if (!e.page.empty()) page->add(Kind::Text)->text = plain_text(f_.reader, e.page, line.pos);
+            for (const auto& c : b->children) p->add(copy_of(*c));
+        if (!e.page.empty()) p->text = plain_text(f_.reader, e.page, line.pos);
     }
-    if (table->children.empty()) f_.container()->children.pop_back();
 }
 
 // --- page heads ------------------------------------------------------------

@@ -27,6 +27,9 @@ constexpr std::size_t LONG_TABLE_ROWS = 45;
 // A text block (T{ T}) is counted as lines of this many characters: such
 // columns are narrow.
 constexpr std::size_t BLOCK_LINE_CHARS = 30;
+// The lines a vertical span is lowered within are counted up to this: more
+// than pages hold, less than TeX's largest length.
+constexpr std::size_t MAX_SPAN_LINES = 1000;
 // How deep the count of a block's characters looks into its nodes.
 constexpr int MAX_COUNT_DEPTH = 50;
 
@@ -64,16 +67,20 @@ void count_text(const Node& n, std::size_t& chars, std::size_t& breaks, int dept
     for (const auto& c : n.children) count_text(*c, chars, breaks, depth + 1);
 }
 
-// The lines a row takes on the page, as far as a guess can tell: its
-// tallest text block's.
+// The lines a text block takes on the page, as far as a guess can tell.
+std::size_t block_lines(const Node& cell) {
+    std::size_t chars = 0, breaks = 0;
+    count_text(cell, chars, breaks);
+    // The first paragraph starts the first line rather than a new one.
+    if (breaks > 0 && !cell.children.empty() && cell.children[0]->kind == Kind::Paragraph) --breaks;
+    return chars / BLOCK_LINE_CHARS + breaks + 1;
+}
+
+// The lines a row takes: its tallest text block's.
 std::size_t row_lines(const Node& row) {
     std::size_t lines = 1;
-    for (const auto& c : row.children) {
-        if (CellFormat::unpack(c->value2).content != tree::CELL_BLOCK) continue;
-        std::size_t chars = 0, breaks = 0;
-        count_text(*c, chars, breaks);
-        lines = std::max(lines, chars / BLOCK_LINE_CHARS + breaks + 1);
-    }
+    for (const auto& c : row.children)
+        if (CellFormat::unpack(c->value2).content == tree::CELL_BLOCK) lines = std::max(lines, block_lines(*c));
     return lines;
 }
 
@@ -96,7 +103,18 @@ struct Placed {
     std::size_t first, span;
     CellFormat format;
     std::size_t below = 0;  // rows under it that continue it (^)
+    std::size_t lines_below = 0;  // lines of its rows under its first line, as far as a guess can tell
 };
+
+// A row of nothing but rules (and empty cells) is written as a line of its
+// own, with no height of a row.
+bool is_rule_row(const std::vector<Placed>& cells) {
+    bool only_rules = std::all_of(cells.begin(), cells.end(), [](const Placed& c) {
+        return is_rule(c.format.content) || c.format.content == tree::CELL_SPANNED_DOWN ||
+               (c.format.content == tree::CELL_TEXT && c.node->children.empty());
+    });
+    return only_rules && std::any_of(cells.begin(), cells.end(), [](const Placed& c) { return is_rule(c.format.content); });
+}
 
 struct Column {
     bool numeric = false;         // holds cells aligned on their points
@@ -116,6 +134,7 @@ private:
     void place_rows();
     void decide_columns();
     void count_spans_down();
+    static std::size_t own_lines(const std::vector<Placed>& cells);
     // The format between columns k and k+1 (after the last: its right edge)
     // with this many rules.
     std::string between(std::size_t k, std::int32_t rules) const;
@@ -178,6 +197,30 @@ void TableWriter::count_spans_down() {
         }
         down = std::move(next);
     }
+    std::vector<std::size_t> lines(rows_.size(), 0);
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (!rows_[r].empty() && !is_rule_row(rows_[r])) lines[r] = own_lines(rows_[r]);
+    // A column's spans do not overlap, so this looks at each row once a column.
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        for (Placed& c : rows_[r]) {
+            if (c.below == 0) continue;
+            c.lines_below = lines[r] > 0 ? lines[r] - 1 : 0;  // its first row's, under the first line
+            std::size_t left = c.below;
+            for (std::size_t k = r + 1; left > 0 && k < rows_.size(); ++k) {
+                if (rows_[k].empty()) continue;
+                c.lines_below += lines[k];
+                --left;
+            }
+        }
+}
+
+// The lines a row takes for its own cells, not counting the text that a
+// cell spanning down brings into it.
+std::size_t TableWriter::own_lines(const std::vector<Placed>& cells) {
+    std::size_t lines = 1;
+    for (const Placed& c : cells)
+        if (c.below == 0 && c.format.content == tree::CELL_BLOCK) lines = std::max(lines, block_lines(*c.node));
+    return lines;
 }
 
 void TableWriter::decide_columns() {
@@ -288,14 +331,18 @@ void TableWriter::cell_content(const Placed& c) {
             width += columns_[k].width;
             if (columns_[k].width <= 0) all_widths = false;
         }
+        // Its own line spacing (v) for all its lines, whatever their size.
+        const double vs = points_of(n.text);
+        const std::string spacing = vs > 0 ? "\\kwiltlinespacing{" + dimension(vs, "pt") + "}" : "";
         if (c.span == 1 && columns_[c.first].expand && tabularx_) {
+            out() += spacing;
             w_.blocks(n);  // an X column sets paragraphs itself
         } else {
             // Without widths for all its columns a text block gets the share
             // of the line tbl gives it: as many parts of N+1 as it spans.
             std::string wd = all_widths ? dimension(width, "pt")
                                         : dimension(static_cast<double>(c.span) / static_cast<double>(n_ + 1), "\\linewidth");
-            out() += "\\kwilttextblock{" + wd + "}{";
+            out() += "\\kwilttextblock{" + wd + "}{" + spacing;
             w_.blocks(n);
             while (!out().empty() && out().back() == '\n') out().pop_back();
             out() += '}';
@@ -360,15 +407,20 @@ std::string TableWriter::min_width(std::size_t k) const {
     return columns_[k].width > 0 ? dimension(columns_[k].width, "pt") : "";
 }
 
-// A cell that spans rows down has no multirow to go in: its text starts in
-// its first row and runs down over the empty cells below it, the row
-// growing only by what the rows below cannot hold.
+// A cell that spans rows down has no multirow to go in: it is set in its
+// first row, lowered to the middle or the bottom of the lines the rows
+// below it take (t keeps it at the top), and the row grows only by what
+// those rows cannot hold.
 void TableWriter::spanning_content(const Placed& c) {
     if (c.below == 0 || c.format.content == tree::CELL_SPANNED_DOWN || is_rule(c.format.content)) {
         cell_content(c);
         return;
     }
-    out() += "\\kwiltspandown{" + std::to_string(std::min<std::size_t>(c.below, 10000)) + "}{";
+    const char* where = (c.format.flags & tree::CELL_TOP)      ? "t"
+                        : (c.format.flags & tree::CELL_BOTTOM) ? "b"
+                                                                : "c";
+    out() += "\\kwiltspandown{" + std::string(where) + "}{" +
+             std::to_string(std::min(c.lines_below, MAX_SPAN_LINES)) + "}{";
     cell_content(c);
     out() += '}';
 }
@@ -590,12 +642,7 @@ void TableWriter::write() {
         }
         const auto& cells = rows_[r];
         if (cells.empty()) continue;
-        bool only_rules = std::all_of(cells.begin(), cells.end(), [](const Placed& c) {
-            return is_rule(c.format.content) || c.format.content == tree::CELL_SPANNED_DOWN ||
-                   (c.format.content == tree::CELL_TEXT && c.node->children.empty());
-        });
-        bool any_rule = std::any_of(cells.begin(), cells.end(), [](const Placed& c) { return is_rule(c.format.content); });
-        if (only_rules && any_rule) {
+        if (is_rule_row(cells)) {
             rule_row(cells);
             continue;
         }

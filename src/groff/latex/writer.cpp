@@ -161,6 +161,14 @@ void TreeWriter::paragraph(const Node& n) {
         newline();
         out += "\\end{synopsis}\n";
         return;
+    case tree::CONTENTS:
+        out += "\\kwiltcontentsline{" + ems(std::min(n.value2, MAX_INDENT_ENS - indent_ens)) + "}{";
+        inlines(n);
+        out += "}{";
+        escape_text(n.text, out);
+        out += "}\n";
+        line_has_text = false;
+        return;
     case tree::PLAIN:
         if (!doc.info.manual_page) out += "\\noindent ";
         break;
@@ -446,7 +454,8 @@ void Writer::newline() {
 void Writer::blocks(const Node& parent) {
     auto& w = static_cast<TreeWriter&>(*this);
     for (const auto& c : parent.children) {
-        if (c->kind != Kind::VSpace) w.spacing(*c);
+        // Space and page numbering have no space before them to change.
+        if (c->kind != Kind::VSpace && c->kind != Kind::PageNumbering) w.spacing(*c);
         block(*c);
     }
 }
@@ -496,6 +505,12 @@ void Writer::block(const Node& n) {
     case Kind::PageBreak:
         newline();
         out += "\\newpage\n";
+        // After the break, so that the page it starts takes the number.
+        if (n.value > 0) out += "\\setcounter{page}{" + std::to_string(n.value) + "}\n";
+        break;
+    case Kind::PageNumbering:
+        newline();
+        out += "\\kwiltnextpage{" + std::to_string(std::max(n.value, 1)) + "}\n";
         break;
     case Kind::Comment: {
         newline();
@@ -608,6 +623,9 @@ void Writer::inline_node(const Node& n) {
     case Kind::PageNumber:
         out += "\\thepage{}";
         line_has_text = true;
+        break;
+    case Kind::PageNumbering:
+        out += "\\kwiltnextpage{" + std::to_string(std::max(n.value, 1)) + "}";
         break;
     case Kind::Script:
         out += n.value > 0 ? "\\textsuperscript{" : "\\textsubscript{";

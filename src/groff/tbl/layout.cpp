@@ -288,7 +288,7 @@ LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from
             case 'f': e.font = f.name(); break;
             case 'm': e.macro = f.name(); break;
             case 'p': e.size = f.number(); break;
-            case 'v': f.number(); break;  // line spacing: LaTeX's own
+            case 'v': e.spacing = f.number(); break;
             case 'w': {
                 std::int64_t w = f.width();
                 if (w >= 0) {
@@ -301,7 +301,8 @@ LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from
             case 'x': e.flags = (e.flags | tree::CELL_EXPAND) & ~tree::CELL_EQUAL; e.width = -1; break;
             case 'z': e.flags |= tree::CELL_ZERO_WIDTH; break;
             case 'u': e.flags |= tree::CELL_UP; break;
-            case 't': case 'd': break;  // where a vertical span sets its text: at its top here
+            case 't': e.flags = (e.flags | tree::CELL_TOP) & ~tree::CELL_BOTTOM; break;
+            case 'd': e.flags = (e.flags | tree::CELL_BOTTOM) & ~tree::CELL_TOP; break;
             default:
                 return fail(std::string("unknown format '") + c + "'");
             }

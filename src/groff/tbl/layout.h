@@ -31,6 +31,7 @@ struct Entry {
     Key key = Key::Left;
     std::string font;            // b, i, f: the font's name
     std::string size;            // p: "8", "+2", "-1"
+    std::string spacing;         // v: a text block's line spacing, "14", "+2"
     std::string macro;           // m: called at the start of a text block
     std::int64_t width = -1;     // w(): basic units
     std::int32_t flags = 0;      // tree::CellFlags

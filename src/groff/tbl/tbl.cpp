@@ -175,6 +175,8 @@ constexpr std::string_view layout_only[] = {
 // any real table stays under.
 constexpr std::size_t CELLS_PER_BYTE = 16;
 constexpr std::size_t MIN_CELL_BUDGET = 4096;
+// A text block's line spacing is kept under this, in basic units (100p).
+constexpr std::int64_t MAX_LINE_SPACING = 100000;
 
 class TableBuilder {
 public:
@@ -201,6 +203,7 @@ private:
     void text_cell(Node* cell, const Entry& entry, tree::CellFormat& fmt, std::string_view raw,
                    std::size_t line);
     void start_cell(const Entry& entry);
+    std::string line_spacing(const std::string& spacing) const;
     void request(const Event& e);
 
     format::Formatter& f_;
@@ -345,19 +348,46 @@ void TableBuilder::text_cell(Node* cell, const Entry& entry, tree::CellFormat& f
     auto inlines_into = [&](Node* parent, std::string_view part) {
         for (auto& n : f_.inlines(f_.reader.interpolate(part, p), p)) parent->add(std::move(n));
     };
+    // troff sets an item's leading blanks: they indent it in its column. An
+    // item of blanks alone stays an empty cell.
+    auto keep_leading_blanks = [](Node* parent) {
+        if (parent->children.empty() || parent->children[0]->kind != Kind::Text) return;
+        std::string& t = parent->children[0]->text;
+        std::size_t n = 0;
+        while (n < t.size() && t[n] == ' ') ++n;
+        if (n == t.size() && parent->children.size() == 1) return;
+        std::string kept;
+        for (std::size_t k = 0; k < n; ++k) kept += "\u00A0";  // a no-break space
+        t.replace(0, n, kept);
+    };
     if (fmt.align == tree::ALIGN_NUMERIC) {
         std::size_t split_at = cell->value == 1 ? numeric_split(raw, options_) : std::string_view::npos;
         if (split_at == std::string_view::npos) {
             fmt.align = tree::ALIGN_CENTER;  // no digits: tbl centres the item
             inlines_into(cell, raw);
         } else {
-            inlines_into(cell->add(Kind::Cell), raw.substr(0, split_at));
+            Node* before = cell->add(Kind::Cell);
+            inlines_into(before, raw.substr(0, split_at));
+            keep_leading_blanks(before);
             inlines_into(cell->add(Kind::Cell), raw.substr(split_at));
         }
     } else {
         inlines_into(cell, raw);
     }
+    keep_leading_blanks(cell);
     f_.set_font_state(base_font_);
+}
+
+// A text block's line spacing (v) in points: a number, or a change of the
+// spacing the table is set with; empty when none or not a length.
+std::string TableBuilder::line_spacing(const std::string& spacing) const {
+    if (spacing.empty()) return {};
+    const bool relative = spacing[0] == '+' || spacing[0] == '-';
+    std::int64_t v = 0;
+    if (!f_.reader.evaluate(relative ? spacing.substr(1) : spacing, 'p', v)) return {};
+    if (relative) v = f_.reader.register_value(".v") + (spacing[0] == '-' ? -v : v);
+    if (v <= 0) return {};
+    return points(std::min<std::int64_t>(v, MAX_LINE_SPACING));
 }
 
 void TableBuilder::fill_cell(Node* cell, const Entry& entry, tree::CellFormat& fmt, const Item* item,
@@ -377,6 +407,7 @@ void TableBuilder::fill_cell(Node* cell, const Entry& entry, tree::CellFormat& f
     if (!item) return;
     if (item->block) {
         fmt.content = tree::CELL_BLOCK;
+        cell->text = line_spacing(entry.spacing);
         if (fmt.align == tree::ALIGN_NUMERIC) fmt.align = tree::ALIGN_CENTER;
         std::vector<std::string> lines;
         if (!entry.macro.empty()) lines.push_back("." + entry.macro);

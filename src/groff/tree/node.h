@@ -36,7 +36,9 @@ enum class Kind : std::uint8_t {
     Title,       // document title block part: value: TitleRole; children: inlines
                  // or blocks (abstract)
     VSpace,      // value: vertical space in tenths of a line (.sp, blank lines)
-    PageBreak,   // .bp
+    PageBreak,   // .bp; value: the number of the page after it (.bp N), 0: counting on
+    PageNumbering,  // .pn after text, a block or an inline: value: the number of the
+                 // page after the one it falls on
     Comment,     // text: source kept as a comment (pic, a table that could not be
                  // read); value: its first line number
     PageHeads,   // the running heads and feet from here on (ms LH CH RH, LF CF RF):
@@ -49,6 +51,8 @@ enum class Kind : std::uint8_t {
                  // children: Cell (ROW_DATA only)
     Cell,        // value: columns spanned (1 or more); value2: CellFormat packed;
                  // text2: minimum width in points (w()), empty when none;
+                 // text: a text block's line spacing in points (v), empty when
+                 // the table's;
                  // children: inlines, blocks for a text block (T{ T}), the
                  // repeated character's inlines for \R, nothing for rules and
                  // continued vertical spans; a numeric cell aligned on its
@@ -116,6 +120,9 @@ enum ParagraphStyle : std::int32_t {
     CENTERED = 4,       // every line centred (.ce)
     SYNOPSIS = 5,       // a command (text) and its arguments, later lines indented
                         // by the command's width (.SY)
+    CONTENTS = 6,       // an entry of a table of contents (ms .XS .XA): indented by
+                        // value2 ens, dot leaders to its page number (text) at the
+                        // right margin
 };
 
 enum LineBlockStyle : std::int32_t {
@@ -185,6 +192,8 @@ enum CellFlags : std::int32_t {
     CELL_EXPAND = 2,      // x: takes what the line leaves
     CELL_ZERO_WIDTH = 4,  // z: its text does not widen the column
     CELL_UP = 8,          // u: raised half a line
+    CELL_TOP = 16,        // t: text of a vertical span at its top (else its middle)
+    CELL_BOTTOM = 32,     // d: the same at its bottom
 };
 
 // What tbl's format says of one cell, packed in decimal digits so that a
