@@ -21,13 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // What the fuzz script allows one input before it calls the input slow.
 constexpr auto kInputTimeBound = std::chrono::seconds(20);
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// The processor time this thread has used: other work on a busy machine
+// does not count in it.
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 // The files of tests/regress other than sources. A name that starts with
@@ -46,7 +48,8 @@ TEST(Regress, EveryFuzzFindingReplays) {
         const std::string name = path.filename().string();
         const std::string bytes = kwilt_test::read_file(path.string());
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-        auto start = Clock::now();
+        // Processor time, so that a loaded machine does not fail the bound.
+        const double start = thread_seconds();
         if (name.starts_with("translate_fuzzer-")) {
             kwilt_fuzz::translate_input(data, bytes.size());
         } else if (name.starts_with("document_fuzzer-")) {
@@ -63,18 +66,11 @@ TEST(Regress, EveryFuzzFindingReplays) {
             kwilt_fuzz::groff_input(reinterpret_cast<const std::uint8_t*>(input.data()),
                                     input.size());
         }
-        EXPECT_LT(seconds_since(start), std::chrono::duration<double>(kInputTimeBound).count())
+        EXPECT_LT(thread_seconds() - start, std::chrono::duration<double>(kInputTimeBound).count())
             << name;
     }
 }
 
-// The processor time this thread has used: other work on a busy machine
-// does not count in it.
-double thread_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Seconds for one translation of text as the first document of a run.
 double translation_seconds(const std::string& text, int repeats) {
