@@ -4,6 +4,7 @@
 #include "groff/format/format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 
@@ -100,16 +101,40 @@ constexpr Named<std::uint8_t> font_styles[] = {
     {"r", 0},
 };
 static_assert(sorted_by_name(font_styles));
-constexpr std::uint8_t NO_FONT = 0xFF;
+
+// Font names are a few bytes: packed with their length into one number, a
+// name is found by comparing numbers (a font is set at every \f escape).
+constexpr std::size_t MAX_FONT_NAME = 7;
+constexpr std::uint64_t pack_font_name(std::string_view n) {
+    std::uint64_t k = 0;
+    for (char c : n) k = k << 8 | static_cast<unsigned char>(c);
+    return k << 8 | n.size();
+}
+struct PackedFont {
+    std::uint64_t key;
+    std::uint8_t bits;
+};
+constexpr auto packed_fonts = [] {
+    std::array<PackedFont, std::size(font_styles)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = {pack_font_name(font_styles[i].name), font_styles[i].value};
+    std::sort(t.begin(), t.end(), [](const PackedFont& a, const PackedFont& b) { return a.key < b.key; });
+    return t;
+}();
+static_assert(std::all_of(std::begin(font_styles), std::end(font_styles),
+                          [](const auto& f) { return f.name.size() <= MAX_FONT_NAME; }));
 
 }  // namespace
 
 bool font_style(std::string_view name, tree::Style& style) {
-    std::uint8_t bits = find_name(font_styles, name, NO_FONT);
-    if (bits == NO_FONT) return false;
-    style.bold = (bits & 1) != 0;
-    style.italic = (bits & 2) != 0;
-    style.mono = (bits & 4) != 0;
+    if (name.empty() || name.size() > MAX_FONT_NAME) return false;
+    const std::uint64_t key = pack_font_name(name);
+    auto it = std::lower_bound(packed_fonts.begin(), packed_fonts.end(), key,
+                               [](const PackedFont& f, std::uint64_t k) { return f.key < k; });
+    if (it == packed_fonts.end() || it->key != key) return false;
+    style.bold = (it->bits & 1) != 0;
+    style.italic = (it->bits & 2) != 0;
+    style.mono = (it->bits & 4) != 0;
     return true;
 }
 
