@@ -570,7 +570,7 @@ void Formatter::input_line(const std::function<void()>& content) {
 }
 
 bool Formatter::layout_request(const roff::Line& line) {
-    const std::string& n = line.name;
+    const std::string_view n = line.name;
     auto arg = [&](std::size_t i) -> std::string { return i < line.args.size() ? line.args[i] : ""; };
     auto number = [&](char unit, std::int64_t fallback) {
         std::int64_t v = fallback;
