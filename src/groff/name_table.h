@@ -26,17 +26,23 @@ constexpr bool sorted_by_name(const Named<T> (&table)[N]) {
 }
 
 // The value named name, or none when the table has no such name.
+// Names are a few bytes: compared here byte by byte, in the order of
+// string_view's comparison (unsigned bytes), rather than by a call to memcmp.
+constexpr int compare_name(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 template <class T, std::size_t N>
 T find_name(const Named<T> (&table)[N], std::string_view name, T none) {
     if (name.empty()) return none;
-    // The first bytes decide most steps of the search without a call to
-    // compare whole names; they order as the names do (as unsigned bytes).
-    auto before = [](const Named<T>& e, std::string_view n) {
-        auto a = static_cast<unsigned char>(e.name[0]), b = static_cast<unsigned char>(n[0]);
-        return a != b ? a < b : e.name < n;
-    };
+    auto before = [](const Named<T>& e, std::string_view n) { return compare_name(e.name, n) < 0; };
     auto it = std::lower_bound(std::begin(table), std::end(table), name, before);
-    return it != std::end(table) && it->name == name ? it->value : none;
+    return it != std::end(table) && compare_name(it->name, name) == 0 ? it->value : none;
 }
 
 }  // namespace kwilt::groff

@@ -15,9 +15,11 @@ bool is_ms_only(const std::string& name) {
 
 // The end of a preprocessor region, or nullptr when the name opens none.
 const char* region_end(const std::string& name) {
-    if (name == "TS") return "TE";
-    if (name == "EQ") return "EN";
-    if (name == "PS") return "PE";
+    // Every macro line asks: two bytes compared without a call to memcmp.
+    if (name.size() != 2) return nullptr;
+    if (name[0] == 'T' && name[1] == 'S') return "TE";
+    if (name[0] == 'E' && name[1] == 'Q') return "EN";
+    if (name[0] == 'P' && name[1] == 'S') return "PE";
     return nullptr;
 }
 

@@ -4,9 +4,12 @@
 #include "groff/format/format.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "groff/eqn/eqn.h"
+#include "groff/name_table.h"
 #include "groff/tbl/tbl.h"
 
 namespace kwilt::groff::format {
@@ -39,35 +42,99 @@ constexpr std::string_view silent_requests[] = {
     "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
 };
 
+// The fonts that have a style, by name: the value's bits are bold (1),
+// italic (2) and constant width (4).
+constexpr Named<std::uint8_t> font_styles[] = {
+    {"1", 0},
+    {"2", 2},
+    {"3", 1},
+    {"4", 3},
+    {"AB", 1},
+    {"ABI", 3},
+    {"AI", 2},
+    {"AR", 0},
+    {"B", 1},
+    {"BI", 3},
+    {"BMB", 1},
+    {"BMBI", 3},
+    {"BMI", 2},
+    {"BMR", 0},
+    {"C", 4},
+    {"CB", 5},
+    {"CBI", 7},
+    {"CI", 6},
+    {"CO", 4},
+    {"CR", 4},
+    {"CW", 4},
+    {"CWB", 5},
+    {"CWI", 6},
+    {"H", 0},
+    {"HB", 1},
+    {"HBI", 3},
+    {"HI", 2},
+    {"HO", 2},
+    {"HR", 0},
+    {"I", 2},
+    {"IB", 3},
+    {"L", 4},
+    {"LB", 5},
+    {"LBI", 7},
+    {"LI", 6},
+    {"LR", 4},
+    {"NB", 1},
+    {"NBI", 3},
+    {"NI", 2},
+    {"NR", 0},
+    {"PA", 0},
+    {"PB", 1},
+    {"PBI", 3},
+    {"PI", 2},
+    {"R", 0},
+    {"T", 0},
+    {"TB", 1},
+    {"TBI", 3},
+    {"TI", 2},
+    {"TR", 0},
+    {"TT", 4},
+    {"b", 1},
+    {"i", 2},
+    {"r", 0},
+};
+static_assert(sorted_by_name(font_styles));
+
+// Font names are a few bytes: packed with their length into one number, a
+// name is found by comparing numbers (a font is set at every \f escape).
+constexpr std::size_t MAX_FONT_NAME = 7;
+constexpr std::uint64_t pack_font_name(std::string_view n) {
+    std::uint64_t k = 0;
+    for (char c : n) k = k << 8 | static_cast<unsigned char>(c);
+    return k << 8 | n.size();
+}
+struct PackedFont {
+    std::uint64_t key;
+    std::uint8_t bits;
+};
+constexpr auto packed_fonts = [] {
+    std::array<PackedFont, std::size(font_styles)> t{};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        t[i] = {pack_font_name(font_styles[i].name), font_styles[i].value};
+    std::sort(t.begin(), t.end(), [](const PackedFont& a, const PackedFont& b) { return a.key < b.key; });
+    return t;
+}();
+static_assert(std::all_of(std::begin(font_styles), std::end(font_styles),
+                          [](const auto& f) { return f.name.size() <= MAX_FONT_NAME; }));
+
 }  // namespace
 
 bool font_style(std::string_view name, tree::Style& style) {
-    tree::Style s = style;
-    s.bold = s.italic = s.mono = false;
-    if (name == "R" || name == "1" || name == "TR" || name == "HR" || name == "NR" || name == "H" ||
-        name == "T" || name == "AR" || name == "PA" || name == "BMR" || name == "r") {
-    } else if (name == "I" || name == "2" || name == "TI" || name == "HI" || name == "NI" ||
-               name == "AI" || name == "PI" || name == "BMI" || name == "i" || name == "HO") {
-        s.italic = true;
-    } else if (name == "B" || name == "3" || name == "TB" || name == "HB" || name == "NB" ||
-               name == "AB" || name == "PB" || name == "BMB" || name == "b") {
-        s.bold = true;
-    } else if (name == "BI" || name == "4" || name == "TBI" || name == "HBI" || name == "NBI" ||
-               name == "ABI" || name == "PBI" || name == "BMBI" || name == "IB") {
-        s.bold = s.italic = true;
-    } else if (name == "CW" || name == "C" || name == "CR" || name == "L" || name == "CO" ||
-               name == "LR" || name == "TT") {
-        s.mono = true;
-    } else if (name == "CB" || name == "LB" || name == "CWB") {
-        s.mono = s.bold = true;
-    } else if (name == "CI" || name == "LI" || name == "CWI") {
-        s.mono = s.italic = true;
-    } else if (name == "CBI" || name == "LBI") {
-        s.mono = s.bold = s.italic = true;
-    } else {
-        return false;
-    }
-    style = s;
+    if (name.empty() || name.size() > MAX_FONT_NAME) return false;
+    const std::uint64_t key = pack_font_name(name);
+    auto it = std::lower_bound(packed_fonts.begin(), packed_fonts.end(), key,
+                               [](const PackedFont& f, std::uint64_t k) { return f.key < k; });
+    if (it == packed_fonts.end() || it->key != key) return false;
+    style.bold = (it->bits & 1) != 0;
+    style.italic = (it->bits & 2) != 0;
+    style.mono = (it->bits & 4) != 0;
     return true;
 }
 
@@ -503,7 +570,7 @@ void Formatter::input_line(const std::function<void()>& content) {
 }
 
 bool Formatter::layout_request(const roff::Line& line) {
-    const std::string& n = line.name;
+    const std::string_view n = line.name;
     auto arg = [&](std::size_t i) -> std::string { return i < line.args.size() ? line.args[i] : ""; };
     auto number = [&](char unit, std::int64_t fallback) {
         std::int64_t v = fallback;

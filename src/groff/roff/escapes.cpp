@@ -156,7 +156,7 @@ void Tokenizer::character(std::string_view c) {
             int k = st.byte_translation[static_cast<unsigned char>(c[0])];
             if (k) to = &st.translation_targets[static_cast<std::size_t>(k - 1)];
         } else if (!st.translations.empty()) {
-            auto it = st.translations.find(std::string(c));
+            auto it = st.translations.find(c);
             if (it != st.translations.end()) to = &it->second;
         }
         if (to) {
@@ -489,7 +489,7 @@ std::size_t read_size(std::string_view text, std::size_t at, char escape, std::s
 
 bool glyph_known(const Reader::State& st, std::string_view name) {
     std::string ignored;
-    return st.glyph_defs.count(std::string(name)) > 0 || builtin_glyph(name, ignored);
+    return st.glyph_defs.count(name) > 0 || builtin_glyph(name, ignored);
 }
 
 std::vector<Token> make_tokens(Reader::State& st, std::string_view text) {

@@ -298,7 +298,7 @@ bool evaluate_text(std::string_view text, char default_unit, std::int64_t& resul
 bool find_register(const Reader::State& st, std::string_view name, std::int64_t& value,
                    const std::vector<std::string>* args) {
     if (!st.registers.empty()) {
-        auto it = st.registers.find(std::string(name));
+        auto it = st.registers.find(name);
         if (it != st.registers.end()) {
             value = it->second.value;
             return true;
@@ -356,7 +356,7 @@ std::string register_text(const Reader::State& st, std::string_view name,
     if (name == ".ev") return "0";
     std::int64_t v = 0;
     find_register(st, name, v, args);
-    auto it = st.registers.find(std::string(name));
+    auto it = st.registers.find(name);
     if (it == st.registers.end() || it->second.format.empty() || it->second.format == "1")
         return std::to_string(v);
     const std::string& f = it->second.format;

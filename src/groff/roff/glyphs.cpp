@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "groff/name_table.h"
 #include "groff/roff/state.h"
 
 namespace kwilt::groff::roff {
@@ -533,8 +534,8 @@ bool composite_glyph(std::string_view name, std::string& out) {
 
 const char* glyph_text(std::string_view name) {
     auto it = std::lower_bound(glyphs.begin(), glyphs.end(), name,
-                               [](const Glyph& g, std::string_view n) { return g.name < n; });
-    return it != glyphs.end() && it->name == name ? it->text : nullptr;
+                               [](const Glyph& g, std::string_view n) { return compare_name(g.name, n) < 0; });
+    return it != glyphs.end() && compare_name(it->name, name) == 0 ? it->text : nullptr;
 }
 
 }  // namespace kwilt::groff::roff

@@ -446,10 +446,10 @@ void Reader::end_inset() {
     st.insets.pop_back();
 }
 
-bool Reader::has_string(std::string_view name) const { return st_->defs.count(std::string(name)) > 0; }
+bool Reader::has_string(std::string_view name) const { return st_->defs.count(name) > 0; }
 
 std::string Reader::string_value(std::string_view name) const {
-    auto it = st_->defs.find(std::string(name));
+    auto it = st_->defs.find(name);
     return it == st_->defs.end() ? std::string() : string_text(*it->second);
 }
 
@@ -482,7 +482,7 @@ void Reader::set_register(std::string_view name, std::int64_t value, std::int64_
 }
 
 bool Reader::is_macro(std::string_view name) const {
-    auto it = st_->defs.find(std::string(name));
+    auto it = st_->defs.find(name);
     return it != st_->defs.end() && !it->second->is_string;
 }
 

@@ -834,8 +834,9 @@ static_assert(std::is_sorted(formatter_requests.begin(), formatter_requests.end(
 
 // Every control line looks here: a hash of the names, built once.
 const Request* find_request(std::string_view name) {
-    static const std::unordered_map<std::string_view, const Request*> index = [] {
-        std::unordered_map<std::string_view, const Request*> m;
+    using Index = std::unordered_map<std::string_view, const Request*, NameHash, std::equal_to<>>;
+    static const Index index = [] {
+        Index m;
         for (const Request& r : requests) m.emplace(r.name, &r);
         return m;
     }();

@@ -24,6 +24,21 @@ struct Definition {
     bool is_string = false;
 };
 
+// Macro, string and register names are a few bytes: a plain byte hash beats
+// the library's, and lookups take a string_view without building a string.
+// (The library's own hash makes small maps compare every key in turn.)
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        std::uint64_t h = 14695981039346656037ull;
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+};
+template <class V>
+using NameMap = std::unordered_map<std::string, V, NameHash, std::equal_to<>>;
+using NameSet = std::unordered_set<std::string, NameHash, std::equal_to<>>;
+
 struct Register {
     std::int64_t value = 0;
     std::int64_t increment = 0;
@@ -73,14 +88,14 @@ struct Reader::State {
     bool has_pushed_back = false;
     std::string raw;  // the line being read, kept to reuse its memory
 
-    std::unordered_map<std::string, std::shared_ptr<Definition>> defs;
-    std::unordered_map<std::string, Register> registers;
-    std::unordered_map<std::string, std::string> glyph_defs;  // .char
+    NameMap<std::shared_ptr<Definition>> defs;
+    NameMap<Register> registers;
+    NameMap<std::string> glyph_defs;  // .char
     // .tr: a character (as UTF-8, glyphs by their text) to the text it
     // becomes; single bytes go through a table, the rest through the map.
     std::array<std::int16_t, 256> byte_translation{};  // index + 1, 0: none
     std::vector<std::string> translation_targets;
-    std::unordered_map<std::string, std::string> translations;
+    NameMap<std::string> translations;
     std::uint32_t translation_changes = 0;  // counts changes, for stop_bytes
     std::string hyphenation_char;           // .hc: translated to nothing
     std::vector<std::string> field_chars;   // .fc: delimiter, padding; the same
@@ -90,10 +105,10 @@ struct Reader::State {
     std::array<std::uint8_t, 256> stop_bytes{};
     std::uint64_t stop_bytes_for = ~std::uint64_t(0);
     // Macros the macro package provides: .if d finds them.
-    std::unordered_set<std::string> package_macros;
+    NameSet package_macros;
     // Other names for them (.als new TP, .rn TP old): calls go up by the
     // package's name.
-    std::unordered_map<std::string, std::string> package_aliases;
+    NameMap<std::string> package_aliases;
 
     char escape = '\\';
     char saved_escape = '\\';  // .ecs / .ecr

@@ -198,6 +198,8 @@ void decide_list_kind(Node& list) {
 }
 
 void repair_node(Node& n) {
+    // Most nodes are leaves (runs of text): nothing to mend there.
+    if (n.children.empty()) return;
     for (auto& c : n.children) repair_node(*c);
     merge_line_blocks(n);
     merge_texts(n);
