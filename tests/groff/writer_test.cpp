@@ -171,6 +171,13 @@ TEST(LatexWriter, LongRunsBreakAfterHyphensOnlyWhereAsked) {
     out.clear();
     latex::escape_text(path, out);
     EXPECT_EQ(out, path);
+    // A name set in several fonts is one run; the dashes of an option are
+    // never parted from its name.
+    std::size_t run = 0;
+    out.clear();
+    for (const char* part : {"--opt01-juliet", "=CHARLIE\u00a0", "--opt02-kilo-juliet"})
+        latex::escape_text(part, out, {.hyphen_breaks = true, .run = &run});
+    EXPECT_EQ(out, "-{}-opt01-juliet=CHARLIE~-{}-opt02-\\allowbreak{}kilo-\\allowbreak{}juliet");
 }
 
 TEST(LatexWriter, ThePreambleLoadsTheStylesAndSetsTheHeads) {

@@ -361,10 +361,16 @@ bool plain_char(char c) { return plain_bytes[static_cast<unsigned char>(c)]; }
 
 bool combining_lead_byte(char c) { return c == '\xCC' || c == '\xCD'; }
 
+// A hyphen inside a name (git-config, not the dashes of --all) where the
+// usual break after it is forbidden.
+bool hyphen_joins_words(std::string_view s, std::size_t at, const EscapeMode& mode) {
+    return mode.hyphen_breaks && at >= 1 && plain_char(s[at - 1]) && s[at - 1] != ' ';
+}
+
 }  // namespace
 
 void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
-    std::size_t run = 0;  // bytes since the last space
+    std::size_t run = mode.run ? *mode.run : 0;  // bytes since the last space
     for (std::size_t i = 0; i < s.size();) {
         // Most text is a run of plain characters, copied in one piece.
         std::size_t end = i;
@@ -448,8 +454,8 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             // the page, and after its hyphens where the usual break there is
             // forbidden.
             else if (!mode.kept_lines && run >= LONG_RUN &&
-                     (c == ',' || c == '|' || c == '/' || (c == '-' && mode.hyphen_breaks)) && next != c &&
-                     next != ' ' && (next != '\0' || c == '-'))
+                     (c == ',' || c == '|' || c == '/' || (c == '-' && hyphen_joins_words(s, i - 1, mode))) &&
+                     next != c && next != ' ' && (next != '\0' || c == '-'))
                 out += "\\allowbreak{}";
             continue;
         }
@@ -473,6 +479,7 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             }
         }
     }
+    if (mode.run) *mode.run = run;
 }
 
 }  // namespace kwilt::groff::latex

@@ -28,6 +28,9 @@ struct EscapeMode {
     // Long runs may break after their hyphens: manual pages forbid the
     // usual break there.
     bool hyphen_breaks = false;
+    // Where set, the count of bytes since the last space is carried from one
+    // call to the next: a name set in several fonts is one run.
+    std::size_t* run = nullptr;
 };
 
 // Text as LaTeX: every character LaTeX treats specially is escaped, no two

@@ -449,6 +449,7 @@ void TreeWriter::preamble() {
 void Writer::newline() {
     if (!out.empty() && out.back() != '\n') out += '\n';
     line_has_text = false;
+    run = 0;
 }
 
 void Writer::blocks(const Node& parent) {
@@ -558,6 +559,7 @@ void Writer::text(const Node& n) {
     mode.kept_lines = w.context == Context::KeptLines;
     mode.unicode_engine = options.japanese;
     mode.hyphen_breaks = w.doc.info.manual_page;
+    mode.run = &run;
     // The text goes straight into the output; wrappers around nothing are
     // cut again.
     std::string_view text = n.text;

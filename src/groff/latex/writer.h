@@ -15,6 +15,7 @@ struct Writer {
     // The last command may take an optional argument or a star (\\, \item):
     // text that begins with [ or * must not be read as one.
     bool guard_next_text = false;
+    std::size_t run = 0;  // bytes of text since the last space, across fonts
 
     void blocks(const tree::Node& parent);
     void block(const tree::Node& node);
