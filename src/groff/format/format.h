@@ -6,6 +6,7 @@
 // LaTeX.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,11 @@ public:
     // The text of an argument with its escapes resolved and its fonts
     // dropped (the page head, a link's target).
     std::string plain_text(std::string_view text, Position at);
+    // Indents and widths are kept in whole ens, at most this many.
+    static constexpr std::int32_t MAX_INDENT_ENS = 100;
+    // A distance (default unit n) in whole ens, rounded and within
+    // 0..MAX_INDENT_ENS; -1 when it is not a number.
+    std::int32_t indent_ens(std::string_view distance);
     // True when the last text ended with \c: the next line goes on with it.
     bool continued() const { return continued_; }
     // A word space between arguments or lines, unless the last line asked

@@ -475,6 +475,13 @@ void Formatter::add_text_in(std::string_view text, Position at, std::string_view
     previous_size_ = saved_previous_size;
 }
 
+std::int32_t Formatter::indent_ens(std::string_view distance) {
+    constexpr std::int64_t en = 5000;  // one en in the roff layer's basic units
+    std::int64_t v = 0;
+    if (!reader.evaluate(distance, 'n', v)) return -1;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>((v + en / 2) / en, 0, MAX_INDENT_ENS));
+}
+
 std::string Formatter::plain_text(std::string_view text, Position at) {
     std::string out;
     for (const roff::Token& t : reader.tokens(text, at)) {

@@ -15,10 +15,6 @@ namespace {
 using tree::Kind;
 using tree::Node;
 
-// One en in the roff layer's basic units: indents are kept in ens.
-constexpr std::int64_t EN = 5000;
-// Indents wider than this many ens are taken as this many.
-constexpr std::int64_t MAX_INDENT_ENS = 100;
 // The default indent of bodies and .RS, 7.2 ens, as whole ens.
 constexpr std::int32_t DEFAULT_INDENT_ENS = 7;
 
@@ -110,9 +106,7 @@ ManMacros::ManMacros(Formatter& f) : f_(f) {
 }
 
 std::int32_t ManMacros::indent_argument(const roff::Line& line, std::size_t i) {
-    std::int64_t v = 0;
-    if (i >= line.args.size() || !f_.reader.evaluate(line.args[i], 'n', v)) return -1;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>((v + EN / 2) / EN, 0, MAX_INDENT_ENS));
+    return i < line.args.size() ? f_.indent_ens(line.args[i]) : -1;
 }
 
 void ManMacros::end_pending() {

@@ -14,10 +14,6 @@ namespace {
 using tree::Kind;
 using tree::Node;
 
-// One en in the roff layer's basic units.
-constexpr std::int64_t EN = 5000;
-// List widths and offsets wider than this many ens are taken as this many.
-constexpr std::int32_t MAX_INDENT_ENS = 100;
 // Enclosures (.Op .Dq ...) nested in one line deeper than this are set as
 // plain words: each level is a call of run().
 constexpr int MAX_ENCLOSURE_DEPTH = 16;
@@ -236,16 +232,14 @@ std::int32_t MdocMacros::ens_of(std::string_view width) {
     if (width == "indent-two") return 12;
     if (width == "left") return 0;
     if (width == "Ds") return 6;
-    std::int64_t v = 0;
     bool numeric = !width.empty() && ((width[0] >= '0' && width[0] <= '9') || width[0] == '.');
-    if (numeric && f_.reader.evaluate(width, 'n', v))
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>((v + EN / 2) / EN, 0, MAX_INDENT_ENS));
+    if (std::int32_t ens = numeric ? f_.indent_ens(width) : -1; ens >= 0) return ens;
     // A word as wide as the widest tag: its characters, and a space after.
     std::string plain = f_.plain_text(width, at_);
     std::size_t n = 0;
     for (char c : plain)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return static_cast<std::int32_t>(std::min<std::size_t>(n + 2, MAX_INDENT_ENS));
+    return static_cast<std::int32_t>(std::min<std::size_t>(n + 2, Formatter::MAX_INDENT_ENS));
 }
 
 void MdocMacros::emit(std::string_view text, std::string_view font, Delim kind) {
