@@ -6,24 +6,10 @@
 
 #include <regex>
 
-#include "groff/latex/latex.h"
 #include "groff_support.h"
 
 namespace kwilt::groff::test {
 namespace {
-
-// The whole LaTeX document, the page head included.
-Output whole_latex(const std::string& input, format::Package package) {
-    Diagnostics diag(nullptr);
-    diag.keep_messages(true);
-    roff::Reader reader(diag);
-    reader.add_document("in", input);
-    tree::Document doc = format::build_document(reader, package);
-    Output o;
-    latex::write_document(doc, {}, o.text);
-    o.messages = diag.messages();
-    return o;
-}
 
 struct Case {
     const char* what;

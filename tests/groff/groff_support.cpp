@@ -88,23 +88,36 @@ Output roff_lines(const std::string& input, const roff::Options& options, const 
 
 Output roff_tokens(const std::string& input) { return read_lines(input, {}, true); }
 
-Output tree_of(const std::string& input, format::Package package) {
-    Diagnostics diag(nullptr);
+namespace {
+
+// The document read with a package (file name "in"), its messages kept in diag.
+tree::Document built(const std::string& input, format::Package package, Diagnostics& diag) {
     diag.keep_messages(true);
     roff::Reader reader(diag);
     reader.add_document("in", input);
-    tree::Document doc = format::build_document(reader, package);
+    return format::build_document(reader, package);
+}
+
+}  // namespace
+
+Output tree_of(const std::string& input, format::Package package) {
+    Diagnostics diag(nullptr);
+    tree::Document doc = built(input, package, diag);
     return {tree::dump(*doc.root), diag.messages()};
 }
 
-Output latex_body(const std::string& input, format::Package package) {
+Output whole_latex(const std::string& input, format::Package package) {
     Diagnostics diag(nullptr);
-    diag.keep_messages(true);
-    roff::Reader reader(diag);
-    reader.add_document("in", input);
-    tree::Document doc = format::build_document(reader, package);
-    std::string out;
-    latex::write_document(doc, {}, out);
+    tree::Document doc = built(input, package, diag);
+    Output o;
+    latex::write_document(doc, {}, o.text);
+    o.messages = diag.messages();
+    return o;
+}
+
+Output latex_body(const std::string& input, format::Package package) {
+    Output o = whole_latex(input, package);
+    std::string& out = o.text;
     std::size_t begin = out.find("\\begin{document}\n");
     std::size_t end = out.rfind("\\end{document}");
     if (begin != std::string::npos && end != std::string::npos) {
@@ -113,25 +126,26 @@ Output latex_body(const std::string& input, format::Package package) {
         if (out.compare(begin, 9, "\\manpage{") == 0) begin = out.find('\n', begin) + 1;
         out = out.substr(begin, end - begin);
     }
-    return {out, diag.messages()};
+    return o;
 }
+
+namespace {
+
+void expect_cases(const std::vector<LineCase>& cases, Output (*read)(const std::string&)) {
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        Output o = read(c.input);
+        EXPECT_EQ(o.text, c.expected);
+        EXPECT_EQ(o.messages, c.messages);
+    }
+}
+
+}  // namespace
 
 void expect_lines(const std::vector<LineCase>& cases) {
-    for (const LineCase& c : cases) {
-        SCOPED_TRACE(c.input);
-        Output o = roff_lines(c.input);
-        EXPECT_EQ(o.text, c.expected);
-        EXPECT_EQ(o.messages, c.messages);
-    }
+    expect_cases(cases, [](const std::string& input) { return roff_lines(input); });
 }
 
-void expect_tokens(const std::vector<LineCase>& cases) {
-    for (const LineCase& c : cases) {
-        SCOPED_TRACE(c.input);
-        Output o = roff_tokens(c.input);
-        EXPECT_EQ(o.text, c.expected);
-        EXPECT_EQ(o.messages, c.messages);
-    }
-}
+void expect_tokens(const std::vector<LineCase>& cases) { expect_cases(cases, roff_tokens); }
 
 }  // namespace kwilt::groff::test
