@@ -75,6 +75,8 @@ public:
     void add_space();
     // The next text goes on without a word space, as after \c.
     void join_next() { continued_ = true; }
+    // A break in filled text (.br): the next text starts a line.
+    void line_break();
     // Inline nodes for text, in the current font, for a table cell or a tag
     // built elsewhere.
     tree::Children inlines(std::string_view text, Position at);

@@ -475,6 +475,10 @@ void Formatter::add_text_in(std::string_view text, Position at, std::string_view
     previous_size_ = saved_previous_size;
 }
 
+void Formatter::line_break() {
+    if (fill_ && paragraph_ && !paragraph_->children.empty() && !target_) paragraph_->add(Kind::LineBreak);
+}
+
 std::int32_t Formatter::indent_ens(std::string_view distance) {
     constexpr std::int64_t en = 5000;  // one en in the roff layer's basic units
     std::int64_t v = 0;
@@ -585,8 +589,7 @@ bool Formatter::layout_request(const roff::Line& line) {
         return v;
     };
     if (n == "br") {
-        if (fill_ && paragraph_ && !paragraph_->children.empty() && !target_)
-            paragraph_->add(Kind::LineBreak);
+        line_break();
         return true;
     }
     if (n == "sp") {
@@ -674,8 +677,9 @@ bool Formatter::layout_request(const roff::Line& line) {
             add_block(Kind::PageBreak, number ? static_cast<std::int32_t>(v) : 0);
         } else if (number) {
             // No break: text being filled goes on around it.
-            if (in_paragraph() && !target_) paragraph()->add(Kind::PageNumbering)->value = static_cast<std::int32_t>(v);
-            else add_block(Kind::PageNumbering, static_cast<std::int32_t>(v));
+            const auto page = static_cast<std::int32_t>(v);
+            if (in_paragraph() && !target_) paragraph()->add(Kind::PageNumbering)->value = page;
+            else add_block(Kind::PageNumbering, page);
         }
         return true;
     }

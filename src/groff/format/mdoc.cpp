@@ -6,6 +6,7 @@
 #include <array>
 
 #include "groff/format/packages.h"
+#include "groff/name_table.h"
 
 namespace kwilt::groff::format {
 
@@ -31,10 +32,10 @@ constexpr std::string_view callable_macros[] = {
     "Sm", "So", "Sq", "St", "Sx", "Sy", "Ta", "Tn", "Ux", "Va", "Vt", "Xc", "Xo", "Xr",
 };
 
+static_assert(std::is_sorted(std::begin(callable_macros), std::end(callable_macros)));
+
 bool is_callable(std::string_view s) {
-    for (std::string_view m : callable_macros)
-        if (s == m) return true;
-    return false;
+    return std::binary_search(std::begin(callable_macros), std::end(callable_macros), s);
 }
 
 enum class Delim { None, Open, Middle, Close };
@@ -51,22 +52,15 @@ Delim delimiter(std::string_view s) {
 }
 
 // The in-line macros that set their words in a font, and the font.
-struct FontMacro {
-    std::string_view name;
-    std::string_view font;
-};
-constexpr FontMacro font_macros[] = {
+constexpr Named<std::string_view> font_macros[] = {
     {"Ad", "I"}, {"An", "R"}, {"Ar", "I"}, {"Cm", "B"}, {"Dv", "R"}, {"Em", "I"},
     {"Er", "R"}, {"Ev", "R"}, {"Fa", "I"}, {"Fl", "B"}, {"Ft", "I"}, {"Ic", "B"},
     {"Li", "CW"}, {"Ms", "B"}, {"Nm", "B"}, {"No", "R"}, {"Pa", "I"}, {"Sx", "R"},
     {"Sy", "B"}, {"Tn", "R"}, {"Va", "I"}, {"Vt", "I"},
 };
+static_assert(sorted_by_name(font_macros));
 
-std::string_view font_of(std::string_view macro) {
-    for (const FontMacro& m : font_macros)
-        if (m.name == macro) return m.font;
-    return {};
-}
+std::string_view font_of(std::string_view macro) { return find_name(font_macros, macro, std::string_view{}); }
 
 // Quotes and brackets: the macro enclosing its arguments, its open and close
 // forms, and the characters around.
@@ -223,8 +217,8 @@ private:
     std::vector<DisplayLevel> displays_;
     Reference reference_;
     bool in_reference_ = false;
-    int fo_args_ = -1;
-    bool unspaced_line_ = false;       // the last line was a macro's set with spacing off                 // after .Fo: the arguments set so far
+    int fo_args_ = -1;                 // after .Fo: the arguments set so far
+    bool unspaced_line_ = false;       // the last line was a macro's set with spacing off
 };
 
 std::int32_t MdocMacros::ens_of(std::string_view width) {
@@ -384,8 +378,12 @@ void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, st
         }
         if (m == "At") {
             std::string text = "AT&T UNIX";
-            if (k < end && args[k].size() >= 2 && args[k][0] == 'v') text = "Version\\~" + args[k++].substr(1) + " " + text;
-            else if (k < end && args[k] == "V") { text += " System\\~V"; ++k; }
+            if (k < end && args[k].size() >= 2 && args[k][0] == 'v') {
+                text = "Version\\~" + args[k++].substr(1) + " " + text;
+            } else if (k < end && args[k] == "V") {
+                text += " System\\~V";
+                ++k;
+            }
             emit(text, "R");
             mode = "No";
             return true;
@@ -522,6 +520,17 @@ void MdocMacros::synopsis_line() {
     p->text = name_;
 }
 
+// The cells of a column list's line: the pieces between its tabs, each tab
+// a .Ta; keep_empty keeps empty pieces too (a text line's empty cells).
+void split_cells(std::string_view text, bool keep_empty, std::vector<std::string>& out) {
+    std::size_t from = 0;
+    for (std::size_t t; (t = text.find('\t', from)) != std::string_view::npos; from = t + 1) {
+        if (keep_empty || t > from) out.emplace_back(text.substr(from, t - from));
+        out.emplace_back("Ta");
+    }
+    if (keep_empty || from < text.size()) out.emplace_back(text.substr(from));
+}
+
 // A table holds only rows: a block begun inside a column list ends it.
 void MdocMacros::leave_columns() {
     if (!lists_.empty() && lists_.back().type == ListType::Column) end_list();
@@ -536,7 +545,8 @@ void MdocMacros::begin_list(const roff::Line& line) {
     const Args& a = line.args;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::string& s = a[i];
-        if (s == "-tag" || s == "-hang" || s == "-ohang" || s == "-inset" || s == "-diag") level.type = ListType::Tag;
+        if (s == "-tag" || s == "-hang" || s == "-ohang" || s == "-inset" || s == "-diag")
+            level.type = ListType::Tag;
         else if (s == "-item") level.type = ListType::Item;
         else if (s == "-bullet") level.type = ListType::Bullet;
         else if (s == "-dash" || s == "-hyphen") level.type = ListType::Dash;
@@ -549,7 +559,8 @@ void MdocMacros::begin_list(const roff::Line& line) {
     }
     f_.end_paragraph();
     if (lists_.size() + displays_.size() >= MAX_BLOCK_DEPTH) {
-        f_.reader.diagnostics().report(line.pos, ".Bl nested too deeply: its items go on in the list outside");
+        f_.reader.diagnostics().report(line.pos,
+                                       ".Bl nested too deeply: its items go on in the list outside");
         return;
     }
     if (offset > 0) f_.open(Kind::Indent, offset);
@@ -599,12 +610,7 @@ void MdocMacros::list_item(const roff::Line& line) {
             args.push_back(a);
             continue;
         }
-        std::size_t from = 0;
-        for (std::size_t t; (t = a.find('\t', from)) != std::string::npos; from = t + 1) {
-            if (t > from) args.push_back(a.substr(from, t - from));
-            args.emplace_back("Ta");
-        }
-        if (from < a.size()) args.push_back(a.substr(from));
+        split_cells(a, false, args);
     }
     if (level.type == ListType::Column) {
         level.row = list->add(Kind::Row);
@@ -643,7 +649,8 @@ void MdocMacros::end_list() {
         f_.set_inline_target(nullptr);
         Node* table = f_.container_at(level.list);
         for (auto& row : table->children)
-            while (static_cast<std::int32_t>(row->children.size()) < table->value) row->add(Kind::Cell)->value = 1;
+            while (static_cast<std::int32_t>(row->children.size()) < table->value)
+                row->add(Kind::Cell)->value = 1;
     }
     // Displays left open inside end with the list.
     while (!displays_.empty() && displays_.back().outer > level.outer) {
@@ -768,7 +775,7 @@ void MdocMacros::end_reference() {
             f_.add_text_in(parts[i].text + (i + 1 < parts.size() ? "," : "."), at_, parts[i].font);
         }
     });
-    f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+    f_.line_break();
 }
 
 void MdocMacros::text_line(const roff::Line& line) {
@@ -779,12 +786,7 @@ void MdocMacros::text_line(const roff::Line& line) {
         roff::Line cells = line;
         cells.name = "No";
         cells.args.clear();
-        std::size_t from = 0;
-        for (std::size_t t; (t = line.text.find('\t', from)) != std::string::npos; from = t + 1) {
-            cells.args.push_back(line.text.substr(from, t - from));
-            cells.args.emplace_back("Ta");
-        }
-        cells.args.push_back(line.text.substr(from));
+        split_cells(line.text, true, cells.args);
         f_.input_line([&] { run("No", cells.args, 0, cells.args.size(), 0); });
         return;
     }
@@ -842,11 +844,12 @@ bool MdocMacros::call(const roff::Line& line) {
         in_line(rest);
         return true;
     }
-    if (in_synopsis_ && (n == "Fd" || n == "In" || n == "Ft" || n == "Fn" || n == "Fo" || n == "Vt" || n == "Cd") &&
-        !f_.inline_target() && lists_.empty()) {
+    const bool declaration =
+        n == "Fd" || n == "In" || n == "Ft" || n == "Fn" || n == "Fo" || n == "Vt" || n == "Cd";
+    if (in_synopsis_ && declaration && !f_.inline_target() && lists_.empty()) {
         // Declarations of the synopsis each begin a line.
         bool joined = n == "Fn" || n == "Fo" ? after_type_ : false;
-        if (joined) f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+        if (joined) f_.line_break();
         else f_.end_paragraph();
         after_type_ = n == "Ft";
     }
@@ -907,7 +910,7 @@ bool MdocMacros::call(const roff::Line& line) {
             return true;
         }
         if (in_authors_ && split_authors_ && authors_seen_++ > 0)
-            f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+            f_.line_break();
         in_line(line);
         return true;
     }
@@ -935,7 +938,7 @@ bool MdocMacros::call(const roff::Line& line) {
                            : lib == "libm" ? "Math Library (libm, \\-lm)"
                                            : "library \\(lq" + lib + "\\(rq";
         f_.input_line([&] { f_.add_text(text, line.pos); });
-        f_.layout_request(roff::Line{roff::LineKind::Call, at_, "br", {}, {}, {}, false});
+        f_.line_break();
         return true;
     }
     if (n == "Cd") {

@@ -113,7 +113,8 @@ bool is_rule_row(const std::vector<Placed>& cells) {
         return is_rule(c.format.content) || c.format.content == tree::CELL_SPANNED_DOWN ||
                (c.format.content == tree::CELL_TEXT && c.node->children.empty());
     });
-    return only_rules && std::any_of(cells.begin(), cells.end(), [](const Placed& c) { return is_rule(c.format.content); });
+    return only_rules &&
+           std::any_of(cells.begin(), cells.end(), [](const Placed& c) { return is_rule(c.format.content); });
 }
 
 struct Column {
