@@ -95,8 +95,8 @@ constexpr Standard standards[] = {
     {"-isoC-99", "ISO/IEC 9899:1999 (\\(lqISO\\~C99\\(rq)"},
     {"-isoC-2011", "ISO/IEC 9899:2011 (\\(lqISO\\~C11\\(rq)"},
     {"-xpg4", "X/Open Portability Guide Issue\\~4 (\\(lqXPG4\\(rq)"},
-    {"-susv2", "Version\\~2 of the Single UNIX Specification (\\(lqSUSv2\\(rq)"},
-    {"-susv3", "Version\\~3 of the Single UNIX Specification (\\(lqSUSv3\\(rq)"},
+    {"-susv2", "the Single UNIX standard, Version\\~2 (\\(lqSUSv2\\(rq)"},
+    {"-susv3", "the Single UNIX standard, Version\\~3 (\\(lqSUSv3\\(rq)"},
     {"-svid4", "System\\~V Interface Definition, Fourth Edition (\\(lqSVID4\\(rq)"},
 };
 
