@@ -129,6 +129,11 @@ TEST(ManMacros, FontMacros) {
          "  Paragraph\n    Text -1 \"small\"\n    Text \" \"\n    Text B-1 \"bold\"\n"},
         {"each a line of its own in no-fill", ".nf\n.B a\n.I b\n",
          "  LineBlock 1\n    Text B \"a\"\n    LineBreak\n    Text I \"b\"\n    LineBreak\n"},
+        // DocBook's run-in heading: the input trap ends the line and sets the
+        // body's font and size again.
+        {"a larger line ended by the package's trap", "a\n.it 1 an-trap\n.br\n.ps +1\n\\fBHead\\fR\nb\n.ps +1\nc\n",
+         "  Paragraph\n    Text \"a\"\n    LineBreak\n    Text B+1 \"Head\"\n    LineBreak\n"
+         "    Text \"b\"\n    Text +1 \" c\"\n"},
     });
 }
 

@@ -132,6 +132,10 @@ TEST(RoffRequests, ControlCharactersAndRequestsInLines) {
           "kwilt: in:2: a request that runs programs or reads or writes files is not run"}},
         // Names of strings make request names.
         {".ds r B\n.\\*r bold\n", "Call B \"bold\"\n", {}},
+           // An input trap calls its macro after that many text lines; requests
+        // do not count, and it springs once.
+        {".de T\nsprung\n..\n.it 2 T\na\n.B x\nb\nc\n", "Text \"a\"\nCall B \"x\"\nText \"b\"\nText \"sprung\"\nText \"c\"\n", {}},
+        {".it 1 P\na\nb\n.it 1 P\n.it\nc\n", "Text \"a\"\nCall P\nText \"b\"\nText \"c\"\n", {}},
     });
 }
 

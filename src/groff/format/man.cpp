@@ -342,7 +342,7 @@ void ManMacros::text_line(const roff::Line& line) {
 // differ only in an argument; sorted by name for the binary search.
 enum class ManMacro : std::uint8_t {
     None, TH, SH, SS, Paragraph, TP, IP, TQ, HP, RS, RE, Font, EX, EE, Link, EndLink, SY, OP,
-    YS, MR, PD, DT, System, Silent,
+    YS, MR, PD, DT, System, Silent, Trap,
 };
 
 constexpr Named<ManMacro> man_macros[] = {
@@ -359,7 +359,7 @@ constexpr Named<ManMacro> man_macros[] = {
     {"SM", ManMacro::Font},   {"SS", ManMacro::SS},        {"SY", ManMacro::SY},
     {"TH", ManMacro::TH},     {"TP", ManMacro::TP},        {"TQ", ManMacro::TQ},
     {"UC", ManMacro::System}, {"UE", ManMacro::EndLink},   {"UR", ManMacro::Link},
-    {"YS", ManMacro::YS},
+    {"YS", ManMacro::YS},     {"an-trap", ManMacro::Trap},
 };
 static_assert(sorted_by_name(man_macros));
 
@@ -437,6 +437,12 @@ bool ManMacros::call(const roff::Line& line) {
     }
     // Index entries, page-decoration hooks and link styles show nothing.
     case ManMacro::Silent: return true;
+    case ManMacro::Trap:
+        // The package's end of a line set with .it (DocBook's run-in
+        // headings): a break, and the body's font and size again.
+        f_.line_break();
+        f_.reset_font();
+        return true;
     }
     return false;
 }

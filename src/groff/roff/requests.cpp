@@ -676,6 +676,18 @@ void req_refused(Reader::State& st, std::string_view, Line&, bool&, int) {
 
 void req_ignored(Reader::State&, std::string_view, Line&, bool&, int) {}
 
+// .it N macro: the macro is called after the next N text lines (the reader
+// counts them); without both arguments the trap is removed.
+void req_it(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
+    st.input_trap_lines = 0;
+    st.input_trap_macro.clear();
+    std::int64_t n;
+    if (a.size() < 2 || !evaluate_text(a[0], 'u', n) || n <= 0) return;
+    st.input_trap_lines = n;
+    st.input_trap_macro = a[1];
+}
+
 struct Request {
     std::string_view name;
     Handler handler;
@@ -756,8 +768,8 @@ constexpr auto requests = std::to_array<Request>({
     {"ie", req_ie},
     {"if", req_if},
     {"ig", req_ig},
-    {"it", req_ignored},
-    {"itc", req_ignored},
+    {"it", req_it},
+    {"itc", req_it},
     {"kern", req_ignored},
     {"lc", req_ignored},
     {"length", req_length},

@@ -118,6 +118,9 @@ struct Reader::State {
 
     std::vector<bool> ie_results;  // .ie pushes, .el pops
     std::string eqn_delims;        // two characters when in-line eqn is on
+    // .it: the macro called after this many more text lines (0: none set).
+    std::int64_t input_trap_lines = 0;
+    std::string input_trap_macro;
 
     std::size_t expanded_bytes = 0;
     std::size_t expansion_limit = 0;  // options' base and a share of the input
