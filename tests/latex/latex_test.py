@@ -445,7 +445,23 @@ def check_ms_spans_contents_pages(pages):
     return faults
 
 
+def check_bracketed_tags(pages):
+    """Tags holding a closing bracket: each tag is one word at the margin
+    and its text begins beside it, on the same line."""
+    faults = []
+    words = pages[0] if pages else []
+    for tag, text in (("--[no-]pager", "Sends"), ("--dump[=FILE]", "Dumps")):
+        at = next(((x0, y) for w, x0, _, y in words if w == tag), None)
+        beside = next(((x0, y) for w, x0, _, y in words if w == text), None)
+        if at is None or beside is None:
+            faults.append("%s or %s is not on the page" % (tag, text))
+        elif abs(at[1] - beside[1]) > 1 or beside[0] <= at[0]:
+            faults.append("%s is not beside its tag %s" % (text, tag))
+    return faults
+
+
 TYPESET_CHECKS = [
+    ("bracketed_tags.man", ["-g", "-m"], check_bracketed_tags),
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
     ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),
     ("long_title.man", ["-g", "-m"], check_long_title),
