@@ -175,6 +175,10 @@ TEST(ManMacros, ParagraphDistance) {
 }
 
 TEST(ManMacros, TheDocumentsOwnDefinitionsWin) {
+    // ... once the package is loaded: groff loads it at the first .TH, and
+    // its macros replace those a page defined before.
+    Output before = tree_of(".de SB\nmine \\\\$1\n..\n.TH T 1\n.SB a b\n.de B\nown\n..\n.B x\n");
+    EXPECT_EQ(before.text, "Document\n  Paragraph\n    Text B-1 \"a b\"\n    Text \" own\"\n");
     expect_trees({
         {"a user's .TP", ".de TP\n.PP\n\\fB\\\\$1\\fP:\n..\n.TP word\nbody\n",
          "  Paragraph\n    Text B \"word\"\n    Text \": body\"\n"},

@@ -93,6 +93,7 @@ private:
     Pending pending_ = Pending::None;
     bool line_font_ = false;         // .B without arguments: the next line's font
     Node* link_ = nullptr;           // the open .UR/.MT link
+    bool loaded_ = false;            // the first .TH has been read
 };
 
 ManMacros::ManMacros(Formatter& f) : f_(f) {
@@ -367,7 +368,16 @@ bool ManMacros::call(const roff::Line& line) {
     const std::string& n = line.name;
     switch (find_name(man_macros, n, ManMacro::None)) {
     case ManMacro::None: return false;
-    case ManMacro::TH: title(line); return true;
+    case ManMacro::TH:
+        // groff loads the package at the first .TH, and its macros replace
+        // those the page defined before under the same names.
+        if (!loaded_) {
+            for (const auto& m : man_macros)
+                if (m.value != ManMacro::Silent) f_.reader.remove_macro(m.name);
+            loaded_ = true;
+        }
+        title(line);
+        return true;
     case ManMacro::SH: heading(line, 1); return true;
     case ManMacro::SS: heading(line, 2); return true;
     case ManMacro::Paragraph: paragraph_break(); return true;

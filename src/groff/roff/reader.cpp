@@ -511,6 +511,11 @@ bool Reader::is_macro(std::string_view name) const {
     return it != st_->defs.end() && !it->second->is_string;
 }
 
+void Reader::remove_macro(std::string_view name) {
+    auto it = st_->defs.find(name);
+    if (it != st_->defs.end() && !it->second->is_string) st_->defs.erase(it);
+}
+
 void Reader::set_package_macros(const std::vector<std::string_view>& names) {
     for (std::string_view n : names) st_->package_macros.emplace(n);
 }

@@ -128,6 +128,9 @@ public:
     // True when the document defined a macro of this name itself: its own
     // definition then wins over the package's.
     bool is_macro(std::string_view name) const;
+    // Forgets the document's own macro of this name (the package defines
+    // it afresh); a string of the name stays.
+    void remove_macro(std::string_view name);
     // The macros the macro package provides: conditions (.if d NAME) find
     // them defined, as they would be in groff with the package loaded.
     void set_package_macros(const std::vector<std::string_view>& names);
