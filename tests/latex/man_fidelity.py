@@ -48,7 +48,7 @@ MDOC_PAGES = ["file.1.gz", "scp.1.gz", "ssh-keygen.1.gz", "tmux.1.gz"]
 # name: (minimum recall in percent, maximum leaks beyond groff's rendering)
 FLOORS = {
     "corpus": (97.7, 5),
-    "installed": (99.5, 0),
+    "installed": (99.6, 0),
     "mdoc": (99.3, 0),
 }
 
