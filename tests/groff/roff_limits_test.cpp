@@ -26,6 +26,16 @@ TEST(RoffLimits, MacroCallingItself) {
     EXPECT_TRUE(o.text.ends_with("Text \"x\"\nText \"after\"\n"));
 }
 
+TEST(RoffLimits, InputTrapSettingItselfAgain) {
+    // Each line of the trap's macro springs the trap it sets again from
+    // inside the macro: the nesting limit ends it, then the document goes on.
+    Output o = roff_lines(".de T\n.it 1 T\nx\n..\n.it 1 T\ny\n.it\nafter\n");
+    ASSERT_EQ(o.messages.size(), 1u);
+    EXPECT_TRUE(o.messages[0].starts_with("kwilt: in:6: macros nested more than 1000 deep at .T")) << o.messages[0];
+    EXPECT_TRUE(o.text.starts_with("Text \"y\"\nText \"x\"\n"));
+    EXPECT_TRUE(o.text.ends_with("Text \"x\"\nText \"after\"\n"));
+}
+
 TEST(RoffLimits, MacrosCallingEachOtherTwice) {
     // Depth first, the nesting limit comes first.
     Output o = roff_lines(".de a\n.b\n.b\n..\n.de b\n.a\n.a\n..\n.a\nafter\n");
