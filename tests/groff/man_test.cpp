@@ -195,6 +195,9 @@ TEST(ManMacros, UnknownMacrosKeepTheirText) {
     expect_trees({
         {"one message, arguments as text", "a\n.XY one two\nb\n",
          "  Paragraph\n    Text \"a one two b\"\n", {"kwilt: in:3: unknown request .XY"}},
+        // The package's own placeholders and index entries print nothing.
+        {"known names that set nothing", "a\n.DS\nb\n.DE\n.IX Item x\nc\n",
+         "  Paragraph\n    Text \"a b c\"\n"},
     });
 }
 

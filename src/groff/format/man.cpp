@@ -348,7 +348,8 @@ enum class ManMacro : std::uint8_t {
 
 constexpr Named<ManMacro> man_macros[] = {
     {"AT", ManMacro::System}, {"B", ManMacro::Font},       {"BI", ManMacro::Font},
-    {"BR", ManMacro::Font},   {"BT", ManMacro::Silent},    {"DT", ManMacro::DT},
+    {"BR", ManMacro::Font},   {"BT", ManMacro::Silent},    {"DE", ManMacro::Silent},
+    {"DS", ManMacro::Silent}, {"DT", ManMacro::DT},
     {"EE", ManMacro::EE},     {"EX", ManMacro::EX},        {"HP", ManMacro::HP},
     {"I", ManMacro::Font},    {"IB", ManMacro::Font},      {"IP", ManMacro::IP},
     {"IR", ManMacro::Font},   {"IX", ManMacro::Silent},    {"LINKSTYLE", ManMacro::Silent},
