@@ -147,6 +147,9 @@ TEST(ManMacros, ExamplesKeepTheirLinesAndColumns) {
          "    LineBreak\n"},
         {"past the last stop, at the last distance", ".nf\n.ta 4n +6n\na\tb\tc\td\n",
          "  LineBlock 1\n    Text \"a   b     c     d\"\n    LineBreak\n"},
+        {"thin spaces take no cell of the grid", ".nf\n.ta 4n\nx\\|\\^\tA\nxy\tB\n",
+         "  LineBlock 1\n    Text \"x\xe2\x80\x89\xe2\x80\x8a   A\"\n    LineBreak\n    Text \"xy  B\"\n"
+         "    LineBreak\n"},
     });
 }
 

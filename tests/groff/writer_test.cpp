@@ -77,6 +77,8 @@ TEST(LatexWriter, NoFillTextIsKeptLines) {
          "\\textasciigrave{}c\\textasciigrave{}\n\\end{alltt}\n"},
         {"specials stay escaped in kept lines", ".EX\n$x{1}\\e%\n.EE\n",
          "\\begin{alltt}\n\\$x\\{1\\}\\textbackslash{}\\%\n\\end{alltt}\n"},
+        {"thin spaces left out of the grid of columns", ".nf\n.ta 4n\nx\\|\\^\tA\nxy\tB\n",
+         "\\begin{alltt}\nx   A\nxy  B\n\\end{alltt}\n"},
     });
 }
 

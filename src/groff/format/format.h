@@ -157,7 +157,9 @@ public:
 
 private:
     void add_inline(std::unique_ptr<tree::Node> node);
-    void add_plain(std::string_view text);
+    // Text in the current style; in no-fill it moves the column that tabs
+    // count from, unless it takes no cells (thin spaces).
+    void add_plain(std::string_view text, bool takes_cells = true);
     tree::Node* inline_parent();
     void line_end();
     void tab();

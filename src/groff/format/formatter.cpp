@@ -228,7 +228,7 @@ void Formatter::add_inline(std::unique_ptr<Node> node) {
     line_has_text_ = true;
 }
 
-void Formatter::add_plain(std::string_view text) {
+void Formatter::add_plain(std::string_view text, bool takes_cells) {
     if (text.empty()) return;
     Node* parent = inline_parent();
     tree::Style style = font_;
@@ -244,7 +244,7 @@ void Formatter::add_plain(std::string_view text) {
     }
     // Only no-fill lines place tabs by column; a filled paragraph leaves the
     // count alone (going to no-fill starts it again at zero).
-    if (!fill_) column_ += utf8_length(text);
+    if (!fill_ && takes_cells) column_ += utf8_length(text);
     line_has_text_ = true;
 }
 
@@ -413,8 +413,10 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
             switch (t.value) {
             case roff::SPACE_UNBREAKABLE: add_plain("\u00a0"); break;
             case roff::SPACE_DIGIT: add_plain("\u2007"); break;
-            case roff::SPACE_THIN: add_plain("\u2009"); break;
-            case roff::SPACE_HAIR: add_plain("\u200a"); break;
+            // Thin and hair spaces take no cell of a no-fill line's grid of
+            // columns (the writer drops them from typewriter lines).
+            case roff::SPACE_THIN: add_plain("\u2009", false); break;
+            case roff::SPACE_HAIR: add_plain("\u200a", false); break;
             default: add_plain(fill_ ? " " : " "); break;
             }
             break;

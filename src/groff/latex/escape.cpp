@@ -464,6 +464,9 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             out += ' ';
             continue;
         }
+        // Typewriter lines keep columns on a grid that a sixth or a twelfth
+        // of an em would break.
+        if ((cp == 0x2009 || cp == 0x200A) && mode.kept_lines) continue;
         if (mode.unicode_engine && cp >= 0x3000) {
             append_utf8(out, cp);
             continue;
