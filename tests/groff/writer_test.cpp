@@ -77,8 +77,10 @@ TEST(LatexWriter, NoFillTextIsKeptLines) {
          "\\textasciigrave{}c\\textasciigrave{}\n\\end{alltt}\n"},
         {"specials stay escaped in kept lines", ".EX\n$x{1}\\e%\n.EE\n",
          "\\begin{alltt}\n\\$x\\{1\\}\\textbackslash{}\\%\n\\end{alltt}\n"},
-        {"thin spaces left out of the grid of columns", ".nf\n.ta 4n\nx\\|\\^\tA\nxy\tB\n",
-         "\\begin{alltt}\nx   A\nxy  B\n\\end{alltt}\n"},
+        // Nothing may widen a cell: no thin spaces, no italic correction,
+        // no blank after a command (alltt sets every blank).
+        {"the grid of columns kept", ".nf\n.ta 4n\n\\fIx\\fP\\|\\^\tA\n\\s-1xy\\s0\tB\n",
+         "\\begin{alltt}\n{\\itshape{}x}   A\n{\\small{}xy}  B\n\\end{alltt}\n"},
     });
 }
 

@@ -574,15 +574,23 @@ void Writer::text(const Node& n) {
     }
     std::size_t start = out.size();
     int closing = 0;
+    // In kept lines a blank is a space of the line, even after a command:
+    // commands there end with {}.
+    const bool kept = w.context == Context::KeptLines;
     if (s.size) {
         out += '{';
         out += size_command(s.size);
-        out += ' ';
+        out += kept ? "{}" : " ";
         ++closing;
     }
     if (s.mono && w.context != Context::KeptLines) { out += "\\texttt{"; ++closing; }
     if (s.bold) { out += "\\textbf{"; ++closing; }
-    if (s.italic) { out += "\\textit{"; ++closing; }
+    if (s.italic) {
+        // \textit's italic correction would push a typewriter line's later
+        // columns off their cells.
+        out += kept ? "{\\itshape{}" : "\\textit{";
+        ++closing;
+    }
     if (s.small_caps) { out += "\\textsc{"; ++closing; }
     if (s.boxed) { out += "\\fbox{"; ++closing; }
     if (s.underline) { out += "\\underline{"; ++closing; }
