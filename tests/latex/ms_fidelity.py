@@ -31,7 +31,7 @@ SKIP = 77
 # Recall over the corpus and for its worst paper, in percent; leaks beyond
 # groff's rendering over the corpus.
 RECALL_FLOOR = 97.6
-WORST_PAPER_FLOOR = 83.8
+WORST_PAPER_FLOOR = 84.6
 LEAK_CEILING = 131
 
 
