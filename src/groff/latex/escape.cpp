@@ -303,8 +303,12 @@ bool unicode_to_latex(char32_t cp, bool math, std::string& out) {
         } else if (it->text) {
             out += it->text;
         } else {
+            // The closing brace ends the command: a blank before it would be
+            // set in typewriter lines, where every blank counts.
+            std::string_view m = it->math;
+            if (m.ends_with(' ')) m.remove_suffix(1);
             out += "\\ensuremath{";
-            out += it->math;
+            out += m;
             out += '}';
         }
         return true;
