@@ -143,6 +143,8 @@ TEST(MdocMacros, Displays) {
         {"one-line displays", ".D1 Fl x\n.Dl cmd arg\n",
          "  Display 1 /6\n    Paragraph\n      Text B \"-x\"\n"
          "  Display 1 /6\n    Paragraph\n      Text C \"cmd\"\n      Text \" \"\n      Text C \"arg\"\n"},
+        {"a block in one font", "a\n.Bf -emphasis\nb\n.Ef\nc\n.Bf Sy\nd\n.Ef\n",
+         "  Paragraph\n    Text \"a\"\n    Text I \" b\"\n    Text \" c\"\n    Text B \" d\"\n"},
     });
 }
 

@@ -806,7 +806,16 @@ bool MdocMacros::call(const roff::Line& line) {
     if (n == "Bd") { begin_display(line); return true; }
     if (n == "Ed") { end_display(); return true; }
     if (n == "D1" || n == "Dl") { one_line_display(line, n == "Dl"); return true; }
-    if (n == "Bk" || n == "Ek" || n == "Bf" || n == "Ef" || n == "Db" || n == "Tg") return true;
+    if (n == "Bf") {
+        // A block in one font, up to .Ef.
+        const std::string kind = line.args.empty() ? "" : line.args[0];
+        if (kind == "-emphasis" || kind == "Em") f_.set_font("I");
+        else if (kind == "-literal" || kind == "Li") f_.set_font("CW");
+        else if (kind == "-symbolic" || kind == "Sy") f_.set_font("B");
+        return true;
+    }
+    if (n == "Ef") { f_.set_font("R"); return true; }
+    if (n == "Bk" || n == "Ek" || n == "Db" || n == "Tg") return true;
     if (n == "Sm" && line.args.size() <= 1) {
         // Sets nothing itself: the line before and the line after meet as
         // they would without it.
