@@ -63,7 +63,11 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
          "  Title\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n      Text \"abs\"\n"
          "  PageBreak\n  Title\n    Text \"T\"\n  Display 7 /2\n    Paragraph 1\n      Text \"text\"\n"},
         {".RP no: the cover page alone holds the title", ".RP no\n.TL\nT\n.LP\nx\n",
-         "  Title\n    Text \"T\"\n  PageBreak\n  Paragraph\n    Text \"x\"\n"},
+         "  Title\n    Text \"T\"\n  PageBreak\n  Paragraph\n    Text \"x\"\n"},        // Each block repeats its own parts, not those of the blocks before it
+        // (a loop of title blocks once made output that grew as its square).
+        {"a second title block repeats only itself", ".RP\n.TL\nT\n.PP\nx\n.TL\nU\n.PP\ny\n",
+         "  Title\n    Text \"T\"\n  PageBreak\n  Title\n    Text \"T\"\n  Paragraph 1\n    Text \"x\"\n"
+         "  Title\n    Text \"U\"\n  PageBreak\n  Title\n    Text \"U\"\n  Paragraph 1\n    Text \"y\"\n"},
     });
 }
 

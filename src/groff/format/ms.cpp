@@ -238,6 +238,10 @@ void MsMacros::end_cover() {
     cover_open_ = false;
     f_.set_inline_target(nullptr);
     close_base(BaseKind::Abstract);
+    // A later title block repeats only its own parts: kept, the list would
+    // make each block repeat all before it.
+    std::vector<const Node*> titles;
+    titles.swap(cover_titles_);
     if (!report_) return;
     if (!date_.empty()) {
         Node* d = f_.add_block(Kind::Title, tree::DATE);
@@ -245,7 +249,7 @@ void MsMacros::end_cover() {
     }
     f_.add_block(Kind::PageBreak);
     if (!report_repeats_) return;
-    for (const Node* t : cover_titles_)
+    for (const Node* t : titles)
         if (t->value != tree::ABSTRACT) f_.container()->add(copy_of(*t));
 }
 
