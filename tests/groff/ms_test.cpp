@@ -228,6 +228,20 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
     });
 }
 
+TEST(MsMacros, ContentsPrintedAgainAndAgainStayWithinABound) {
+    // Each .PX prints every entry so far: 200 of them print 20,100 entries,
+    // past the bound, and that table and the later ones are left out.
+    std::string doc;
+    for (int k = 0; k < 210; ++k) doc += ".XS\nx\n.XE\n.PX no\n";
+    Output o = tree_of(doc, format::Package::Ms);
+    EXPECT_EQ(o.messages, (std::vector<std::string>{
+                              "kwilt: in:800: contents printed more than 20000 entries in all: "
+                              "this and later tables are left out"}));
+    std::size_t entries = 0;
+    for (std::size_t at = 0; (at = o.text.find("Paragraph 6", at)) != std::string::npos; ++at) ++entries;
+    EXPECT_EQ(entries, 199u * 200u / 2u);
+}
+
 // Contents entries as LaTeX sets them: leaders to the page number at the
 // margin, the page number escaped as any text.
 TEST(MsLatex, ContentsEntriesHaveLeadersToTheirPage) {

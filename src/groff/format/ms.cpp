@@ -23,6 +23,9 @@ using tree::Node;
 constexpr std::size_t MAX_HEADING_LEVEL = 9;
 // Contents entries kept for .PX and .TC.
 constexpr std::size_t MAX_CONTENTS_ENTRIES = 1000;
+// Entries printed by all .PX and .TC together: twenty full tables, so that
+// a document printing its contents again and again stays within a bound.
+constexpr std::size_t MAX_CONTENTS_PRINTED = 20 * MAX_CONTENTS_ENTRIES;
 // A contents entry's indent, in ens: within the line.
 constexpr std::int64_t MAX_CONTENTS_INDENT = 100;
 // Nodes copied to repeat the title on the first page after a cover (.RP).
@@ -175,6 +178,8 @@ private:
     bool unix_named_ = false;
 
     std::vector<ContentsEntry> contents_;
+    std::size_t contents_printed_ = 0;  // entries printed so far
+    bool contents_limit_reported_ = false;
     bool in_contents_ = false;
     std::size_t contents_aside_ = 0;
 
@@ -716,6 +721,15 @@ void MsMacros::print_contents(const roff::Line& line, bool new_page) {
     paragraph(tree::PLAIN);
     f_.end_paragraph();
     if (new_page) f_.add_block(Kind::PageBreak);
+    if (contents_printed_ + contents_.size() > MAX_CONTENTS_PRINTED) {
+        if (!contents_limit_reported_)
+            f_.reader.diagnostics().report(line.pos, "contents printed more than " +
+                                                         std::to_string(MAX_CONTENTS_PRINTED) +
+                                                         " entries in all: this and later tables are left out");
+        contents_limit_reported_ = true;
+        return;
+    }
+    contents_printed_ += contents_.size();
     if (line.args.empty() || line.args[0] != "no") {
         Node* p = f_.add_block(Kind::Paragraph, tree::CENTERED);
         Node* t = p->add(Kind::Text);
