@@ -115,5 +115,45 @@ TEST(RoffEscapes, InlineEquations) {
     });
 }
 
+// The plain start of a text line, which the formatter adds without
+// tokenising it: it must stop wherever the tokenizer would do more than copy.
+TEST(RoffEscapes, PlainStartStopsWhereTokensBegin) {
+    struct Case {
+        std::string input;
+        std::vector<std::size_t> lengths;  // of each text line
+    };
+    const std::vector<Case> cases = {
+        {"plain words only\n", {16}},
+        {"ab\\fBc\nx\\-y\n\\(buz\n", {2, 1, 0}},
+        // The escape character as set: \ is plain while escapes are off.
+        {"a\\eb\n.ec !\na\\b!fBc\n.eo\na!b\\c\n", {1, 3, 5}},
+        {"ab\\tc\nab\tc\n", {2, 2}},
+        {".EQ\ndelim $$\n.EN\nsum $x$ up\n.EQ\ndelim off\n.EN\nsum $x$ up\n", {4, 10}},
+        {".tr ab\nxyzaq\n.tr aa\nxyzaq\n", {3, 3}},
+        // A character of more bytes may be translated too.
+        {".tr \\[u00E9]e\nxy\xc3\xa9z\n", {2}},
+    };
+    for (const Case& c : cases) {
+        Diagnostics diag(nullptr);
+        diag.keep_messages(true);
+        roff::Reader reader(diag);
+        reader.add_document("in", c.input);
+        std::vector<std::size_t> lengths;
+        roff::Line line;
+        while (reader.next(line)) {
+            if (line.kind != roff::LineKind::Text) continue;
+            std::size_t n = reader.plain_length(line.text);
+            lengths.push_back(n);
+            // The tokenizer makes one Text token of exactly that start.
+            auto tokens = reader.tokens(std::string_view(line.text).substr(0, n), line.pos);
+            if (n > 0) {
+                ASSERT_EQ(tokens.size(), 1u) << c.input;
+                EXPECT_EQ(tokens[0].text, line.text.substr(0, n)) << c.input;
+            }
+        }
+        EXPECT_EQ(lengths, c.lengths) << c.input;
+    }
+}
+
 }  // namespace
 }  // namespace kwilt::groff::test

@@ -455,6 +455,16 @@ void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
 
 void Formatter::add_text(std::string_view text, Position at) {
     text_at_ = at;
+    // Plain characters at the start (most of a line, often all of it) go
+    // straight in, without becoming a token first: a Text token would add
+    // them in one piece, and the text after them merges with them as a
+    // token's would.
+    std::size_t plain = reader.plain_length(text);
+    if (plain > 0) {
+        add_plain(text.substr(0, plain));
+        text.remove_prefix(plain);
+        if (text.empty()) return;
+    }
     // Taken out while in use: a call made meanwhile gets a list of its own.
     std::vector<roff::Token> tokens = std::move(token_room_);
     reader.tokens(text, at, tokens);

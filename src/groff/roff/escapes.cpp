@@ -498,6 +498,13 @@ std::vector<Token> make_tokens(Reader::State& st, std::string_view text) {
     return out;
 }
 
+std::size_t plain_length(Reader::State& st, std::string_view text) {
+    const auto& stop = stop_bytes(st);
+    std::size_t i = 0;
+    while (i < text.size() && !stop[static_cast<unsigned char>(text[i])]) ++i;
+    return i;
+}
+
 void make_tokens(Reader::State& st, std::string_view text, std::vector<Token>& out) {
     Tokenizer t(st);
     t.out = std::move(out);

@@ -430,6 +430,8 @@ void Reader::tokens(std::string_view text, Position at, std::vector<Token>& out)
     st_->pos = saved;
 }
 
+std::size_t Reader::plain_length(std::string_view text) { return roff::plain_length(*st_, text); }
+
 std::string Reader::interpolate(std::string_view text, Position at) {
     Position saved = st_->pos;
     st_->pos = at;

@@ -103,6 +103,10 @@ public:
     // The same into out, which is cleared first: a caller keeps its room
     // from one text to the next.
     void tokens(std::string_view text, Position at, std::vector<Token>& out);
+    // How many bytes at the start of text are plain characters, which would
+    // become one Text token as they stand: no escape, tab, control
+    // character, eqn delimiter or translated character among them.
+    std::size_t plain_length(std::string_view text);
 
     // Text that a preprocessor cut out and hands on (a table cell) with its
     // strings, registers and arguments interpolated, as on an input line.

@@ -161,6 +161,8 @@ std::size_t read_size(std::string_view text, std::size_t at, char escape, std::s
 std::vector<Token> make_tokens(Reader::State& st, std::string_view text);
 // The same into out, cleared first (its room is kept).
 void make_tokens(Reader::State& st, std::string_view text, std::vector<Token>& out);
+// The bytes at the start of text that the tokenizer copies as they are.
+std::size_t plain_length(Reader::State& st, std::string_view text);
 // True when a glyph of this name exists (.if c): defined by .char, named by
 // groff, a Unicode or composite name, or one character.
 bool glyph_known(const Reader::State& st, std::string_view name);
