@@ -198,9 +198,10 @@ void decide_list_kind(Node& list) {
 }
 
 void repair_node(Node& n) {
-    // Most nodes are leaves (runs of text): nothing to mend there.
-    if (n.children.empty()) return;
-    for (auto& c : n.children) repair_node(*c);
+    // Most nodes are leaves (runs of text): nothing to mend there, and no
+    // call made for them.
+    for (auto& c : n.children)
+        if (!c->children.empty()) repair_node(*c);
     merge_line_blocks(n);
     merge_texts(n);
     trim_edges(n);
@@ -249,18 +250,15 @@ public:
             free_ = b->next;
             return b;
         }
-        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique<Block[]>(SLAB_NODES));
-        Block* b = &slabs_[next_slab_][next_block_];
-        if (++next_block_ == SLAB_NODES) {
-            ++next_slab_;
-            next_block_ = 0;
-        }
-        return b;
+        // The common case, a block of the current slab, without a call.
+        if (fresh_ != fresh_end_) return fresh_++;
+        return take_from_next_slab();
     }
     void give(void* p) {
         if (--live_ == 0) {
             free_ = nullptr;
-            next_slab_ = next_block_ = 0;
+            next_slab_ = 0;
+            fresh_ = fresh_end_ = nullptr;
             return;
         }
         auto* b = static_cast<Block*>(p);
@@ -275,16 +273,28 @@ private:
     };
     static constexpr std::size_t SLAB_NODES = 256;
 
+    [[gnu::noinline]] void* take_from_next_slab() {
+        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique<Block[]>(SLAB_NODES));
+        fresh_ = slabs_[next_slab_++].get();
+        fresh_end_ = fresh_ + SLAB_NODES;
+        return fresh_++;
+    }
+
     Block* free_ = nullptr;
     std::vector<std::unique_ptr<Block[]>> slabs_;
-    std::size_t next_slab_ = 0, next_block_ = 0;  // the next block never handed out
-    std::size_t live_ = 0;                        // blocks handed out and not given back
+    std::size_t next_slab_ = 0;   // the slab after the one fresh_ is in
+    Block* fresh_ = nullptr;      // the next block never handed out, up to fresh_end_
+    Block* fresh_end_ = nullptr;
+    std::size_t live_ = 0;        // blocks handed out and not given back
 };
 
 NodePool& node_pool() {
     // Never destroyed: trees held in static objects may be freed after
-    // thread-local objects are gone.
-    thread_local NodePool* pool = new NodePool;
+    // thread-local objects are gone. Made on first use by hand: a pointer
+    // with a constant start needs no guard each time it is reached.
+    thread_local NodePool* pool = nullptr;
+    if (!pool) [[unlikely]]
+        pool = new NodePool;
     return *pool;
 }
 #endif
@@ -352,6 +362,8 @@ std::string dump(const Node& node) {
     return out;
 }
 
-void repair(Node& root) { repair_node(root); }
+void repair(Node& root) {
+    if (!root.children.empty()) repair_node(root);
+}
 
 }  // namespace kwilt::groff::tree
