@@ -26,6 +26,8 @@ constexpr std::size_t MAX_CONTAINER_DEPTH = 48;
 constexpr std::size_t MAX_ASIDE_DEPTH = 8;
 // The largest number a document's first page may take (.pn).
 constexpr std::int64_t MAX_FIRST_PAGE = 1000000;
+// Text this long or shorter is held in a string's own room, off the heap.
+constexpr std::size_t SHORT_TEXT = 15;
 
 std::size_t utf8_length(std::string_view s) {
     std::size_t n = 0;
@@ -240,7 +242,10 @@ void Formatter::add_plain(std::string_view text) {
     } else {
         Node* t = parent->add(Kind::Text);
         t->style = style;
-        t->text = std::string(text);
+        // A run of text on the heap usually grows by the lines after it:
+        // room for one more spares a copy.
+        if (text.size() > SHORT_TEXT) t->text.reserve(2 * text.size());
+        t->text.assign(text);
     }
     // Only no-fill lines place tabs by column; a filled paragraph leaves the
     // count alone (going to no-fill starts it again at zero).
