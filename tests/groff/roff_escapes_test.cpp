@@ -155,5 +155,37 @@ TEST(RoffEscapes, PlainStartStopsWhereTokensBegin) {
     }
 }
 
+// Tokens handed to a sink one by one are the list's tokens, a Text token
+// coming as pieces with no other token between them.
+TEST(RoffEscapes, SinkTakesTheTokensOfTheList) {
+    struct Collect final : roff::TokenSink {
+        std::vector<roff::Token> tokens;
+        void text(std::string_view text) override {
+            if (!tokens.empty() && tokens.back().kind == roff::TokenKind::Text) tokens.back().text += text;
+            else tokens.push_back({roff::TokenKind::Text, 0, std::string(text)});
+        }
+        void token(roff::Token token) override { tokens.push_back(std::move(token)); }
+    };
+    const std::vector<std::string> inputs = {
+        "a\\fBb\\-c\\(buz\\fP d\\c\n",
+        "x\\cy\n\\s-2small\\s0 \\u up\\d\\ta\tb\\h'1i'c\\v'-1v'd\\pe\n",
+        ".char \\[x] \\fIq\\c\n\\[x]\\[x]w\n.tr ab\nabc\\[nosuch]\n",
+        ".EQ\ndelim $$\n.EN\nsum $x sup 2$ up $y$\n",
+    };
+    for (const std::string& input : inputs) {
+        Diagnostics diag(nullptr);
+        diag.keep_messages(true);
+        roff::Reader reader(diag);
+        reader.add_document("in", input);
+        roff::Line line;
+        while (reader.next(line)) {
+            if (line.kind != roff::LineKind::Text) continue;
+            Collect sink;
+            reader.tokens(line.text, line.pos, sink);
+            EXPECT_EQ(token_dump(sink.tokens), token_dump(reader.tokens(line.text, line.pos))) << line.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kwilt::groff::test

@@ -95,6 +95,7 @@ std::size_t delimited_end(std::string_view text, std::size_t j, char escape, int
 struct Tokenizer {
     Reader::State& st;
     std::vector<Token> out;
+    TokenSink* sink = nullptr;  // when set, tokens go there and not to out
     int nesting = 0;
     std::size_t expanded = 0;
     std::vector<std::string> reported;  // messages given for this text
@@ -111,11 +112,13 @@ struct Tokenizer {
 
     void text(std::string_view s) {
         if (s.empty()) return;
-        if (!out.empty() && out.back().kind == TokenKind::Text) out.back().text += s;
+        if (sink) sink->text(s);
+        else if (!out.empty() && out.back().kind == TokenKind::Text) out.back().text += s;
         else out.push_back({TokenKind::Text, 0, std::string(s)});
     }
     void token(TokenKind k, std::int32_t value = 0, std::string s = {}) {
-        out.push_back({k, value, std::move(s)});
+        if (sink) sink->token({k, value, std::move(s)});
+        else out.push_back({k, value, std::move(s)});
     }
     // A character to print, after .tr and .char.
     void character(std::string_view c);
@@ -503,6 +506,12 @@ std::size_t plain_length(Reader::State& st, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && !stop[static_cast<unsigned char>(text[i])]) ++i;
     return i;
+}
+
+void make_tokens(Reader::State& st, std::string_view text, TokenSink& sink) {
+    Tokenizer t(st);
+    t.sink = &sink;
+    t.run(text);
 }
 
 void make_tokens(Reader::State& st, std::string_view text, std::vector<Token>& out) {

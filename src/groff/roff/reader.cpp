@@ -430,6 +430,13 @@ void Reader::tokens(std::string_view text, Position at, std::vector<Token>& out)
     st_->pos = saved;
 }
 
+void Reader::tokens(std::string_view text, Position at, TokenSink& sink) {
+    Position saved = st_->pos;
+    st_->pos = at;
+    make_tokens(*st_, text, sink);
+    st_->pos = saved;
+}
+
 std::size_t Reader::plain_length(std::string_view text) { return roff::plain_length(*st_, text); }
 
 std::string Reader::interpolate(std::string_view text, Position at) {

@@ -64,6 +64,18 @@ struct Token {
     std::string text;
 };
 
+// Takes a text's tokens one by one as they are read, instead of a list.
+// Text comes in pieces: those with no other token between them are one
+// Text token of the list.
+class TokenSink {
+public:
+    virtual void text(std::string_view text) = 0;
+    virtual void token(Token token) = 0;
+
+protected:
+    ~TokenSink() = default;
+};
+
 struct Options {
     // The limits that turn runaway input into a message rather than a hang or
     // exhausted memory; see the reader for what each bounds.
@@ -103,6 +115,8 @@ public:
     // The same into out, which is cleared first: a caller keeps its room
     // from one text to the next.
     void tokens(std::string_view text, Position at, std::vector<Token>& out);
+    // The same handed to sink as they are read.
+    void tokens(std::string_view text, Position at, TokenSink& sink);
     // How many bytes at the start of text are plain characters, which would
     // become one Text token as they stand: no escape, tab, control
     // character, eqn delimiter or translated character among them.

@@ -161,6 +161,7 @@ std::size_t read_size(std::string_view text, std::size_t at, char escape, std::s
 std::vector<Token> make_tokens(Reader::State& st, std::string_view text);
 // The same into out, cleared first (its room is kept).
 void make_tokens(Reader::State& st, std::string_view text, std::vector<Token>& out);
+void make_tokens(Reader::State& st, std::string_view text, TokenSink& sink);
 // The bytes at the start of text that the tokenizer copies as they are.
 std::size_t plain_length(Reader::State& st, std::string_view text);
 // True when a glyph of this name exists (.if c): defined by .char, named by
