@@ -492,7 +492,10 @@ void Reader::set_string(std::string_view name, std::string value) {
     def->lines.push_back(std::move(value));
     def->is_string = true;
     st_->defs[std::string(name)] = std::move(def);
+    ++st_->defs_changes;
 }
+
+std::uint64_t Reader::definitions_version() const { return st_->defs_changes; }
 
 bool Reader::has_register(std::string_view name) const {
     std::int64_t ignored;

@@ -138,6 +138,9 @@ public:
     bool has_string(std::string_view name) const;
     std::string string_value(std::string_view name) const;
     void set_string(std::string_view name, std::string value);
+    // A number that changes whenever a macro or string is defined, changed
+    // or removed: what a caller read of them holds while it stays the same.
+    std::uint64_t definitions_version() const;
     bool has_register(std::string_view name) const;
     std::int64_t register_value(std::string_view name) const;
     void set_register(std::string_view name, std::int64_t value);

@@ -89,6 +89,7 @@ struct Reader::State {
     std::string raw;  // the line being read, kept to reuse its memory
 
     NameMap<std::shared_ptr<Definition>> defs;
+    std::uint64_t defs_changes = 0;  // counts changes of defs, for those who keep what they read
     NameMap<Register> registers;
     NameMap<std::string> glyph_defs;  // .char
     // .tr: a character (as UTF-8, glyphs by their text) to the text it
