@@ -361,6 +361,18 @@ const std::array<std::uint8_t, 256>& stop_bytes(Reader::State& st) {
     return stop;
 }
 
+// The end of the run of plain bytes from i (those stop does not mark):
+// eight bytes a step while none is marked, then one by one.
+std::size_t plain_end(std::string_view s, std::size_t i, const std::array<std::uint8_t, 256>& stop) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    while (i + 8 <= n && !(stop[b[i]] | stop[b[i + 1]] | stop[b[i + 2]] | stop[b[i + 3]] | stop[b[i + 4]] |
+                           stop[b[i + 5]] | stop[b[i + 6]] | stop[b[i + 7]]))
+        i += 8;
+    while (i < n && !stop[b[i]]) ++i;
+    return i;
+}
+
 void Tokenizer::run(std::string_view s) {
     const bool escapes = st.escapes_on;
     const char e = st.escape;
@@ -372,8 +384,7 @@ void Tokenizer::run(std::string_view s) {
         const char c = s[i];
         if (!stop[static_cast<unsigned char>(c)]) {
             // Runs of plain characters go in at once.
-            std::size_t j = i + 1;
-            while (j < s.size() && !stop[static_cast<unsigned char>(s[j])]) ++j;
+            std::size_t j = plain_end(s, i + 1, stop);
             text(s.substr(i, j - i));
             i = j;
             continue;
@@ -502,10 +513,7 @@ std::vector<Token> make_tokens(Reader::State& st, std::string_view text) {
 }
 
 std::size_t plain_length(Reader::State& st, std::string_view text) {
-    const auto& stop = stop_bytes(st);
-    std::size_t i = 0;
-    while (i < text.size() && !stop[static_cast<unsigned char>(text[i])]) ++i;
-    return i;
+    return plain_end(text, 0, stop_bytes(st));
 }
 
 void make_tokens(Reader::State& st, std::string_view text, TokenSink& sink) {
