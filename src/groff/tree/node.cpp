@@ -84,32 +84,22 @@ bool has_content(const Node& n) {
 }
 
 // No-fill blocks that follow each other directly (.EE then .nf) are one
-// block on the page.
-void merge_line_blocks(Node& n) {
+// block on the page, and neighbouring texts of one style one text. One pass
+// does both: joining blocks never makes texts neighbours, nor the reverse.
+void merge_neighbours(Node& n) {
     auto& ch = n.children;
     std::size_t out = 0;
     for (std::size_t i = 0; i < ch.size(); ++i) {
         Node* prev = out > 0 ? ch[out - 1].get() : nullptr;
-        if (prev && prev->kind == Kind::LineBlock && ch[i]->kind == Kind::LineBlock &&
-            prev->value == ch[i]->value) {
+        Node& c = *ch[i];
+        if (prev && prev->kind == c.kind && c.kind == Kind::LineBlock && prev->value == c.value) {
             if (!prev->children.empty() && prev->last()->kind != Kind::LineBreak)
                 prev->add(Kind::LineBreak);
-            for (auto& c : ch[i]->children) prev->add(std::move(c));
+            for (auto& g : c.children) prev->add(std::move(g));
             continue;
         }
-        if (out != i) ch[out] = std::move(ch[i]);
-        ++out;
-    }
-    ch.resize(out);
-}
-
-void merge_texts(Node& n) {
-    auto& ch = n.children;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < ch.size(); ++i) {
-        if (out > 0 && ch[i]->kind == Kind::Text && ch[out - 1]->kind == Kind::Text &&
-            ch[i]->style == ch[out - 1]->style) {
-            ch[out - 1]->text += ch[i]->text;
+        if (prev && prev->kind == c.kind && c.kind == Kind::Text && prev->style == c.style) {
+            prev->text += c.text;
             continue;
         }
         if (out != i) ch[out] = std::move(ch[i]);
@@ -202,8 +192,7 @@ void repair_node(Node& n) {
     // call made for them.
     for (auto& c : n.children)
         if (!c->children.empty()) repair_node(*c);
-    merge_line_blocks(n);
-    merge_texts(n);
+    merge_neighbours(n);
     trim_edges(n);
     // The parts of the running heads stand by their place, empty or not.
     if (n.kind != Kind::PageHeads)

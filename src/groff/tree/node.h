@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kwilt::groff::tree {
@@ -219,8 +221,11 @@ struct Style {
     bool underline = false;  // ms .UL
     bool boxed = false;      // ms .BX
     std::int8_t size = 0;
-    bool operator==(const Style&) const = default;
+    // Compared whole, as bytes with no padding between them: texts compare
+    // their styles at every run they add or merge.
+    bool operator==(const Style& o) const { return std::memcmp(this, &o, sizeof(Style)) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<Style>);
 
 struct Node;
 
