@@ -238,7 +238,10 @@ void Formatter::add_plain(std::string_view text) {
     if (underline_lines_ > 0) style.italic = true;
     Node* last = parent->last();
     if (last && last->kind == Kind::Text && last->style == style) {
-        last->text += text;
+        std::string& t = last->text;
+        // Room for as much again when it must grow, as a new run has.
+        if (t.size() + text.size() > t.capacity()) t.reserve(2 * (t.size() + text.size()));
+        t += text;
     } else {
         Node* t = parent->add(Kind::Text);
         t->style = style;
