@@ -488,6 +488,15 @@ std::string Reader::string_value(std::string_view name) const {
 }
 
 void Reader::set_string(std::string_view name, std::string value) {
+    // A string the package sets again and again (ms's SN at each heading)
+    // takes the new value in place while nothing else holds its definition.
+    auto it = st_->defs.find(name);
+    if (it != st_->defs.end() && it->second.use_count() == 1 && it->second->is_string &&
+        it->second->lines.size() == 1) {
+        it->second->lines[0] = std::move(value);
+        ++st_->defs_changes;
+        return;
+    }
     auto def = std::make_shared<Definition>();
     def->lines.push_back(std::move(value));
     def->is_string = true;
