@@ -263,7 +263,8 @@ private:
     static constexpr std::size_t SLAB_NODES = 256;
 
     [[gnu::noinline]] void* take_from_next_slab() {
-        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique<Block[]>(SLAB_NODES));
+        // Blocks are constructed over, so a slab needs no zeroing.
+        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique_for_overwrite<Block[]>(SLAB_NODES));
         fresh_ = slabs_[next_slab_++].get();
         fresh_end_ = fresh_ + SLAB_NODES;
         return fresh_++;
