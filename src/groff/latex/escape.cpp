@@ -3,6 +3,7 @@
 // as mathematics.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "groff/latex/writer.h"
@@ -362,18 +363,21 @@ bool plain_char(char c) { return plain_bytes[static_cast<unsigned char>(c)]; }
 // What a run copies as it stands: the plain bytes and the punctuation that
 // LaTeX takes as it is in every mode. A point breaks a URL (EscapeMode::url),
 // so there it is not one of them.
-constexpr std::array<bool, 256> copied_bytes(bool url) {
-    std::array<bool, 256> t = plain_bytes;
-    for (char c : std::string_view(";:()[]=+*@")) t[static_cast<unsigned char>(c)] = true;
-    if (!url) t['.'] = true;
+// Bytes rather than bools, so that eight of them are tested with one &.
+using ByteSet = std::array<std::uint8_t, 256>;
+constexpr ByteSet copied_bytes(bool url) {
+    ByteSet t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = plain_bytes[c];
+    for (char c : std::string_view(";:()[]=+*@")) t[static_cast<unsigned char>(c)] = 1;
+    if (!url) t['.'] = 1;
     return t;
 }
-constexpr std::array<bool, 256> copied_in_text = copied_bytes(false);
-constexpr std::array<bool, 256> copied_in_urls = copied_bytes(true);
+constexpr ByteSet copied_in_text = copied_bytes(false);
+constexpr ByteSet copied_in_urls = copied_bytes(true);
 
 // The end of the run of copied bytes from i: eight bytes a step while they
 // all are, then one by one.
-std::size_t copied_run_end(std::string_view s, std::size_t i, const std::array<bool, 256>& copied) {
+std::size_t copied_run_end(std::string_view s, std::size_t i, const ByteSet& copied) {
     const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     const std::size_t n = s.size();
     while (i + 8 <= n && (copied[b[i]] & copied[b[i + 1]] & copied[b[i + 2]] & copied[b[i + 3]] &
