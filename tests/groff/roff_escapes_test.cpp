@@ -77,6 +77,11 @@ TEST(RoffEscapes, CommentsAndContinuation) {
         {"a\\\" comment\nb\n", "\"a\"\n\"b\"\n", {}},
         // \# takes its newline with it: the next line continues this one.
         {"a\\# comment\nb\n", R"("ab")" "\n", {}},
+        // A '#' of its own, or after an escaped escape character, is text;
+        // \# after other escapes still joins.
+        {"a # b\\-c\nd\n", "\"a # b-c\"\n\"d\"\n", {}},
+        {"a\\\\#b\nc\n", "\"a\\\\#b\"\n\"c\"\n", {}},
+        {"\\fBa\\fP\\# x\nb\n", R"(\f[B] "a" \f[P] "b")" "\n", {}},
         // A comment alone on a text line is a blank line in troff.
         {"a\n\\\" comment\nb\n", "\"a\"\n\n\"b\"\n", {}},
         // After \c the rest of the line is not read (groff prints "ag" for

@@ -67,7 +67,8 @@ void note_eqn_delims(Reader::State& st, const std::vector<std::string>& body) {
 
 // The index of an unescaped \# in line, or npos.
 std::size_t comment_join(const Reader::State& st, std::string_view line) {
-    if (!st.escapes_on) return std::string_view::npos;
+    // Most lines hold no '#' at all: one search then, not one per escape.
+    if (!st.escapes_on || line.find('#') == std::string_view::npos) return std::string_view::npos;
     for (std::size_t i = line.find(st.escape); i != std::string_view::npos && i + 1 < line.size();
          i = line.find(st.escape, i)) {
         if (line[i + 1] == '#') return i;
