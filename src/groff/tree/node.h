@@ -265,9 +265,11 @@ struct Node {
     std::int32_t value2 = 0;
     std::uint32_t line = 0;  // source line that made it, 0 when none
     bool compact = false;    // a block with no space before it (.PD 0)
+    // The list of children next to the kind, where a walk over the tree
+    // finds both in the same cache line; the texts after them.
+    Children children;
     std::string text;
     std::string text2;
-    Children children;
 
     explicit Node(Kind k) : kind(k) {}
     Node* add(Kind k);  // appends a new child and returns it
