@@ -81,7 +81,9 @@ bool Lexer::frame_ended() const {
 }
 
 int Lexer::peek_char() {
-    leave_finished_frames();
+    // Most of the time the equation's own text is read, with no define's
+    // body to leave.
+    if (frames_.size() > 1) leave_finished_frames();
     const Frame& f = frames_.back();
     if (f.at >= f.text.size()) return -1;
     return static_cast<unsigned char>(f.text[f.at]);
@@ -98,14 +100,6 @@ int Lexer::get_char() {
 
 void Lexer::skip_blanks() {
     while (blank(peek_char())) get_char();
-}
-
-const Token& Lexer::peek() {
-    if (!has_peeked_) {
-        peeked_ = lex();
-        has_peeked_ = true;
-    }
-    return peeked_;
 }
 
 Token Lexer::next() {
