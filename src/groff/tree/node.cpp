@@ -205,10 +205,6 @@ void repair_node(Node& n) {
 }  // namespace
 
 namespace {
-// Most nodes that have children have a few: a list starts with all the room
-// its pool block holds, sparing the reallocations of growing it one by one.
-constexpr std::size_t FIRST_CHILDREN = Children::allocator_type::pooled();
-
 #if defined(__SANITIZE_ADDRESS__)
 #define KWILT_NODE_POOL 0
 #elif defined(__has_feature)
@@ -313,14 +309,6 @@ void* Node::operator new(std::size_t size) {
 void Node::operator delete(void* p, std::size_t size) {
     if (size == sizeof(Node)) give_node_block(p);
     else ::operator delete(p);
-}
-
-Node* Node::add(Kind k) { return add(std::make_unique<Node>(k)); }
-
-Node* Node::add(std::unique_ptr<Node> child) {
-    if (children.capacity() == 0) children.reserve(FIRST_CHILDREN);
-    children.push_back(std::move(child));
-    return children.back().get();
 }
 
 std::int32_t CellFormat::pack() const {

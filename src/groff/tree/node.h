@@ -272,12 +272,21 @@ struct Node {
     std::string text2;
 
     explicit Node(Kind k) : kind(k) {}
-    Node* add(Kind k);  // appends a new child and returns it
+    // Appends a new child and returns it. Building calls these for every
+    // node: defined here, where they are inlined.
+    Node* add(Kind k) { return add(std::make_unique<Node>(k)); }
+    Node* add(std::unique_ptr<Node> child) {
+        // Most nodes that have children have a few: a list starts with all
+        // the room its pool block holds, sparing the reallocations of
+        // growing it one by one.
+        if (children.capacity() == 0) children.reserve(Children::allocator_type::pooled());
+        children.push_back(std::move(child));
+        return children.back().get();
+    }
     // Nodes come from a pool of node-sized blocks (node.cpp): a document
     // makes and drops them by the hundred thousand.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
-    Node* add(std::unique_ptr<Node> child);
     Node* last() const { return children.empty() ? nullptr : children.back().get(); }
 };
 
