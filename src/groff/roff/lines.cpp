@@ -188,7 +188,9 @@ void split(std::string_view text, char escape, std::string_view delims, std::vec
                 }
                 ++i;
             }
-            arg.assign(text.substr(start, i - start));
+            // Appended to the emptied string: assign() would first look for
+            // the text inside it.
+            arg.append(text.data() + start, i - start);
         }
     }
     args.resize(count);
