@@ -143,6 +143,9 @@ TEST(Eqn, WordsGreekSpecialNamesAndFunctions) {
                                                    "\\max \\min \\det"},
         {"Re z Im z arc and if for", "\\operatorname{Re} z \\operatorname{Im} z "
                                      "\\operatorname{arc} \\mathrm{and} \\mathrm{if} \\mathrm{for}"},
+        // The last names of each table, as the search finds the first.
+        {"zeta ZETA Xi upsilon tanh sinh cosh tan ldots", "\\zeta \\mathrm{Z} \\Xi \\upsilon \\tanh "
+                                                           "\\sinh \\cosh \\tan \\ldots"},
         // Only whole words are special; inside a word only >= and <= are.
         {"f(pi) 2pi k>=1 x->y", "f ( \\mathit{pi} ) 2 \\mathit{pi} k \\geq 1 x - > y"},
         // Primes join what they follow; a superscript already there is

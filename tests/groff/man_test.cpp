@@ -57,6 +57,11 @@ TEST(ManMacros, TaggedParagraphs) {
         {"\\c joins the next line to the tag", ".TP\n\\fBx\\fP\\c\n\\fIy\\fP\nbody\n",
          "  List\n    Item\n      Tag\n        Text B \"x\"\n        Text I \"y\"\n"
          "      Paragraph\n        Text \"body\"\n"},
+        // \c in a glyph's definition joins only when nothing follows it.
+        {"\\c with text after it joins nothing",
+         ".char \\[j] a\\c\n.TP\n\\[j]w\nbody\n.TP\nx\\[j]\ny\n",
+         "  List\n    Item\n      Tag\n        Text \"aw\"\n      Paragraph\n        Text \"body\"\n"
+         "    Item\n      Tag\n        Text \"xay\"\n"},
         {".TQ adds tags; after the body it starts an item",
          ".TP\n.B \\-a\n.TQ\n.B \\-b\nboth\n.TQ\n.B \\-c\nthird\n",
          "  List\n    Item\n      Tag\n        Text B \"-a\"\n      Tag\n        Text B \"-b\"\n"

@@ -89,6 +89,13 @@ TEST(MsMacros, PageHeadsWhereTheyDifferFromMsAndTheFirstPageNumber) {
          "\\kwiltheads{left}{-\\thepage{}-}{}{}{- \\thepage{} -}{}\ntext\n\n"},
         {"a change in the body, then nothing more", ".PP\none\n.ds RH \\fBR\\fP\n.PP\ntwo\n.PP\nthree\n",
          "one\n\n\\kwiltheads{}{-\\thepage{}-}{\\textbf{R}}{}{}{}\ntwo\n\nthree\n\n"},
+        {"every request that changes a string changes the heads",
+         ".ds X right\n.PP\none\n.ds LH left\n.PP\ntwo\n.rm LH\n.PP\nthree\n.als RH X\n.PP\nfour\n"
+         ".rn RH LF\n.PP\nfive\n.as LF s\n.PP\nsix\n.chop LF\n.PP\nseven\n.substring LF 1 2\n.PP\neight\n",
+         "one\n\n\\kwiltheads{left}{-\\thepage{}-}{}{}{}{}\ntwo\n\n"
+         "\\kwiltheads{}{-\\thepage{}-}{}{}{}{}\nthree\n\n\\kwiltheads{}{-\\thepage{}-}{right}{}{}{}\nfour\n\n"
+         "\\kwiltheads{}{-\\thepage{}-}{}{right}{}{}\nfive\n\n\\kwiltheads{}{-\\thepage{}-}{}{rights}{}{}\nsix\n\n"
+         "\\kwiltheads{}{-\\thepage{}-}{}{right}{}{}\nseven\n\n\\kwiltheads{}{-\\thepage{}-}{}{ig}{}{}\neight\n\n"},
         {"odd and even pages' titles", ".OH 'Title''USD:1-%'\n.EH 'USD:1-%''Title'\n.PP\ntext\n",
          "\\kwiltheads{Title}{}{USD:1-\\thepage{}}{}{}{}\n"
          "\\kwiltevenheads{USD:1-\\thepage{}}{}{Title}{}{}{}\ntext\n\n"},

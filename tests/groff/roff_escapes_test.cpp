@@ -77,6 +77,11 @@ TEST(RoffEscapes, CommentsAndContinuation) {
         {"a\\\" comment\nb\n", "\"a\"\n\"b\"\n", {}},
         // \# takes its newline with it: the next line continues this one.
         {"a\\# comment\nb\n", R"("ab")" "\n", {}},
+        // A '#' of its own, or after an escaped escape character, is text;
+        // \# after other escapes still joins.
+        {"a # b\\-c\nd\n", "\"a # b-c\"\n\"d\"\n", {}},
+        {"a\\\\#b\nc\n", "\"a\\\\#b\"\n\"c\"\n", {}},
+        {"\\fBa\\fP\\# x\nb\n", R"(\f[B] "a" \f[P] "b")" "\n", {}},
         // A comment alone on a text line is a blank line in troff.
         {"a\n\\\" comment\nb\n", "\"a\"\n\n\"b\"\n", {}},
         // After \c the rest of the line is not read (groff prints "ag" for
@@ -113,6 +118,78 @@ TEST(RoffEscapes, InlineEquations) {
         {".EQ\ndelim @#\n.EN\n.IP \"@a + b#\" 4\nx @ y\n",
          "Block EQ 1\nCall IP \"@a + b#\" \"4\"\n\"x @ y\"\n", {}},
     });
+}
+
+// The plain start of a text line, which the formatter adds without
+// tokenising it: it must stop wherever the tokenizer would do more than copy.
+TEST(RoffEscapes, PlainStartStopsWhereTokensBegin) {
+    struct Case {
+        std::string input;
+        std::vector<std::size_t> lengths;  // of each text line
+    };
+    const std::vector<Case> cases = {
+        {"plain words only\n", {16}},
+        {"ab\\fBc\nx\\-y\n\\(buz\n", {2, 1, 0}},
+        // The escape character as set: \ is plain while escapes are off.
+        {"a\\eb\n.ec !\na\\b!fBc\n.eo\na!b\\c\n", {1, 3, 5}},
+        {"ab\\tc\nab\tc\n", {2, 2}},
+        {".EQ\ndelim $$\n.EN\nsum $x$ up\n.EQ\ndelim off\n.EN\nsum $x$ up\n", {4, 10}},
+        {".tr ab\nxyzaq\n.tr aa\nxyzaq\n", {3, 3}},
+        // A character of more bytes may be translated too.
+        {".tr \\[u00E9]e\nxy\xc3\xa9z\n", {2}},
+    };
+    for (const Case& c : cases) {
+        Diagnostics diag(nullptr);
+        diag.keep_messages(true);
+        roff::Reader reader(diag);
+        reader.add_document("in", c.input);
+        std::vector<std::size_t> lengths;
+        roff::Line line;
+        while (reader.next(line)) {
+            if (line.kind != roff::LineKind::Text) continue;
+            std::size_t n = reader.plain_length(line.text);
+            lengths.push_back(n);
+            // The tokenizer makes one Text token of exactly that start.
+            auto tokens = reader.tokens(std::string_view(line.text).substr(0, n), line.pos);
+            if (n > 0) {
+                ASSERT_EQ(tokens.size(), 1u) << c.input;
+                EXPECT_EQ(tokens[0].text, line.text.substr(0, n)) << c.input;
+            }
+        }
+        EXPECT_EQ(lengths, c.lengths) << c.input;
+    }
+}
+
+// Tokens handed to a sink one by one are the list's tokens, a Text token
+// coming as pieces with no other token between them.
+TEST(RoffEscapes, SinkTakesTheTokensOfTheList) {
+    struct Collect final : roff::TokenSink {
+        std::vector<roff::Token> tokens;
+        void text(std::string_view text) override {
+            if (!tokens.empty() && tokens.back().kind == roff::TokenKind::Text) tokens.back().text += text;
+            else tokens.push_back({roff::TokenKind::Text, 0, std::string(text)});
+        }
+        void token(roff::Token token) override { tokens.push_back(std::move(token)); }
+    };
+    const std::vector<std::string> inputs = {
+        "a\\fBb\\-c\\(buz\\fP d\\c\n",
+        "x\\cy\n\\s-2small\\s0 \\u up\\d\\ta\tb\\h'1i'c\\v'-1v'd\\pe\n",
+        ".char \\[x] \\fIq\\c\n\\[x]\\[x]w\n.tr ab\nabc\\[nosuch]\n",
+        ".EQ\ndelim $$\n.EN\nsum $x sup 2$ up $y$\n",
+    };
+    for (const std::string& input : inputs) {
+        Diagnostics diag(nullptr);
+        diag.keep_messages(true);
+        roff::Reader reader(diag);
+        reader.add_document("in", input);
+        roff::Line line;
+        while (reader.next(line)) {
+            if (line.kind != roff::LineKind::Text) continue;
+            Collect sink;
+            reader.tokens(line.text, line.pos, sink);
+            EXPECT_EQ(token_dump(sink.tokens), token_dump(reader.tokens(line.text, line.pos))) << line.text;
+        }
+    }
 }
 
 }  // namespace

@@ -85,6 +85,37 @@ TEST(RoffRequests, Strings) {
     });
 }
 
+// Strings a package sets: an alias keeps what it named, and every change
+// gives the definitions a new version.
+TEST(RoffRequests, StringsThePackageSets) {
+    Diagnostics diag(nullptr);
+    roff::Reader reader(diag);
+    reader.add_document("in", ".ds A one\n.als B A\n");
+    roff::Line line;
+    while (reader.next(line)) {
+    }
+    struct Step {
+        const char* name;
+        const char* value;
+        const char* a;  // A and B after it
+        const char* b;
+    };
+    const Step steps[] = {
+        {"A", "two", "two", "one"},
+        {"A", "three", "three", "one"},
+        {"B", "four", "three", "four"},
+        {"C", "five", "three", "four"},
+    };
+    for (const Step& s : steps) {
+        std::uint64_t before = reader.definitions_version();
+        reader.set_string(s.name, s.value);
+        EXPECT_NE(reader.definitions_version(), before) << s.name << " " << s.value;
+        EXPECT_EQ(reader.string_value(s.name), s.value);
+        EXPECT_EQ(reader.string_value("A"), s.a) << s.value;
+        EXPECT_EQ(reader.string_value("B"), s.b) << s.value;
+    }
+}
+
 TEST(RoffRequests, Registers) {
     expect_lines({
         {".nr a 5 2\n\\n+a \\n+a \\n-a \\na\n", "Text \"7 9 7 7\"\n", {}},

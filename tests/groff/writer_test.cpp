@@ -147,6 +147,9 @@ TEST(LatexWriter, EscapingLeavesNoCommandOfTheInput) {
         {"La\xcc\x81szlo\xcc\x88 \xcc\x81x", "L\\'{a}szl\\\"{o} x"},
         {"a\xc2\x85" "b", "ab"},
         {"a\tb\x01" "c", "a bc"},
+        // Punctuation LaTeX takes as it is, a combining mark after it dropped.
+        {"(a;b) [c:d] x=y+z*2@w.", "(a;b) [c:d] x=y+z*2@w."},
+        {"a;\xcc\x81" "b.\xcc\x88", "a;b."},
         // Long lists and paths without spaces may break after commas, bars
         // and slashes, short ones never.
         {"1,000 a|b /usr/bin", "1,000 a\\textbar{}b /usr/bin"},
@@ -182,6 +185,16 @@ TEST(LatexWriter, LongRunsBreakAfterHyphensOnlyWhereAsked) {
     for (const char* part : {"--opt01-juliet", "=CHARLIE\u00a0", "--opt02-kilo-juliet"})
         latex::escape_text(part, out, {.hyphen_breaks = true, .run = &run});
     EXPECT_EQ(out, "-{}-opt01-juliet=CHARLIE~-{}-opt02-\\allowbreak{}kilo-\\allowbreak{}juliet");
+    // A hyphen after punctuation joins no words.
+    out.clear();
+    latex::escape_text("configurationfiles(all);-x:-y", out, {.hyphen_breaks = true});
+    EXPECT_EQ(out, "configurationfiles(all);-x:-y");
+}
+
+TEST(LatexWriter, UrlsBreakAfterTheirPointsAndSlashes) {
+    std::string out;
+    latex::escape_text("a.b/c;d.e", out, {.url = true});
+    EXPECT_EQ(out, "a.\\allowbreak{}b/\\allowbreak{}c;d.\\allowbreak{}e");
 }
 
 TEST(LatexWriter, ThePreambleLoadsTheStylesAndSetsTheHeads) {

@@ -5,6 +5,8 @@
 #include "groff/eqn/lexer.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "groff/name_table.h"
 
@@ -79,7 +81,9 @@ bool Lexer::frame_ended() const {
 }
 
 int Lexer::peek_char() {
-    leave_finished_frames();
+    // Most of the time the equation's own text is read, with no define's
+    // body to leave.
+    if (frames_.size() > 1) leave_finished_frames();
     const Frame& f = frames_.back();
     if (f.at >= f.text.size()) return -1;
     return static_cast<unsigned char>(f.text[f.at]);
@@ -96,14 +100,6 @@ int Lexer::get_char() {
 
 void Lexer::skip_blanks() {
     while (blank(peek_char())) get_char();
-}
-
-const Token& Lexer::peek() {
-    if (!has_peeked_) {
-        peeked_ = lex();
-        has_peeked_ = true;
-    }
-    return peeked_;
 }
 
 Token Lexer::next() {
@@ -249,9 +245,20 @@ constexpr Named<Statement> statements[] = {
 };
 static_assert(sorted_by_name(statements));
 
+// Most words are no statement, and their first byte or length tells.
+constexpr auto statement_starts = [] {
+    std::array<bool, 256> t{};
+    for (const auto& s : statements) t[static_cast<unsigned char>(s.name[0])] = true;
+    return t;
+}();
+constexpr std::size_t LONGEST_STATEMENT = std::max_element(std::begin(statements), std::end(statements),
+    [](const auto& a, const auto& b) { return a.name.size() < b.name.size(); })->name.size();
+
 }  // namespace
 
 bool Lexer::statement(const std::string& w) {
+    if (w.empty() || w.size() > LONGEST_STATEMENT || !statement_starts[static_cast<unsigned char>(w[0])])
+        return false;
     const Statement s = find_name(statements, w, Statement::None);
     if (s == Statement::None) return false;
     if (s == Statement::Define) {

@@ -44,7 +44,15 @@ public:
     Lexer(EqnState& state, roff::Reader& reader, Position at, std::string_view text);
 
     Token next();
-    const Token& peek();
+    // The parser looks ahead at every step: defined here, where it is
+    // inlined.
+    const Token& peek() {
+        if (!has_peeked_) {
+            peeked_ = lex();
+            has_peeked_ = true;
+        }
+        return peeked_;
+    }
     // Where the last token read came from.
     Position position() const { return {file_, line_}; }
     void report(std::string_view message) const;

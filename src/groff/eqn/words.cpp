@@ -5,6 +5,7 @@
 #include <array>
 
 #include "groff/eqn/lexer.h"
+#include "groff/name_table.h"
 #include "groff/utf8.h"
 
 namespace kwilt::groff::eqn {
@@ -14,42 +15,76 @@ using tree::Node;
 
 namespace {
 
-struct Greek {
-    std::string_view name;
-    char32_t lower;
+// Lower case names, sorted; the capital is the same letter 0x20 below,
+// and eqn takes ALPHA and Alpha alike.
+constexpr Named<char32_t> greek[] = {
+    {"alpha", 0x3B1}, {"beta", 0x3B2}, {"chi", 0x3C7}, {"delta", 0x3B4}, {"epsilon", 0x3B5},
+    {"eta", 0x3B7}, {"gamma", 0x3B3}, {"iota", 0x3B9}, {"kappa", 0x3BA}, {"lambda", 0x3BB},
+    {"mu", 0x3BC}, {"nu", 0x3BD}, {"omega", 0x3C9}, {"omicron", 0x3BF}, {"phi", 0x3C6},
+    {"pi", 0x3C0}, {"psi", 0x3C8}, {"rho", 0x3C1}, {"sigma", 0x3C3}, {"tau", 0x3C4},
+    {"theta", 0x3B8}, {"upsilon", 0x3C5}, {"xi", 0x3BE}, {"zeta", 0x3B6},
 };
-
-// Lower case names; the capital is the same letter 0x20 below, and eqn
-// takes ALPHA and Alpha alike.
-constexpr auto greek = std::to_array<Greek>({
-    {"alpha", 0x3B1}, {"beta", 0x3B2}, {"gamma", 0x3B3}, {"delta", 0x3B4}, {"epsilon", 0x3B5},
-    {"zeta", 0x3B6}, {"eta", 0x3B7}, {"theta", 0x3B8}, {"iota", 0x3B9}, {"kappa", 0x3BA},
-    {"lambda", 0x3BB}, {"mu", 0x3BC}, {"nu", 0x3BD}, {"xi", 0x3BE}, {"omicron", 0x3BF},
-    {"pi", 0x3C0}, {"rho", 0x3C1}, {"sigma", 0x3C3}, {"tau", 0x3C4}, {"upsilon", 0x3C5},
-    {"phi", 0x3C6}, {"chi", 0x3C7}, {"psi", 0x3C8}, {"omega", 0x3C9},
-});
+static_assert(sorted_by_name(greek));
 
 struct Special {
-    std::string_view name;
     std::string_view text;  // UTF-8
     bool large = false;     // an operator whose limits go above and below
 };
 
-constexpr auto specials = std::to_array<Special>({
-    {">=", "\u2265"}, {"<=", "\u2264"}, {"==", "\u2261"}, {"!=", "\u2260"}, {"+-", "\u00b1"},
-    {"->", "\u2192"}, {"<-", "\u2190"}, {"<<", "\u226a"}, {">>", "\u226b"},
-    {"inf", "\u221e"}, {"partial", "\u2202"}, {"half", "\u00bd"}, {"prime", "\u2032"},
-    {"approx", "\u2248"}, {"cdot", "\u22c5"}, {"times", "\u00d7"}, {"del", "\u2207"},
-    {"grad", "\u2207"}, {"...", "\u2026"}, {"ldots", "\u2026"}, {"cdots", "\u22ef"},
-    {"dollar", "$"},
-    {"sum", "\u2211", true}, {"int", "\u222b", true}, {"prod", "\u220f", true},
-    {"union", "\u22c3", true}, {"inter", "\u22c2", true},
-});
+constexpr Named<Special> specials[] = {
+    {"!=", {"\u2260"}},
+    {"+-", {"\u00b1"}},
+    {"->", {"\u2192"}},
+    {"...", {"\u2026"}},
+    {"<-", {"\u2190"}},
+    {"<<", {"\u226a"}},
+    {"<=", {"\u2264"}},
+    {"==", {"\u2261"}},
+    {">=", {"\u2265"}},
+    {">>", {"\u226b"}},
+    {"approx", {"\u2248"}},
+    {"cdot", {"\u22c5"}},
+    {"cdots", {"\u22ef"}},
+    {"del", {"\u2207"}},
+    {"dollar", {"$"}},
+    {"grad", {"\u2207"}},
+    {"half", {"\u00bd"}},
+    {"inf", {"\u221e"}},
+    {"int", {"\u222b", true}},
+    {"inter", {"\u22c2", true}},
+    {"ldots", {"\u2026"}},
+    {"partial", {"\u2202"}},
+    {"prime", {"\u2032"}},
+    {"prod", {"\u220f", true}},
+    {"sum", {"\u2211", true}},
+    {"times", {"\u00d7"}},
+    {"union", {"\u22c3", true}},
+};
+static_assert(sorted_by_name(specials));
 
-constexpr auto functions = std::to_array<std::string_view>({
-    "Im", "Re", "and", "arc", "cos", "cosh", "det", "exp", "for", "if", "lim", "ln", "log",
-    "max", "min", "sin", "sinh", "tan", "tanh",
-});
+// Function names, set upright.
+constexpr Named<bool> functions[] = {
+    {"Im", true},
+    {"Re", true},
+    {"and", true},
+    {"arc", true},
+    {"cos", true},
+    {"cosh", true},
+    {"det", true},
+    {"exp", true},
+    {"for", true},
+    {"if", true},
+    {"lim", true},
+    {"ln", true},
+    {"log", true},
+    {"max", true},
+    {"min", true},
+    {"sin", true},
+    {"sinh", true},
+    {"tan", true},
+    {"tanh", true},
+};
+static_assert(sorted_by_name(functions));
 
 std::unique_ptr<Node> leaf(Kind k, std::string text, std::int32_t value = 0) {
     auto n = std::make_unique<Node>(k);
@@ -71,8 +106,8 @@ std::size_t char_length(std::string_view s, std::size_t i) {
 }  // namespace
 
 std::unique_ptr<Node> special_word(std::string_view word) {
-    for (const Special& s : specials)
-        if (s.name == word) return leaf(Kind::MathSymbol, std::string(s.text), s.large ? 1 : 0);
+    if (Special s = find_name(specials, word, Special{}); !s.text.empty())
+        return leaf(Kind::MathSymbol, std::string(s.text), s.large ? 1 : 0);
     if (word == "nothing") return std::make_unique<Node>(Kind::MathRow);
     if (word == ",...,") {
         auto row = std::make_unique<Node>(Kind::MathRow);
@@ -81,8 +116,7 @@ std::unique_ptr<Node> special_word(std::string_view word) {
         row->add(leaf(Kind::MathSymbol, ","));
         return row;
     }
-    if (std::find(functions.begin(), functions.end(), word) != functions.end())
-        return leaf(Kind::MathFunction, std::string(word));
+    if (find_name(functions, word, false)) return leaf(Kind::MathFunction, std::string(word));
     // Greek: all lower case, all upper case, or capitalised.
     if (word.size() >= 2 && word.size() <= 7) {
         std::string lower(word);
@@ -100,10 +134,9 @@ std::unique_ptr<Node> special_word(std::string_view word) {
         }
         bool capital = all_upper || (upper_first && rest_lower);
         if (!capital && lower != word) return nullptr;
-        for (const Greek& g : greek) {
-            if (g.name != lower) continue;
+        if (char32_t g = find_name(greek, lower, char32_t{0})) {
             std::string text;
-            append_utf8(text, capital ? g.lower - 0x20 : g.lower);
+            append_utf8(text, capital ? g - 0x20 : g);
             return leaf(Kind::MathSymbol, std::move(text));
         }
     }

@@ -156,6 +156,8 @@ public:
     std::unique_ptr<eqn::EqnState> eqn_state;
 
 private:
+    class TextSink;
+    void add_token(const roff::Token& token, bool last);
     void add_inline(std::unique_ptr<tree::Node> node);
     // Text in the current style; in no-fill it moves the column that tabs
     // count from, unless it takes no cells (thin spaces).
@@ -190,7 +192,6 @@ private:
     };
     std::vector<Suspended> asides_;
     Position text_at_;           // the line of the text being added, for eqn's messages
-    std::vector<roff::Token> token_room_;  // a text's tokens, the room kept for the next
 };
 
 // What a font name means: false when the name is no font we can show.

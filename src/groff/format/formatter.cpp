@@ -26,6 +26,8 @@ constexpr std::size_t MAX_CONTAINER_DEPTH = 48;
 constexpr std::size_t MAX_ASIDE_DEPTH = 8;
 // The largest number a document's first page may take (.pn).
 constexpr std::int64_t MAX_FIRST_PAGE = 1000000;
+// Text this long or shorter is held in a string's own room, off the heap.
+constexpr std::size_t SHORT_TEXT = 15;
 
 std::size_t utf8_length(std::string_view s) {
     std::size_t n = 0;
@@ -236,11 +238,17 @@ void Formatter::add_plain(std::string_view text, bool takes_cells) {
     if (underline_lines_ > 0) style.italic = true;
     Node* last = parent->last();
     if (last && last->kind == Kind::Text && last->style == style) {
-        last->text += text;
+        std::string& t = last->text;
+        // Room for as much again when it must grow, as a new run has.
+        if (t.size() + text.size() > t.capacity()) t.reserve(2 * (t.size() + text.size()));
+        t += text;
     } else {
         Node* t = parent->add(Kind::Text);
         t->style = style;
-        t->text = std::string(text);
+        // A run of text on the heap usually grows by the lines after it:
+        // room for one more spares a copy.
+        if (text.size() > SHORT_TEXT) t->text.reserve(2 * text.size());
+        t->text.assign(text);
     }
     // Only no-fill lines place tabs by column; a filled paragraph leaves the
     // count alone (going to no-fill starts it again at zero).
@@ -390,78 +398,111 @@ void Formatter::set_fill(bool fill) {
     fill_ = fill;
 }
 
+// The tokens of a text go in as the reader finds them, with no list made:
+// pieces of text one after another go into the same run of text, as one
+// Text token would. Only \c with nothing after it continues the line,
+// which is known once the text is read.
+class Formatter::TextSink final : public roff::TokenSink {
+public:
+    explicit TextSink(Formatter& f) : f_(f) {}
+    void text(std::string_view text) override {
+        continue_pending_ = false;
+        f_.add_plain(text);
+    }
+    void token(roff::Token token) override {
+        continue_pending_ = token.kind == roff::TokenKind::Continue;
+        if (!continue_pending_) f_.add_token(token, false);
+    }
+    void finish() {
+        if (continue_pending_) f_.add_token({roff::TokenKind::Continue, 0, {}}, true);
+    }
+
+private:
+    Formatter& f_;
+    bool continue_pending_ = false;
+};
+
 void Formatter::add_tokens(const std::vector<roff::Token>& tokens) {
+    for (std::size_t k = 0; k < tokens.size(); ++k) add_token(tokens[k], k + 1 == tokens.size());
+}
+
+void Formatter::add_token(const roff::Token& t, bool last) {
     using roff::TokenKind;
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
-        const roff::Token& t = tokens[k];
-        switch (t.kind) {
-        case TokenKind::Text: add_plain(t.text); break;
-        case TokenKind::Font: set_font(t.text); break;
-        case TokenKind::Size: {
-            const std::string& s = t.text;
-            int v = 0;
-            bool relative = !s.empty() && (s[0] == '+' || s[0] == '-');
-            for (char c : s)
-                if (c >= '0' && c <= '9') v = std::min(v * 10 + (c - '0'), 100);
-            int next = s.empty() || (v == 0 && !relative) ? previous_size_
-                       : relative ? size_ + (s[0] == '-' ? -v : v) : v;
-            previous_size_ = size_;
-            size_ = std::clamp(next, 1, 100);
-            break;
+    switch (t.kind) {
+    case TokenKind::Text: add_plain(t.text); break;
+    case TokenKind::Font: set_font(t.text); break;
+    case TokenKind::Size: {
+        const std::string& s = t.text;
+        int v = 0;
+        bool relative = !s.empty() && (s[0] == '+' || s[0] == '-');
+        for (char c : s)
+            if (c >= '0' && c <= '9') v = std::min(v * 10 + (c - '0'), 100);
+        int next = s.empty() || (v == 0 && !relative) ? previous_size_
+                   : relative ? size_ + (s[0] == '-' ? -v : v) : v;
+        previous_size_ = size_;
+        size_ = std::clamp(next, 1, 100);
+        break;
+    }
+    case TokenKind::Space:
+        switch (t.value) {
+        case roff::SPACE_UNBREAKABLE: add_plain("\u00a0"); break;
+        case roff::SPACE_DIGIT: add_plain("\u2007"); break;
+        // Thin and hair spaces take no cell of a no-fill line's grid of
+        // columns (the writer drops them from typewriter lines).
+        case roff::SPACE_THIN: add_plain("\u2009", false); break;
+        case roff::SPACE_HAIR: add_plain("\u200a", false); break;
+        default: add_plain(fill_ ? " " : " "); break;
         }
-        case TokenKind::Space:
-            switch (t.value) {
-            case roff::SPACE_UNBREAKABLE: add_plain("\u00a0"); break;
-            case roff::SPACE_DIGIT: add_plain("\u2007"); break;
-            // Thin and hair spaces take no cell of a no-fill line's grid of
-            // columns (the writer drops them from typewriter lines).
-            case roff::SPACE_THIN: add_plain("\u2009", false); break;
-            case roff::SPACE_HAIR: add_plain("\u200a", false); break;
-            default: add_plain(fill_ ? " " : " "); break;
-            }
-            break;
-        case TokenKind::Tab: tab(); break;
-        case TokenKind::Continue:
-            if (k + 1 == tokens.size()) continued_ = true;
-            break;
-        case TokenKind::Up:
-        case TokenKind::Down: {
-            // A shift of less than half a line places a letter of a logo
-            // (T\v'.2v'E\v'-.2v'X), not a script: the letters stay in line.
-            constexpr std::int64_t HALF_LINE = 6000;
-            if (!t.text.empty()) {
-                std::int64_t amount = std::strtoll(t.text.c_str(), nullptr, 10);
-                if (amount > -HALF_LINE && amount < HALF_LINE) break;
-            }
-            int dir = t.kind == TokenKind::Up ? 1 : -1;
-            if (script_ && script_->value == -dir) {
-                script_ = nullptr;  // back to the baseline
-            } else if (!script_) {
-                Node* parent = target_ ? target_ : paragraph();
-                script_ = parent->add(Kind::Script);
-                script_->value = dir;
-            }
-            break;
+        break;
+    case TokenKind::Tab: tab(); break;
+    case TokenKind::Continue:
+        if (last) continued_ = true;
+        break;
+    case TokenKind::Up:
+    case TokenKind::Down: {
+        // A shift of less than half a line places a letter of a logo
+        // (T\v'.2v'E\v'-.2v'X), not a script: the letters stay in line.
+        constexpr std::int64_t HALF_LINE = 6000;
+        if (!t.text.empty()) {
+            std::int64_t amount = std::strtoll(t.text.c_str(), nullptr, 10);
+            if (amount > -HALF_LINE && amount < HALF_LINE) break;
         }
-        case TokenKind::Break:
-            if (fill_) inline_parent()->add(Kind::LineBreak);
-            break;
-        case TokenKind::Equation: {
-            std::unique_ptr<Node> math = eqn::build_inline(*eqn_state, t.text, text_at_, reader);
-            if (math) add_inline(std::move(math));
-            break;
+        int dir = t.kind == TokenKind::Up ? 1 : -1;
+        if (script_ && script_->value == -dir) {
+            script_ = nullptr;  // back to the baseline
+        } else if (!script_) {
+            Node* parent = target_ ? target_ : paragraph();
+            script_ = parent->add(Kind::Script);
+            script_->value = dir;
         }
-        }
+        break;
+    }
+    case TokenKind::Break:
+        if (fill_) inline_parent()->add(Kind::LineBreak);
+        break;
+    case TokenKind::Equation: {
+        std::unique_ptr<Node> math = eqn::build_inline(*eqn_state, t.text, text_at_, reader);
+        if (math) add_inline(std::move(math));
+        break;
+    }
     }
 }
 
 void Formatter::add_text(std::string_view text, Position at) {
     text_at_ = at;
-    // Taken out while in use: a call made meanwhile gets a list of its own.
-    std::vector<roff::Token> tokens = std::move(token_room_);
-    reader.tokens(text, at, tokens);
-    add_tokens(tokens);
-    token_room_ = std::move(tokens);
+    // Plain characters at the start (most of a line, often all of it) go
+    // straight in, without becoming a token first: a Text token would add
+    // them in one piece, and the text after them merges with them as a
+    // token's would.
+    std::size_t plain = reader.plain_length(text);
+    if (plain > 0) {
+        add_plain(text.substr(0, plain));
+        text.remove_prefix(plain);
+        if (text.empty()) return;
+    }
+    TextSink sink(*this);
+    reader.tokens(text, at, sink);
+    sink.finish();
 }
 
 void Formatter::add_text_in(std::string_view text, Position at, std::string_view font,

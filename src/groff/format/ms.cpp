@@ -190,6 +190,9 @@ private:
     std::array<std::optional<std::array<std::string, 3>>, 4> titles_;  // OH OF EH EF
     Heads odd_written_ = {"", std::string(ms::DEFAULT_CENTER_HEAD), "", "", "", ""};
     Heads even_written_ = odd_written_;
+    // The strings LH ... RF as last read, and the reader's definitions then.
+    Heads head_strings_;
+    std::optional<std::uint64_t> head_strings_version_;
 
 };
 
@@ -773,12 +776,17 @@ void MsMacros::head_part(Node* part, const std::string& text, Position at) {
 // Puts the heads in the tree where they change, between blocks.
 void MsMacros::update_heads() {
     if (f_.aside_depth() > 0) return;
-    Heads strings;
-    const char* names[] = {"LH", "CH", "RH", "LF", "CF", "RF"};
-    for (std::size_t k = 0; k < 6; ++k) strings[k] = f_.reader.string_value(names[k]);
+    // This runs at every paragraph; the strings are read again only after
+    // a definition changed.
+    if (head_strings_version_ != f_.reader.definitions_version()) {
+        const char* names[] = {"LH", "CH", "RH", "LF", "CF", "RF"};
+        for (std::size_t k = 0; k < 6; ++k) head_strings_[k] = f_.reader.string_value(names[k]);
+        head_strings_version_ = f_.reader.definitions_version();
+    }
+    Heads strings = head_strings_;
     if (date_in_feet_ && strings[4].empty()) strings[4] = date_;
-    // This runs at every paragraph; most papers set no page titles, and the
-    // strings alone then tell, without copies, that nothing changed.
+    // Most papers set no page titles, and the strings alone then tell that
+    // nothing changed.
     bool titled = std::any_of(titles_.begin(), titles_.end(),
                               [](const auto& t) { return t.has_value(); });
     if (!titled && strings == odd_written_ && strings == even_written_) return;

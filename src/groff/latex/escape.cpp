@@ -3,6 +3,7 @@
 // as mathematics.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "groff/latex/writer.h"
@@ -363,6 +364,33 @@ constexpr std::array<bool, 256> plain_bytes = [] {
 
 bool plain_char(char c) { return plain_bytes[static_cast<unsigned char>(c)]; }
 
+// What a run copies as it stands: the plain bytes and the punctuation that
+// LaTeX takes as it is in every mode. A point breaks a URL (EscapeMode::url),
+// so there it is not one of them.
+// Bytes rather than bools, so that eight of them are tested with one &.
+using ByteSet = std::array<std::uint8_t, 256>;
+constexpr ByteSet copied_bytes(bool url) {
+    ByteSet t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = plain_bytes[c];
+    for (char c : std::string_view(";:()[]=+*@")) t[static_cast<unsigned char>(c)] = 1;
+    if (!url) t['.'] = 1;
+    return t;
+}
+constexpr ByteSet copied_in_text = copied_bytes(false);
+constexpr ByteSet copied_in_urls = copied_bytes(true);
+
+// The end of the run of copied bytes from i: eight bytes a step while they
+// all are, then one by one.
+std::size_t copied_run_end(std::string_view s, std::size_t i, const ByteSet& copied) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    while (i + 8 <= n && (copied[b[i]] & copied[b[i + 1]] & copied[b[i + 2]] & copied[b[i + 3]] &
+                          copied[b[i + 4]] & copied[b[i + 5]] & copied[b[i + 6]] & copied[b[i + 7]]))
+        i += 8;
+    while (i < n && copied[b[i]]) ++i;
+    return i;
+}
+
 bool combining_lead_byte(char c) { return c == '\xCC' || c == '\xCD'; }
 
 // A hyphen inside a name (git-config, not the dashes of --all) where the
@@ -375,10 +403,10 @@ bool hyphen_joins_words(std::string_view s, std::size_t at, const EscapeMode& mo
 
 void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
     std::size_t run = mode.run ? *mode.run : 0;  // bytes since the last space
+    const auto& copied = mode.url ? copied_in_urls : copied_in_text;
     for (std::size_t i = 0; i < s.size();) {
         // Most text is a run of plain characters, copied in one piece.
-        std::size_t end = i;
-        while (end < s.size() && plain_char(s[end])) ++end;
+        std::size_t end = copied_run_end(s, i, copied);
         // A letter followed by a combining mark is left for the accent below.
         if (end > i && end < s.size() && combining_lead_byte(s[end])) --end;
         if (end > i) {

@@ -55,7 +55,7 @@ const Node* child_cell(const Node& cell, std::size_t k) {
 
 // A numeric cell that the builder split at its point.
 bool is_split(const Node& cell) {
-    return CellFormat::unpack(cell.value2).align == tree::ALIGN_NUMERIC && cell.children.size() == 2 &&
+    return cell.children.size() == 2 && CellFormat::unpack(cell.value2).align == tree::ALIGN_NUMERIC &&
            child_cell(cell, 0) && child_cell(cell, 1);
 }
 

@@ -3,7 +3,6 @@
 // quote, center), and the companion style for what plain LaTeX lacks (man
 // heads, relative indents, the ms title block).
 #include <algorithm>
-#include <cstdio>
 
 #include "groff/latex/writer.h"
 
@@ -26,9 +25,10 @@ std::string escaped(std::string_view s, EscapeMode mode = {}) {
 
 // An indent in ens as a LaTeX length: an en is half an em.
 std::string ems(std::int32_t ens) {
-    char width[32];
-    std::snprintf(width, sizeof width, "%.1fem", std::clamp(ens, 0, 200) / 2.0);
-    return width;
+    // Half of a whole number has one decimal, 0 or 5: written without
+    // printf, whose floating point costs more than the rest of a list.
+    std::int32_t e = std::clamp(ens, 0, 200);
+    return std::to_string(e / 2) + (e % 2 ? ".5em" : ".0em");
 }
 
 // The plain text of inlines, to compare a link's text with its target.
@@ -497,9 +497,8 @@ void Writer::block(const Node& n) {
         if (w.doc.info.manual_page) tenths -= 10;  // a paragraph break already gives a line
         if (tenths > 0) {
             newline();
-            char space[48];
-            std::snprintf(space, sizeof space, "\\vspace{%.1f\\baselineskip}\n", tenths / 10.0);
-            out += space;
+            out += "\\vspace{" + std::to_string(tenths / 10) + '.' + char('0' + tenths % 10) +
+                   "\\baselineskip}\n";
         }
         break;
     }

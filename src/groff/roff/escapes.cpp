@@ -95,6 +95,7 @@ std::size_t delimited_end(std::string_view text, std::size_t j, char escape, int
 struct Tokenizer {
     Reader::State& st;
     std::vector<Token> out;
+    TokenSink* sink = nullptr;  // when set, tokens go there and not to out
     int nesting = 0;
     std::size_t expanded = 0;
     std::vector<std::string> reported;  // messages given for this text
@@ -111,11 +112,13 @@ struct Tokenizer {
 
     void text(std::string_view s) {
         if (s.empty()) return;
-        if (!out.empty() && out.back().kind == TokenKind::Text) out.back().text += s;
+        if (sink) sink->text(s);
+        else if (!out.empty() && out.back().kind == TokenKind::Text) out.back().text += s;
         else out.push_back({TokenKind::Text, 0, std::string(s)});
     }
     void token(TokenKind k, std::int32_t value = 0, std::string s = {}) {
-        out.push_back({k, value, std::move(s)});
+        if (sink) sink->token({k, value, std::move(s)});
+        else out.push_back({k, value, std::move(s)});
     }
     // A character to print, after .tr and .char.
     void character(std::string_view c);
@@ -358,6 +361,18 @@ const std::array<std::uint8_t, 256>& stop_bytes(Reader::State& st) {
     return stop;
 }
 
+// The end of the run of plain bytes from i (those stop does not mark):
+// eight bytes a step while none is marked, then one by one.
+std::size_t plain_end(std::string_view s, std::size_t i, const std::array<std::uint8_t, 256>& stop) {
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    while (i + 8 <= n && !(stop[b[i]] | stop[b[i + 1]] | stop[b[i + 2]] | stop[b[i + 3]] | stop[b[i + 4]] |
+                           stop[b[i + 5]] | stop[b[i + 6]] | stop[b[i + 7]]))
+        i += 8;
+    while (i < n && !stop[b[i]]) ++i;
+    return i;
+}
+
 void Tokenizer::run(std::string_view s) {
     const bool escapes = st.escapes_on;
     const char e = st.escape;
@@ -369,8 +384,7 @@ void Tokenizer::run(std::string_view s) {
         const char c = s[i];
         if (!stop[static_cast<unsigned char>(c)]) {
             // Runs of plain characters go in at once.
-            std::size_t j = i + 1;
-            while (j < s.size() && !stop[static_cast<unsigned char>(s[j])]) ++j;
+            std::size_t j = plain_end(s, i + 1, stop);
             text(s.substr(i, j - i));
             i = j;
             continue;
@@ -496,6 +510,16 @@ std::vector<Token> make_tokens(Reader::State& st, std::string_view text) {
     std::vector<Token> out;
     make_tokens(st, text, out);
     return out;
+}
+
+std::size_t plain_length(Reader::State& st, std::string_view text) {
+    return plain_end(text, 0, stop_bytes(st));
+}
+
+void make_tokens(Reader::State& st, std::string_view text, TokenSink& sink) {
+    Tokenizer t(st);
+    t.sink = &sink;
+    t.run(text);
 }
 
 void make_tokens(Reader::State& st, std::string_view text, std::vector<Token>& out) {

@@ -26,6 +26,7 @@ struct Interpolator {
 
     void run(std::string_view text, std::string& out);
     std::size_t escape(std::string_view text, std::size_t i, std::string& out);
+    bool kept_as_is(char c) const;
     std::size_t macro_argument(std::string_view text, std::size_t at, std::string& out);
     std::size_t string_escape(std::string_view text, std::size_t at, std::string& out);
     std::size_t register_escape(std::string_view text, std::size_t at, std::string& out);
@@ -178,6 +179,22 @@ std::size_t Interpolator::numeric_escape(char c, std::string_view text, std::siz
     return at + used;
 }
 
+// True for an escape (the letter after the escape character) that this
+// mode leaves as it stands, for the tokens or a later reading.
+bool Interpolator::kept_as_is(char c) const {
+    if (c == st.escape) return mode == Mode::Input;
+    switch (c) {
+    case '"': case '#': case '*': case 'n': case '$': case 'g':
+        return false;
+    case '{': case '}': case 'w': case 'B': case 'A': case 'R': case 'V': case 'E':
+        return mode == Mode::Copy;
+    case '.':
+        return mode == Mode::Input;
+    default:
+        return true;
+    }
+}
+
 // Handles the escape whose escape character is at text[i]; returns the
 // index after it, END_OF_LINE for a comment.
 std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::string& out) {
@@ -245,17 +262,23 @@ std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::stri
 void Interpolator::run(std::string_view text, std::string& out) {
     const char e = st.escape;
     std::size_t i = 0;
+    std::size_t copied = 0;  // text before this is in out
     while (i < text.size()) {
         const void* hit = st.escapes_on ? std::memchr(text.data() + i, e, text.size() - i) : nullptr;
-        if (!hit) {
-            out.append(text.substr(i));
-            return;
-        }
+        if (!hit) break;
         std::size_t next = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        out.append(text.substr(i, next - i));
+        // Escapes kept as they stand (fonts, glyphs, \-) stay in the piece
+        // copied in one go.
+        if (next + 1 < text.size() && kept_as_is(text[next + 1])) {
+            i = next + 2;
+            continue;
+        }
+        out.append(text.substr(copied, next - copied));
         i = escape(text, next, out);
         if (i == END_OF_LINE) return;
+        copied = i;
     }
+    out.append(text.substr(copied));
 }
 
 }  // namespace

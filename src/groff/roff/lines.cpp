@@ -88,10 +88,12 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
     // The name ends at a blank, or at an escape other than those that
     // interpolate (\{ \} \" \&: ".\&" and ".\}" have no name).
     std::size_t j = i;
+    bool interpolates = false;  // the name holds \* \n or \$
     while (j < n && !blank(raw[j])) {
         if (raw[j] == st.escape && st.escapes_on) {
             if (j + 1 >= n || !std::strchr("*n$", raw[j + 1])) break;
             j += escape_length(raw, j, st.escape);
+            interpolates = true;
             continue;
         }
         ++j;
@@ -99,7 +101,7 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
     std::string name(raw.substr(i, j - i));
     std::string rest_text;
     std::string_view rest = raw.substr(j);
-    if (has_escape(st, name)) {
+    if (interpolates) {
         // A name made by a string (.\*[x]): what follows a blank in it
         // becomes the first arguments.
         std::string made = interpolate(st, name, Mode::Input, st.current_args());
@@ -186,7 +188,9 @@ void split(std::string_view text, char escape, std::string_view delims, std::vec
                 }
                 ++i;
             }
-            arg.assign(text.substr(start, i - start));
+            // Appended to the emptied string: assign() would first look for
+            // the text inside it.
+            arg.append(text.data() + start, i - start);
         }
     }
     args.resize(count);

@@ -67,7 +67,8 @@ void note_eqn_delims(Reader::State& st, const std::vector<std::string>& body) {
 
 // The index of an unescaped \# in line, or npos.
 std::size_t comment_join(const Reader::State& st, std::string_view line) {
-    if (!st.escapes_on) return std::string_view::npos;
+    // Most lines hold no '#' at all: one search then, not one per escape.
+    if (!st.escapes_on || line.find('#') == std::string_view::npos) return std::string_view::npos;
     for (std::size_t i = line.find(st.escape); i != std::string_view::npos && i + 1 < line.size();
          i = line.find(st.escape, i)) {
         if (line[i + 1] == '#') return i;
@@ -430,6 +431,15 @@ void Reader::tokens(std::string_view text, Position at, std::vector<Token>& out)
     st_->pos = saved;
 }
 
+void Reader::tokens(std::string_view text, Position at, TokenSink& sink) {
+    Position saved = st_->pos;
+    st_->pos = at;
+    make_tokens(*st_, text, sink);
+    st_->pos = saved;
+}
+
+std::size_t Reader::plain_length(std::string_view text) { return roff::plain_length(*st_, text); }
+
 std::string Reader::interpolate(std::string_view text, Position at) {
     Position saved = st_->pos;
     st_->pos = at;
@@ -479,11 +489,23 @@ std::string Reader::string_value(std::string_view name) const {
 }
 
 void Reader::set_string(std::string_view name, std::string value) {
+    // A string the package sets again and again (ms's SN at each heading)
+    // takes the new value in place while nothing else holds its definition.
+    auto it = st_->defs.find(name);
+    if (it != st_->defs.end() && it->second.use_count() == 1 && it->second->is_string &&
+        it->second->lines.size() == 1) {
+        it->second->lines[0] = std::move(value);
+        ++st_->defs_changes;
+        return;
+    }
     auto def = std::make_shared<Definition>();
     def->lines.push_back(std::move(value));
     def->is_string = true;
     st_->defs[std::string(name)] = std::move(def);
+    ++st_->defs_changes;
 }
+
+std::uint64_t Reader::definitions_version() const { return st_->defs_changes; }
 
 bool Reader::has_register(std::string_view name) const {
     std::int64_t ignored;
@@ -513,7 +535,9 @@ bool Reader::is_macro(std::string_view name) const {
 
 void Reader::remove_macro(std::string_view name) {
     auto it = st_->defs.find(name);
-    if (it != st_->defs.end() && !it->second->is_string) st_->defs.erase(it);
+    if (it == st_->defs.end() || it->second->is_string) return;
+    st_->defs.erase(it);
+    ++st_->defs_changes;
 }
 
 void Reader::set_package_macros(const std::vector<std::string_view>& names) {

@@ -135,6 +135,7 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
     def->lines.reserve(def->lines.size() + raw.size());
     for (const std::string& l : raw) def->lines.push_back(interpolate(st, l, Mode::Copy, args));
     st.defs[name] = std::move(def);
+    ++st.defs_changes;
     // A definition ended by .xx also calls xx.
     if (ended && end != ".") {
         st.pushed_back = std::move(end_line);
@@ -168,6 +169,7 @@ void define_string(Reader::State& st, std::string_view rest, bool append) {
     if (append && old != st.defs.end()) value = string_text(*old->second) + value;
     def->lines.push_back(std::move(value));
     st.defs[name] = std::move(def);
+    ++st.defs_changes;
 }
 
 void req_ds(Reader::State& st, std::string_view rest, Line&, bool&, int) { define_string(st, rest, false); }
@@ -208,6 +210,7 @@ void req_rr(Reader::State& st, std::string_view rest, Line&, bool&, int) {
 
 void req_rm(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     for (const std::string& n : args_of(st, rest)) st.defs.erase(n);
+    ++st.defs_changes;
 }
 
 // A new name for a macro of the package, when old is one the document has
@@ -230,6 +233,7 @@ void req_rn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     auto def = it->second;
     st.defs.erase(it);
     st.defs[a[1]] = std::move(def);
+    ++st.defs_changes;
 }
 
 void req_rnn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
@@ -248,6 +252,7 @@ void req_als(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     if (alias_package_macro(st, a[0], a[1])) return;
     auto it = st.defs.find(a[1]);
     if (it != st.defs.end()) st.defs[a[0]] = it->second;
+    ++st.defs_changes;
 }
 
 void req_aln(Reader::State& st, std::string_view rest, Line&, bool&, int) {
@@ -596,6 +601,7 @@ void req_chop(Reader::State& st, std::string_view rest, Line&, bool&, int) {
             else if (!last.empty()) last.resize(utf8_offset(last, utf8_count(last) - 1));
         }
         it->second = std::move(def);
+        ++st.defs_changes;
     }
 }
 
@@ -624,6 +630,7 @@ void req_substring(Reader::State& st, std::string_view rest, Line&, bool&, int) 
     }
     def->lines.push_back(std::move(part));
     it->second = std::move(def);
+    ++st.defs_changes;
 }
 
 void req_ec(Reader::State& st, std::string_view rest, Line&, bool&, int) {

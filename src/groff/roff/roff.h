@@ -64,6 +64,18 @@ struct Token {
     std::string text;
 };
 
+// Takes a text's tokens one by one as they are read, instead of a list.
+// Text comes in pieces: those with no other token between them are one
+// Text token of the list.
+class TokenSink {
+public:
+    virtual void text(std::string_view text) = 0;
+    virtual void token(Token token) = 0;
+
+protected:
+    ~TokenSink() = default;
+};
+
 struct Options {
     // The limits that turn runaway input into a message rather than a hang or
     // exhausted memory; see the reader for what each bounds.
@@ -103,6 +115,12 @@ public:
     // The same into out, which is cleared first: a caller keeps its room
     // from one text to the next.
     void tokens(std::string_view text, Position at, std::vector<Token>& out);
+    // The same handed to sink as they are read.
+    void tokens(std::string_view text, Position at, TokenSink& sink);
+    // How many bytes at the start of text are plain characters, which would
+    // become one Text token as they stand: no escape, tab, control
+    // character, eqn delimiter or translated character among them.
+    std::size_t plain_length(std::string_view text);
 
     // Text that a preprocessor cut out and hands on (a table cell) with its
     // strings, registers and arguments interpolated, as on an input line.
@@ -120,6 +138,9 @@ public:
     bool has_string(std::string_view name) const;
     std::string string_value(std::string_view name) const;
     void set_string(std::string_view name, std::string value);
+    // A number that changes whenever a macro or string is defined, changed
+    // or removed: what a caller read of them holds while it stays the same.
+    std::uint64_t definitions_version() const;
     bool has_register(std::string_view name) const;
     std::int64_t register_value(std::string_view name) const;
     void set_register(std::string_view name, std::int64_t value);

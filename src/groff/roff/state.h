@@ -89,6 +89,7 @@ struct Reader::State {
     std::string raw;  // the line being read, kept to reuse its memory
 
     NameMap<std::shared_ptr<Definition>> defs;
+    std::uint64_t defs_changes = 0;  // counts changes of defs, for those who keep what they read
     NameMap<Register> registers;
     NameMap<std::string> glyph_defs;  // .char
     // .tr: a character (as UTF-8, glyphs by their text) to the text it
@@ -161,6 +162,9 @@ std::size_t read_size(std::string_view text, std::size_t at, char escape, std::s
 std::vector<Token> make_tokens(Reader::State& st, std::string_view text);
 // The same into out, cleared first (its room is kept).
 void make_tokens(Reader::State& st, std::string_view text, std::vector<Token>& out);
+void make_tokens(Reader::State& st, std::string_view text, TokenSink& sink);
+// The bytes at the start of text that the tokenizer copies as they are.
+std::size_t plain_length(Reader::State& st, std::string_view text);
 // True when a glyph of this name exists (.if c): defined by .char, named by
 // groff, a Unicode or composite name, or one character.
 bool glyph_known(const Reader::State& st, std::string_view name);

@@ -84,32 +84,22 @@ bool has_content(const Node& n) {
 }
 
 // No-fill blocks that follow each other directly (.EE then .nf) are one
-// block on the page.
-void merge_line_blocks(Node& n) {
+// block on the page, and neighbouring texts of one style one text. One pass
+// does both: joining blocks never makes texts neighbours, nor the reverse.
+void merge_neighbours(Node& n) {
     auto& ch = n.children;
     std::size_t out = 0;
     for (std::size_t i = 0; i < ch.size(); ++i) {
         Node* prev = out > 0 ? ch[out - 1].get() : nullptr;
-        if (prev && prev->kind == Kind::LineBlock && ch[i]->kind == Kind::LineBlock &&
-            prev->value == ch[i]->value) {
+        Node& c = *ch[i];
+        if (prev && prev->kind == c.kind && c.kind == Kind::LineBlock && prev->value == c.value) {
             if (!prev->children.empty() && prev->last()->kind != Kind::LineBreak)
                 prev->add(Kind::LineBreak);
-            for (auto& c : ch[i]->children) prev->add(std::move(c));
+            for (auto& g : c.children) prev->add(std::move(g));
             continue;
         }
-        if (out != i) ch[out] = std::move(ch[i]);
-        ++out;
-    }
-    ch.resize(out);
-}
-
-void merge_texts(Node& n) {
-    auto& ch = n.children;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < ch.size(); ++i) {
-        if (out > 0 && ch[i]->kind == Kind::Text && ch[out - 1]->kind == Kind::Text &&
-            ch[i]->style == ch[out - 1]->style) {
-            ch[out - 1]->text += ch[i]->text;
+        if (prev && prev->kind == c.kind && c.kind == Kind::Text && prev->style == c.style) {
+            prev->text += c.text;
             continue;
         }
         if (out != i) ch[out] = std::move(ch[i]);
@@ -198,11 +188,11 @@ void decide_list_kind(Node& list) {
 }
 
 void repair_node(Node& n) {
-    // Most nodes are leaves (runs of text): nothing to mend there.
-    if (n.children.empty()) return;
-    for (auto& c : n.children) repair_node(*c);
-    merge_line_blocks(n);
-    merge_texts(n);
+    // Most nodes are leaves (runs of text): nothing to mend there, and no
+    // call made for them.
+    for (auto& c : n.children)
+        if (!c->children.empty()) repair_node(*c);
+    merge_neighbours(n);
     trim_edges(n);
     // The parts of the running heads stand by their place, empty or not.
     if (n.kind != Kind::PageHeads)
@@ -215,10 +205,6 @@ void repair_node(Node& n) {
 }  // namespace
 
 namespace {
-// Most nodes that have children have a few: a list starts with all the room
-// its pool block holds, sparing the reallocations of growing it one by one.
-constexpr std::size_t FIRST_CHILDREN = Children::allocator_type::pooled();
-
 #if defined(__SANITIZE_ADDRESS__)
 #define KWILT_NODE_POOL 0
 #elif defined(__has_feature)
@@ -249,18 +235,15 @@ public:
             free_ = b->next;
             return b;
         }
-        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique<Block[]>(SLAB_NODES));
-        Block* b = &slabs_[next_slab_][next_block_];
-        if (++next_block_ == SLAB_NODES) {
-            ++next_slab_;
-            next_block_ = 0;
-        }
-        return b;
+        // The common case, a block of the current slab, without a call.
+        if (fresh_ != fresh_end_) return fresh_++;
+        return take_from_next_slab();
     }
     void give(void* p) {
         if (--live_ == 0) {
             free_ = nullptr;
-            next_slab_ = next_block_ = 0;
+            next_slab_ = 0;
+            fresh_ = fresh_end_ = nullptr;
             return;
         }
         auto* b = static_cast<Block*>(p);
@@ -275,16 +258,29 @@ private:
     };
     static constexpr std::size_t SLAB_NODES = 256;
 
+    [[gnu::noinline]] void* take_from_next_slab() {
+        // Blocks are constructed over, so a slab needs no zeroing.
+        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique_for_overwrite<Block[]>(SLAB_NODES));
+        fresh_ = slabs_[next_slab_++].get();
+        fresh_end_ = fresh_ + SLAB_NODES;
+        return fresh_++;
+    }
+
     Block* free_ = nullptr;
     std::vector<std::unique_ptr<Block[]>> slabs_;
-    std::size_t next_slab_ = 0, next_block_ = 0;  // the next block never handed out
-    std::size_t live_ = 0;                        // blocks handed out and not given back
+    std::size_t next_slab_ = 0;   // the slab after the one fresh_ is in
+    Block* fresh_ = nullptr;      // the next block never handed out, up to fresh_end_
+    Block* fresh_end_ = nullptr;
+    std::size_t live_ = 0;        // blocks handed out and not given back
 };
 
 NodePool& node_pool() {
     // Never destroyed: trees held in static objects may be freed after
-    // thread-local objects are gone.
-    thread_local NodePool* pool = new NodePool;
+    // thread-local objects are gone. Made on first use by hand: a pointer
+    // with a constant start needs no guard each time it is reached.
+    thread_local NodePool* pool = nullptr;
+    if (!pool) [[unlikely]]
+        pool = new NodePool;
     return *pool;
 }
 #endif
@@ -313,14 +309,6 @@ void* Node::operator new(std::size_t size) {
 void Node::operator delete(void* p, std::size_t size) {
     if (size == sizeof(Node)) give_node_block(p);
     else ::operator delete(p);
-}
-
-Node* Node::add(Kind k) { return add(std::make_unique<Node>(k)); }
-
-Node* Node::add(std::unique_ptr<Node> child) {
-    if (children.capacity() == 0) children.reserve(FIRST_CHILDREN);
-    children.push_back(std::move(child));
-    return children.back().get();
 }
 
 std::int32_t CellFormat::pack() const {
@@ -352,6 +340,8 @@ std::string dump(const Node& node) {
     return out;
 }
 
-void repair(Node& root) { repair_node(root); }
+void repair(Node& root) {
+    if (!root.children.empty()) repair_node(root);
+}
 
 }  // namespace kwilt::groff::tree

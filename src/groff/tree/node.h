@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kwilt::groff::tree {
@@ -219,8 +221,11 @@ struct Style {
     bool underline = false;  // ms .UL
     bool boxed = false;      // ms .BX
     std::int8_t size = 0;
-    bool operator==(const Style&) const = default;
+    // Compared whole, as bytes with no padding between them: texts compare
+    // their styles at every run they add or merge.
+    bool operator==(const Style& o) const { return std::memcmp(this, &o, sizeof(Style)) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<Style>);
 
 struct Node;
 
@@ -260,17 +265,28 @@ struct Node {
     std::int32_t value2 = 0;
     std::uint32_t line = 0;  // source line that made it, 0 when none
     bool compact = false;    // a block with no space before it (.PD 0)
+    // The list of children next to the kind, where a walk over the tree
+    // finds both in the same cache line; the texts after them.
+    Children children;
     std::string text;
     std::string text2;
-    Children children;
 
     explicit Node(Kind k) : kind(k) {}
-    Node* add(Kind k);  // appends a new child and returns it
+    // Appends a new child and returns it. Building calls these for every
+    // node: defined here, where they are inlined.
+    Node* add(Kind k) { return add(std::make_unique<Node>(k)); }
+    Node* add(std::unique_ptr<Node> child) {
+        // Most nodes that have children have a few: a list starts with all
+        // the room its pool block holds, sparing the reallocations of
+        // growing it one by one.
+        if (children.capacity() == 0) children.reserve(Children::allocator_type::pooled());
+        children.push_back(std::move(child));
+        return children.back().get();
+    }
     // Nodes come from a pool of node-sized blocks (node.cpp): a document
     // makes and drops them by the hundred thousand.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size);
-    Node* add(std::unique_ptr<Node> child);
     Node* last() const { return children.empty() ? nullptr : children.back().get(); }
 };
 
