@@ -93,8 +93,8 @@ TEST(ManMacros, IndentedParagraphs) {
          "  List 2 /4\n    Item\n      Paragraph\n        Text \"first\"\n"
          "    Item\n      Paragraph\n        Text \"second\"\n"},
         {"a lone number keeps its tag, as the lists after it do", ".RS\n.IP 1. 4\nfirst\n.RE\n.RS\n.IP 2. 4\nsecond\n.RE\n",
-         "  Indent\n    List /4\n      Item\n        Tag\n          Text \"1.\"\n        Paragraph\n          Text \"first\"\n"
-         "  Indent\n    List /4\n      Item\n        Tag\n          Text \"2.\"\n        Paragraph\n          Text \"second\"\n"},
+         "  Indent spaced\n    List /4\n      Item\n        Tag\n          Text \"1.\"\n        Paragraph\n          Text \"first\"\n"
+         "  Indent spaced\n    List /4\n      Item\n        Tag\n          Text \"2.\"\n        Paragraph\n          Text \"second\"\n"},
         {"numbers that skip keep their tags", ".IP 1. 4\nfirst\n.IP 3. 4\nthird\n",
          "  List /4\n    Item\n      Tag\n        Text \"1.\"\n      Paragraph\n        Text \"first\"\n"
          "    Item\n      Tag\n        Text \"3.\"\n      Paragraph\n        Text \"third\"\n"},
@@ -118,6 +118,12 @@ TEST(ManMacros, RelativeIndents) {
          "      List 1 /2\n        Item\n          Paragraph\n            Text \"sub\"\n"
          "    Item\n      Tag\n        Text \"y\"\n      Paragraph\n        Text \"next\"\n"},
         {".RE without .RS does nothing", ".RE\ntext\n", "  Paragraph\n    Text \"text\"\n"},
+        // Text right after .RS follows without space; a paragraph macro there
+        // keeps the paragraph distance before its block.
+        {"a paragraph macro first in .RS is spaced", "a\n.RS\n.PP\nb\n.RE\n.RS\n.TP\nt\nc\n.RE\n",
+         "  Paragraph\n    Text \"a\"\n  Indent spaced\n    Paragraph\n      Text \"b\"\n"
+         "  Indent spaced\n    List\n      Item\n        Tag\n          Text \"t\"\n        Paragraph\n"
+         "          Text \"c\"\n"},
     });
 }
 

@@ -51,7 +51,7 @@ TEST(LatexWriter, ListsAsTheirEnvironments) {
 TEST(LatexWriter, IndentsParagraphsAndHeadings) {
     expect_latex({
         {".RS at the default indent, .HP with its own", ".RS\n.HP 5\nhang\n.RE\n",
-         "\\begin{indented}{\\tagwidth}\n\\begin{hangpar}[2.5em]\nhang\n\\end{hangpar}\n"
+         "\\begin{indented}[\\parskip]{\\tagwidth}\n\\begin{hangpar}[2.5em]\nhang\n\\end{hangpar}\n"
          "\\end{indented}\n"},
         {"indents leave the text half the line", ".RS 30\n.RS 30\ntext\n.RS 30\nmore\n",
          "\\begin{indented}{15.0em}\n\\begin{indented}{10.0em}\ntext\n\nmore\n\n"

@@ -460,7 +460,27 @@ def check_bracketed_tags(pages):
     return faults
 
 
+def check_indent_spacing(pages):
+    """Above a paragraph macro's block at the start of .RS there is the
+    paragraph distance; after .RE and after plain text at .RS there is
+    none."""
+    words = pages[0] if pages else []
+    y = {w: y0 for w, _, _, y0 in words if w in ("aaa", "bbb", "ccc", "ddd", "fff", "ggg", "hhh")}
+    if len(y) < 7:
+        return ["words missing: %r" % sorted(y)]
+    line = y["hhh"] - y["ggg"]          # no space: one line apart
+    faults = []
+    for a, b in (("aaa", "bbb"), ("ccc", "ddd")):
+        if y[b] - y[a] < line + 2:
+            faults.append("no paragraph distance between %s and %s" % (a, b))
+    for a, b in (("bbb", "ccc"), ("ddd", "fff"), ("fff", "ggg")):
+        if abs((y[b] - y[a]) - line) > 0.5:
+            faults.append("space between %s and %s" % (a, b))
+    return faults
+
+
 TYPESET_CHECKS = [
+    ("indent_spacing.man", ["-g", "-m"], check_indent_spacing),
     ("bracketed_tags.man", ["-g", "-m"], check_bracketed_tags),
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
     ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),

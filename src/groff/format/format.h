@@ -121,6 +121,10 @@ public:
     void reset_tabs() { tab_stops_.clear(); }
     // Blocks made from now on have no space before them (.PD 0), or do.
     void set_compact(bool compact) { compact_ = compact; }
+    // A paragraph macro asks for the paragraph distance before the next
+    // block: where that block is the first of a relative indent, the indent
+    // keeps it (text right after .RS has none).
+    void space_next_block() { space_next_ = true; }
 
     // The fonts and sizes, saved and restored around a table and its cells.
     struct FontState {
@@ -163,6 +167,8 @@ private:
     // count from, unless it takes no cells (thin spaces).
     void add_plain(std::string_view text, bool takes_cells = true);
     tree::Node* inline_parent();
+    // The container, told that a block is about to be added to it.
+    tree::Node* container_for_block();
     void line_end();
     void tab();
 
@@ -174,6 +180,7 @@ private:
     int size_ = 10, previous_size_ = 10;
     bool fill_ = true;
     bool compact_ = false;
+    bool space_next_ = false;    // see space_next_block()
     bool continued_ = false;     // the last line ended with \c
     bool line_has_text_ = false; // the open paragraph holds something
     int center_lines_ = 0;

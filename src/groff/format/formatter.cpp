@@ -150,10 +150,10 @@ Formatter::~Formatter() = default;
 Node* Formatter::paragraph(tree::ParagraphStyle style) {
     if (paragraph_) return paragraph_;
     if (fill_) {
-        paragraph_ = container()->add(Kind::Paragraph);
+        paragraph_ = container_for_block()->add(Kind::Paragraph);
         paragraph_->value = center_lines_ > 0 ? tree::CENTERED : style;
     } else {
-        paragraph_ = container()->add(Kind::LineBlock);
+        paragraph_ = container_for_block()->add(Kind::LineBlock);
         paragraph_->value = tree::LINES_MONO;
         column_ = 0;
     }
@@ -169,9 +169,16 @@ void Formatter::end_paragraph() {
     column_ = 0;
 }
 
+Node* Formatter::container_for_block() {
+    Node* c = container();
+    if (space_next_ && c->kind == Kind::Indent && c->children.empty()) c->spaced = true;
+    space_next_ = false;
+    return c;
+}
+
 Node* Formatter::open(Kind kind, std::int32_t value) {
     end_paragraph();
-    Node* n = container()->add(kind);
+    Node* n = container_for_block()->add(kind);
     n->value = value;
     n->compact = compact_;
     if (stack_.size() < MAX_CONTAINER_DEPTH) stack_.push_back(n);
@@ -180,7 +187,7 @@ Node* Formatter::open(Kind kind, std::int32_t value) {
 
 Node* Formatter::add_block(Kind kind, std::int32_t value) {
     end_paragraph();
-    Node* n = container()->add(kind);
+    Node* n = container_for_block()->add(kind);
     n->value = value;
     return n;
 }

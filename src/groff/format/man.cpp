@@ -128,6 +128,7 @@ void ManMacros::line_done() {
 
 void ManMacros::paragraph_break() {
     end_pending();
+    f_.space_next_block();
     line_font_ = false;
     link_ = nullptr;
     f_.close_to(base());
@@ -186,6 +187,7 @@ void ManMacros::title(const roff::Line& line) {
 // tag goes on with the item before it, at its indent.
 void ManMacros::item(const roff::Line& line, bool ip) {
     end_pending();
+    f_.space_next_block();
     line_font_ = false;
     link_ = nullptr;
     std::int32_t width = indent_argument(line, ip ? 1 : 0);

@@ -302,6 +302,7 @@ void MsMacros::reset_for_block() {
 
 void MsMacros::paragraph(tree::ParagraphStyle style) {
     reset_for_block();
+    f_.space_next_block();
     f_.paragraph(style);
 }
 

@@ -106,15 +106,17 @@ struct TreeWriter : Writer {
     }
     // An indented block: as wide as asked, or as the room left allows.
     template <class Body>
-    void indented(int asked, Body body) {
+    // spaced: the first block keeps the paragraph distance above it.
+    void indented(int asked, bool spaced, Body body) {
         int fitted = fit_indent(asked > 0 ? asked : DEFAULT_INDENT_ENS);
         if (fitted == 0) {
             newline();
             body();
             return;
         }
-        list_environment("\\begin{indented}{" + indent_width(asked, fitted) + "}\n", "\\end{indented}\n",
-                         fitted, body);
+        list_environment(std::string("\\begin{indented}") + (spaced ? "[\\parskip]" : "") + "{" +
+                             indent_width(asked, fitted) + "}\n",
+                         "\\end{indented}\n", fitted, body);
     }
 
     TreeWriter(std::string& o, const WriterOptions& opt, const tree::Document& d)
@@ -212,7 +214,7 @@ void TreeWriter::list(const Node& n) {
     newline();
     if (n.value == tree::HANGING_LIST) {
         // Indented paragraphs without tags.
-        indented(n.value2, [&] {
+        indented(n.value2, false, [&] {
             for (const auto& item : n.children) {
                 spacing(*item);
                 blocks(*item);
@@ -344,7 +346,7 @@ void TreeWriter::display(const Node& n) {
         out += "\\end{kwiltblock}\n";
         return;
     case tree::DISPLAY_INDENT:
-        indented(n.value2 > 0 ? std::min(n.value2, 100) : 5, [&] { blocks(n); });
+        indented(n.value2 > 0 ? std::min(n.value2, 100) : 5, false, [&] { blocks(n); });
         return;
     case tree::DISPLAY_RIGHT:
         out += "\\begin{flushright}\n";
@@ -488,7 +490,7 @@ void Writer::block(const Node& n) {
     case Kind::LineBlock: w.line_block(n); break;
     case Kind::List: w.list(n); break;
     case Kind::Indent:
-        w.indented(n.value, [&] { blocks(n); });
+        w.indented(n.value, n.spaced, [&] { blocks(n); });
         break;
     case Kind::Display: w.display(n); break;
     case Kind::Title: w.title(n); break;

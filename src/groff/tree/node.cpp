@@ -48,6 +48,7 @@ void dump_into(std::string& out, const Node& n, int depth) {
         if (s.size) out += (s.size > 0 ? "+" : "") + std::to_string(s.size);
     }
     if (n.compact) out += " compact";
+    if (n.spaced) out += " spaced";
     if (!n.text.empty()) { out += ' '; quote_into(out, n.text); }
     if (!n.text2.empty()) { out += ' '; quote_into(out, n.text2); }
     out += '\n';

@@ -265,6 +265,8 @@ struct Node {
     std::int32_t value2 = 0;
     std::uint32_t line = 0;  // source line that made it, 0 when none
     bool compact = false;    // a block with no space before it (.PD 0)
+    bool spaced = false;     // an indent whose first block keeps the space a
+                             // paragraph macro set before it
     // The list of children next to the kind, where a walk over the tree
     // finds both in the same cache line; the texts after them.
     Children children;
