@@ -53,6 +53,11 @@ TEST(LatexWriter, IndentsParagraphsAndHeadings) {
         {".RS at the default indent, .HP with its own", ".RS\n.HP 5\nhang\n.RE\n",
          "\\begin{indented}[\\parskip]{\\tagwidth}\n\\begin{hangpar}[2.5em]\nhang\n\\end{hangpar}\n"
          "\\end{indented}\n"},
+        // A paragraph break gives the first line of a .sp, except after an
+        // indent, whose end gives no space.
+        {".sp after a paragraph and after .RE", "a\n.sp 2\nb\n.RS\nc\n.RE\n.sp\nd\n",
+         "a\n\n\\vspace{1.0\\baselineskip}\nb\n\n\\begin{indented}{\\tagwidth}\nc\n\n\\end{indented}\n"
+         "\\vspace{0.4\\baselineskip}\nd\n\n"},
         {"indents leave the text half the line", ".RS 30\n.RS 30\ntext\n.RS 30\nmore\n",
          "\\begin{indented}{15.0em}\n\\begin{indented}{10.0em}\ntext\n\nmore\n\n"
          "\\end{indented}\n\\end{indented}\n"},

@@ -463,14 +463,14 @@ def check_bracketed_tags(pages):
 def check_indent_spacing(pages):
     """Above a paragraph macro's block at the start of .RS there is the
     paragraph distance; after .RE and after plain text at .RS there is
-    none."""
+    none; .sp after .RE leaves space."""
     words = pages[0] if pages else []
-    y = {w: y0 for w, _, _, y0 in words if w in ("aaa", "bbb", "ccc", "ddd", "fff", "ggg", "hhh")}
-    if len(y) < 7:
+    y = {w: y0 for w, _, _, y0 in words if w in ("aaa", "bbb", "ccc", "ddd", "fff", "ggg", "hhh", "iii", "jjj")}
+    if len(y) < 9:
         return ["words missing: %r" % sorted(y)]
     line = y["hhh"] - y["ggg"]          # no space: one line apart
     faults = []
-    for a, b in (("aaa", "bbb"), ("ccc", "ddd")):
+    for a, b in (("aaa", "bbb"), ("ccc", "ddd"), ("iii", "jjj")):
         if y[b] - y[a] < line + 2:
             faults.append("no paragraph distance between %s and %s" % (a, b))
     for a, b in (("bbb", "ccc"), ("ddd", "fff"), ("fff", "ggg")):

@@ -63,6 +63,7 @@ struct TreeWriter : Writer {
     Context context = Context::Normal;
     int depth = 0;
     bool compact = false;  // \compactspacing is in force
+    bool after_indent = false;  // the block before this one was a relative indent
     // LaTeX nests at most six list environments (quote and indented are
     // lists too), and four itemize or enumerate; deeper ones are written
     // without their environment, or as a description.
@@ -456,10 +457,13 @@ void Writer::newline() {
 
 void Writer::blocks(const Node& parent) {
     auto& w = static_cast<TreeWriter&>(*this);
+    const Node* before = nullptr;
     for (const auto& c : parent.children) {
         // Space and page numbering have no space before them to change.
         if (c->kind != Kind::VSpace && c->kind != Kind::PageNumbering) w.spacing(*c);
+        w.after_indent = before && before->kind == Kind::Indent;
         block(*c);
+        before = c.get();
     }
 }
 
@@ -496,7 +500,10 @@ void Writer::block(const Node& n) {
     case Kind::Title: w.title(n); break;
     case Kind::VSpace: {
         int tenths = std::clamp(n.value, 0, 1000);
-        if (w.doc.info.manual_page) tenths -= 10;  // a paragraph break already gives a line
+        // On a manual page a paragraph break already gives the first line
+        // of it, as a paragraph's distance; the end of a relative indent
+        // gives none, so there the space keeps that distance (4 tenths).
+        if (w.doc.info.manual_page) tenths -= w.after_indent ? 6 : 10;
         if (tenths > 0) {
             newline();
             out += "\\vspace{" + std::to_string(tenths / 10) + '.' + char('0' + tenths % 10) +
