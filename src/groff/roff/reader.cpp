@@ -332,37 +332,9 @@ void Reader::add_document(std::string name, std::string text, std::string dir) {
 void Reader::unread(Line line) { st_->unread.push_front(std::move(line)); }
 
 namespace {
-// The next line of input or of the lines put back, with no input trap.
-bool next_line(Reader::State& st, Line& out);
-}  // namespace
-
-bool Reader::next(Line& out) {
-    State& st = *st_;
-    if (!st.unread.empty()) {
-        out = std::move(st.unread.front());
-        st.unread.pop_front();
-        return true;
-    }
-    if (!next_line(st, out)) return false;
-    if (out.kind == LineKind::Text && st.input_trap_lines > 0 && --st.input_trap_lines == 0) {
-        // The trap's macro runs after this line: a document's own macro
-        // is expanded, the package's goes up as a call.
-        std::string call = std::string(1, st.control) + st.input_trap_macro;
-        st.input_trap_macro.clear();
-        Line trap;
-        if (process_line(st, call, trap, 0)) st.unread.push_back(std::move(trap));
-    }
-    return true;
-}
-
-namespace {
+// The next line of input (not of the lines put back), with no input trap.
 bool next_line(Reader::State& st, Line& out) {
     for (;;) {
-        if (!st.unread.empty()) {
-            out = std::move(st.unread.front());
-            st.unread.pop_front();
-            return true;
-        }
         bool from_file = false;
         if (!read_raw_line(st, st.raw, from_file)) return false;
         if (from_file) {
@@ -417,6 +389,27 @@ bool next_line(Reader::State& st, Line& out) {
     }
 }
 }  // namespace
+
+bool Reader::next(Line& out) {
+    State& st = *st_;
+    // Lines put back were counted for the trap when first read.
+    if (!st.unread.empty()) {
+        out = std::move(st.unread.front());
+        st.unread.pop_front();
+        return true;
+    }
+    if (!next_line(st, out)) return false;
+    if (out.kind == LineKind::Text && st.input_trap_lines > 0 && --st.input_trap_lines == 0) {
+        // The trap's macro runs after this line: a document's own macro
+        // is expanded, the package's goes up as a call.
+        std::string call = std::string(1, st.control) + st.input_trap_macro;
+        st.input_trap_macro.clear();
+        Line trap;
+        if (process_line(st, call, trap, 0)) st.unread.push_back(std::move(trap));
+    }
+    return true;
+}
+
 
 std::vector<Token> Reader::tokens(std::string_view text, Position at) {
     std::vector<Token> t;
