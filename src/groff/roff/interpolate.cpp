@@ -180,7 +180,8 @@ std::size_t Interpolator::numeric_escape(char c, std::string_view text, std::siz
 }
 
 // True for an escape (the letter after the escape character) that this
-// mode leaves as it stands, for the tokens or a later reading.
+// mode leaves as it stands, for the tokens or a later reading; escape()
+// reads the others.
 bool Interpolator::kept_as_is(char c) const {
     if (c == st.escape) return mode == Mode::Input;
     switch (c) {
@@ -208,11 +209,16 @@ std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::stri
     }
     const char c = text[i + 1];
     const std::size_t at = i + 2;
-    if (c == e) {
-        // \\: one backslash in copy mode; kept whole in input mode, where
-        // the tokens print it.
+    if (kept_as_is(c)) {
         out += e;
-        if (mode == Mode::Input) out += e;
+        out += c;
+        return at;
+    }
+    // What is left is the escapes this mode reads.
+    if (c == e) {
+        // \\ in copy mode: one escape character (input mode keeps it whole,
+        // for the tokens to print).
+        out += e;
         return at;
     }
     switch (c) {
@@ -232,31 +238,26 @@ std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::stri
     }
     case '{':
     case '}':
-        // Scopes were read with the conditions; in input mode they are done.
-        if (mode == Mode::Input) return at;
-        break;
+        // Input mode: scopes were read with the conditions.
+        return at;
     case '.':
-        if (mode == Mode::Copy) {
-            out += '.';
-            return at;
-        }
-        break;
+        // Copy mode: \. is a dot.
+        out += '.';
+        return at;
     case 'w': case 'B': case 'A': case 'R':
-        if (mode == Mode::Input) return numeric_escape(c, text, at, out);
-        break;
+        return numeric_escape(c, text, at, out);
     case 'V': {
-        // The environment never reaches the document.
-        if (mode == Mode::Copy) break;
+        // Input mode: the environment never reaches the document.
         std::string name;
         std::size_t used = read_escape_name(text, at, name);
         return used ? at + used : text.size();
     }
     default:
-        break;
+        // \E at the end of the text in input mode.
+        out += e;
+        out += c;
+        return at;
     }
-    out += e;
-    out += c;
-    return at;
 }
 
 void Interpolator::run(std::string_view text, std::string& out) {
