@@ -63,7 +63,9 @@ struct TreeWriter : Writer {
     Context context = Context::Normal;
     int depth = 0;
     bool compact = false;  // \compactspacing is in force
-    bool after_indent = false;  // the block before this one was a relative indent
+    // The block written last was a relative indent, whose end takes away
+    // the paragraph distance.
+    bool last_was_indent = false;
     // LaTeX nests at most six list environments (quote and indented are
     // lists too), and four itemize or enumerate; deeper ones are written
     // without their environment, or as a description.
@@ -457,13 +459,10 @@ void Writer::newline() {
 
 void Writer::blocks(const Node& parent) {
     auto& w = static_cast<TreeWriter&>(*this);
-    const Node* before = nullptr;
     for (const auto& c : parent.children) {
         // Space and page numbering have no space before them to change.
         if (c->kind != Kind::VSpace && c->kind != Kind::PageNumbering) w.spacing(*c);
-        w.after_indent = before && before->kind == Kind::Indent;
         block(*c);
-        before = c.get();
     }
 }
 
@@ -473,6 +472,10 @@ void Writer::block(const Node& n) {
     ++w.depth;
     // An environment's end restores the spacing it began with.
     bool compact = w.compact;
+    // Whether this block follows an indent's end; the blocks inside it
+    // follow none.
+    const bool after_indent = w.last_was_indent;
+    w.last_was_indent = false;
     switch (n.kind) {
     case Kind::Heading:
         newline();
@@ -503,7 +506,7 @@ void Writer::block(const Node& n) {
         // On a manual page a paragraph break already gives the first line
         // of it, as a paragraph's distance; the end of a relative indent
         // gives none, so there the space keeps that distance (4 tenths).
-        if (w.doc.info.manual_page) tenths -= w.after_indent ? 6 : 10;
+        if (w.doc.info.manual_page) tenths -= after_indent ? 6 : 10;
         if (tenths > 0) {
             newline();
             out += "\\vspace{" + std::to_string(tenths / 10) + '.' + char('0' + tenths % 10) +
@@ -553,6 +556,7 @@ void Writer::block(const Node& n) {
         break;
     }
     w.compact = compact;
+    w.last_was_indent = n.kind == Kind::Indent;
     --w.depth;
 }
 
@@ -563,15 +567,18 @@ void Writer::inlines(const Node& parent) {
 void Writer::text(const Node& n) {
     auto& w = static_cast<TreeWriter&>(*this);
     const tree::Style& s = n.style;
+    // In kept lines a blank is a space of the line, even after a command:
+    // commands there end with {}.
+    const bool kept = w.context == Context::KeptLines;
     EscapeMode mode;
-    mode.kept_lines = w.context == Context::KeptLines;
+    mode.kept_lines = kept;
     mode.unicode_engine = options.japanese;
     mode.hyphen_breaks = w.doc.info.manual_page;
     mode.run = &run;
     // The text goes straight into the output; wrappers around nothing are
     // cut again.
     std::string_view text = n.text;
-    bool wrapped = s.size || (s.mono && w.context != Context::KeptLines) || s.bold || s.italic ||
+    bool wrapped = s.size || (s.mono && !kept) || s.bold || s.italic ||
                    s.small_caps || s.boxed || s.underline;
     if (wrapped && !text.empty() && text[0] == ' ') {
         // A word space before styled text stays outside it: TeX would
@@ -582,16 +589,13 @@ void Writer::text(const Node& n) {
     }
     std::size_t start = out.size();
     int closing = 0;
-    // In kept lines a blank is a space of the line, even after a command:
-    // commands there end with {}.
-    const bool kept = w.context == Context::KeptLines;
     if (s.size) {
         out += '{';
         out += size_command(s.size);
         out += kept ? "{}" : " ";
         ++closing;
     }
-    if (s.mono && w.context != Context::KeptLines) { out += "\\texttt{"; ++closing; }
+    if (s.mono && !kept) { out += "\\texttt{"; ++closing; }
     if (s.bold) { out += "\\textbf{"; ++closing; }
     if (s.italic) {
         // \textit's italic correction would push a typewriter line's later
