@@ -58,6 +58,10 @@ TEST(LatexWriter, IndentsParagraphsAndHeadings) {
         {".sp after a paragraph and after .RE", "a\n.sp 2\nb\n.RS\nc\n.RE\n.sp\nd\n",
          "a\n\n\\vspace{1.0\\baselineskip}\nb\n\n\\begin{indented}{\\tagwidth}\nc\n\n\\end{indented}\n"
          "\\vspace{0.4\\baselineskip}\nd\n\n"},
+        {"in an item after .RE, .sp after a paragraph is the paragraph break's",
+         ".RS\nb\n.RE\n.TP\nt\nc\n.sp\nd\n",
+         "\\begin{indented}{\\tagwidth}\nb\n\n\\end{indented}\n\\begin{description}\n\\item[{t}]\nc\n\nd\n\n"
+         "\\end{description}\n"},
         {"indents leave the text half the line", ".RS 30\n.RS 30\ntext\n.RS 30\nmore\n",
          "\\begin{indented}{15.0em}\n\\begin{indented}{10.0em}\ntext\n\nmore\n\n"
          "\\end{indented}\n\\end{indented}\n"},
