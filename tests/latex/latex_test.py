@@ -4,7 +4,7 @@
 Each document is converted with kwilt and compiled with
 `latex -interaction=nonstopmode -halt-on-error` against the style files in
 tex/. The examples and the manual page must all compile; for the corpus of
-real documents and a sample of the installed manual pages the share that
+real documents and the installed manual pages named in installed_pages.py the share that
 compiles must not fall below the floor measured when the styles were made.
 A few small documents are typeset to PDF and read back with pdftotext, so
 that what the styles put on the page is checked, not only that it compiles.
@@ -12,7 +12,6 @@ Exit status 77 means skipped (CTest's SKIP_RETURN_CODE).
 """
 
 import argparse
-import gzip
 import html
 import os
 import re
@@ -22,14 +21,14 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from installed_pages import CLASSIC_PAGES, unpack
+
 SKIP = 77
 # Shares of documents that compiled when these floors were set; a change
 # that makes fewer documents compile fails the test.
 CORPUS_MS_FLOOR = 0.77   # 27 of 35
 CORPUS_MAN_FLOOR = 0.86  # 13 of 15
 MANPAGES_FLOOR = 0.99    # 100 of 100
-MANPAGE_SAMPLE = 100
-MAXDOC = 32765
 LATEX_TIMEOUT = 120
 
 
@@ -508,41 +507,14 @@ def typeset_mode(args):
     return 1 if failed else 0
 
 
-def gzip_size(path):
-    """Uncompressed size from the gzip trailer (one-member files)."""
-    with open(path, "rb") as f:
-        f.seek(-4, os.SEEK_END)
-        return int.from_bytes(f.read(4), "little")
-
-
-def sample_manpages(folder, count):
-    """Every k-th of the sorted compressed pages that kwilt can load."""
-    candidates = []
-    for entry in sorted(os.listdir(folder)):
-        path = os.path.join(folder, entry)
-        if entry.endswith(".gz") and os.path.isfile(path) and not os.path.islink(path):
-            if gzip_size(path) <= MAXDOC:
-                candidates.append(path)
-    if len(candidates) <= count:
-        return candidates
-    return [candidates[i * len(candidates) // count] for i in range(count)]
-
-
 def manpages_mode(args):
-    folder = "/usr/share/man/man1"
-    pages = sample_manpages(folder, MANPAGE_SAMPLE) if os.path.isdir(folder) else []
-    if len(pages) < MANPAGE_SAMPLE:
-        print("SKIP: fewer than %d manual pages in %s" % (MANPAGE_SAMPLE, folder))
-        return SKIP
     unpacked = tempfile.mkdtemp(prefix="kwilt-man-")
     try:
-        docs = []
-        for path in pages:
-            name = os.path.basename(path)[:-3]
-            target = os.path.join(unpacked, name)
-            with gzip.open(path, "rb") as src, open(target, "wb") as dst:
-                shutil.copyfileobj(src, dst)
-            docs.append((name, target, ["-m"]))
+        pages = unpack(CLASSIC_PAGES, unpacked)
+        if not pages:
+            print("SKIP: none of the named manual pages is installed")
+            return SKIP
+        docs = [(os.path.basename(p), p, ["-m"]) for p in pages]
         ok = check_rate(args, "manual pages", docs, MANPAGES_FLOOR)
     finally:
         shutil.rmtree(unpacked, ignore_errors=True)

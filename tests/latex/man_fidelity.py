@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Manual pages read with -g must read as groff's own rendering does.
 
-For the corpus manual pages and a fixed sample of the installed ones, each
+For the corpus manual pages and the installed ones named in
+installed_pages.py (the same pages on every machine), each
 page is converted with `kwilt -g -m`, typeset with pdflatex and the styles in
 tex/, and read back with pdftotext; its words are compared with groff's
 rendering (`groff -man -Tutf8`) by the functions of ../shared/tools/fidelity.py,
@@ -24,57 +25,23 @@ SKIP_RETURN_CODE): no groff, pdflatex, pdftotext, fidelity tool or pages.
 """
 
 import argparse
-import gzip
 import os
 import shutil
 import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from installed_pages import GROFF_PAGES, MDOC_PAGES, unpack
 from measure import load_measure, measure
 
 SKIP = 77
-# Installed pages in the sample: enough that each common generator (DocBook,
-# pod2man, help2man, hand-written pages) appears many times, few enough that
-# the test runs in about a minute on two cores (a page takes a second or two).
-SAMPLE_PAGES = 60
-# Of those, pages of the gcloud family: thousands of near-identical pages.
-SAMPLE_GCLOUD = 2
-
-# Installed pages written with the BSD mdoc macros, read when present: few
-# pages are, and the sample above may hold none.
-MDOC_PAGES = ["file.1.gz", "scp.1.gz", "ssh-keygen.1.gz", "tmux.1.gz"]
 
 # name: (minimum recall in percent, maximum leaks beyond groff's rendering)
 FLOORS = {
     "corpus": (97.7, 5),
-    "installed": (99.6, 0),
-    "mdoc": (99.3, 0),
+    "installed": (99.4, 0),
+    "mdoc": (99.5, 0),
 }
-
-
-def is_link_page(path):
-    with gzip.open(path, "rb") as f:
-        return f.read(4096).lstrip().startswith(b".so ")
-
-
-def sample_installed(folder):
-    """Sorted pages, every k-th of the ordinary ones and of the gcloud ones."""
-    names = sorted(e for e in os.listdir(folder) if e.endswith(".gz")
-                   and os.path.isfile(os.path.join(folder, e))
-                   and not os.path.islink(os.path.join(folder, e)))
-    names = [n for n in names if not is_link_page(os.path.join(folder, n))]
-    gcloud = [n for n in names if n.startswith("gcloud")]
-    other = [n for n in names if not n.startswith("gcloud")]
-
-    def every(items, count):
-        if len(items) <= count:
-            return items
-        step = len(items) / count
-        return [items[int(i * step + step / 2)] for i in range(count)]
-
-    return every(other, SAMPLE_PAGES - SAMPLE_GCLOUD) + every(gcloud, SAMPLE_GCLOUD)
-
 
 
 def check_set(args, m, label, paths):
@@ -131,32 +98,14 @@ def main():
     if os.path.isdir(corpus):
         sets.append(("corpus", sorted(os.path.join(corpus, e) for e in os.listdir(corpus)
                                       if e.endswith(".man"))))
-    installed = "/usr/share/man/man1"
     unpacked = tempfile.mkdtemp(prefix="kwilt-pages-")
     try:
-        if os.path.isdir(installed):
-            pages = []
-            for name in sample_installed(installed):
-                target = os.path.join(unpacked, name[:-3])
-                with gzip.open(os.path.join(installed, name), "rb") as src, \
-                        open(target, "wb") as dst:
-                    shutil.copyfileobj(src, dst)
-                pages.append(target)
-            if len(pages) == SAMPLE_PAGES:
-                sets.append(("installed", pages))
-            mdoc = []
-            for name in MDOC_PAGES:
-                source = os.path.join(installed, name)
-                if not os.path.isfile(source):
-                    continue
-                target = os.path.join(unpacked, name[:-3])
-                with gzip.open(source, "rb") as src, open(target, "wb") as dst:
-                    shutil.copyfileobj(src, dst)
-                mdoc.append(target)
-            if mdoc:
-                sets.append(("mdoc", mdoc))
+        for label, entries in (("installed", GROFF_PAGES), ("mdoc", MDOC_PAGES)):
+            pages = unpack(entries, unpacked)
+            if pages:
+                sets.append((label, pages))
         if not sets:
-            print("SKIP: neither the corpus nor %d installed manual pages" % SAMPLE_PAGES)
+            print("SKIP: neither the corpus nor the named installed manual pages")
             return SKIP
         ok = True
         for label, paths in sets:
