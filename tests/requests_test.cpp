@@ -369,6 +369,9 @@ TEST(Headers, StringDefinitions) {
         {".ds RH \"quoted\n", "\\righthead{\"quoted}\n", ""},
         {".ds LH .B x\n", "\\lefthead{{\\bf x}}\n", ""},
         {".ds CH Title_1\n", "%.ds CH Title\\_1\n", "I do not understand .ds CH\n"},
+        // A message shows control bytes by their code: the terminal it goes
+        // to takes no commands from the document.
+        {".ds \x1b]0;t\x07 x\n", "%.ds \x1b]0;t\x07 x\n", "I do not understand .ds \\x1B]0;t\\x07\n"},
     });
 }
 

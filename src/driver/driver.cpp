@@ -216,6 +216,7 @@ JapaneseCode convert_document(TranslatorState& st, std::string& input, std::stri
     if (code == SHIFT_JIS) buffer_sjis_to_euc(input.data());
     output.clear();
     translate(st, input.c_str(), output, DOCUMENT);
+    defuse_tex_commands(st, output);
     if (code != ASCII) buffer_euc_to_sjis(output.data());
     return code;
 }

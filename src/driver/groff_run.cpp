@@ -26,16 +26,6 @@ namespace {
 // A document larger than this is refused with a message rather than read.
 constexpr std::size_t MAX_GROFF_INPUT = std::size_t(64) << 20;
 
-// The length of the UTF-8 sequence at s[i], or 0 when it is malformed.
-std::size_t utf8_sequence(const std::string& s, std::size_t i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 // True when none of the eight bytes at s[i] has its high bit set.
 bool ascii_word(const std::string& s, std::size_t i) {
     std::uint64_t w;
@@ -54,7 +44,7 @@ bool valid_utf8(const std::string& s) {
             ++i;
             continue;
         }
-        std::size_t n = utf8_sequence(s, i);
+        std::size_t n = groff::utf8_length(s, i);
         if (n == 0) return false;
         i += n;
     }
@@ -66,7 +56,7 @@ bool valid_utf8(const std::string& s) {
 bool mostly_utf8(const std::string& s) {
     std::size_t good = 0, bad = 0;
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = utf8_sequence(s, i);
+        std::size_t n = groff::utf8_length(s, i);
         if (n == 0) {
             ++bad;
             ++i;
@@ -126,7 +116,7 @@ std::string repair_utf8(const std::string& in) {
     std::string out;
     out.reserve(in.size() + in.size() / 4);
     for (std::size_t i = 0; i < in.size();) {
-        std::size_t n = utf8_sequence(in, i);
+        std::size_t n = groff::utf8_length(in, i);
         if (n == 0) {
             append_single_byte(out, static_cast<unsigned char>(in[i++]));
         } else {

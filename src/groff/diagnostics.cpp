@@ -4,8 +4,28 @@
 namespace kwilt::groff {
 
 namespace {
+
 const std::string no_name;
+
+// Input inside a message: control bytes are shown as \x1B and the like, so
+// a document cannot send the terminal its own commands (or split the line).
+void append_shown(std::string& text, std::string_view piece) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (char ch : piece) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            text += "\\n";
+        } else if (c < 0x20 || c == 0x7F) {
+            text += "\\x";
+            text += hex[c >> 4];
+            text += hex[c & 15];
+        } else {
+            text += ch;
+        }
+    }
 }
+
+}  // namespace
 
 std::uint32_t Diagnostics::add_file(std::string name) {
     files_.push_back(std::move(name));
@@ -19,13 +39,12 @@ const std::string& Diagnostics::file_name(std::uint32_t index) const {
 void Diagnostics::report(Position at, std::string_view message) {
     std::string text = "kwilt: ";
     if (at.file < files_.size()) {
-        // A newline in a name would split the message; show it as an escape.
-        for (char c : files_[at.file]) text += c == '\n' ? std::string("\\n") : std::string(1, c);
+        append_shown(text, files_[at.file]);
         text += ':';
         text += std::to_string(at.line);
         text += ": ";
     }
-    text += message;
+    append_shown(text, message);
     // Past this many different messages repeats are written again rather
     // than remembered without end.
     constexpr std::size_t MAX_REMEMBERED_MESSAGES = 100000;

@@ -38,6 +38,10 @@ TEST(BadInput, OneMessageWhereverTheTextGoes) {
          "aqb and aqb"},
         {"unknown request", ".TH T 1\n.XY kept words\n", {"kwilt: in:2: unknown request .XY"},
          "kept words"},
+        {"control bytes shown by their code", ".TH T 1\n.\x1b]0;t\x07 kept\n.ab \x1b[2J\n",
+         {"kwilt: in:2: unknown request .\\x1B]0;t\\x07",
+          "kwilt: in:3: .ab: the document stops here: \\x1B[2J"},
+         "kept"},
         {"unknown request in a macro run 1024 times from one line",
          ".TH T 1\n.de a0\n.XY kept\n..\n.de a1\n.a0\n.a0\n..\n.de a2\n.a1\n.a1\n..\n"
          ".de a3\n.a2\n.a2\n..\n.de a4\n.a3\n.a3\n..\n.de a5\n.a4\n.a4\n..\n"
@@ -64,12 +68,17 @@ TEST(BadInput, OneMessageWhereverTheTextGoes) {
 
 // The commands a document could use to read or write files or change how
 // TeX reads, written in every way troff allows a backslash: \e, \(rs,
-// \[rs], \\ in copy mode, after .eo and after .ec.
+// \[rs], \\ in copy mode, after .eo and after .ec; and in bytes that are no
+// UTF-8 but would spell a backslash or a brace if read loosely (overlong
+// forms, a surrogate, a code point past Unicode). The same for upLaTeX
+// (-j), which takes characters beyond ASCII as they stand.
 TEST(BadInput, NoLaTeXCommandComesFromTheInput) {
     const std::string payloads[] = {
         "\\einput{/etc/passwd}\\ewrite18{rm}",
         "\\(rsinput{x}\\[rs]catcode`\\(rs^^5c=0",
         "^^5cinput{x} ^^5c^^5cwrite18 $x$ #1 %c &~_{}",
+        "\xc1\x9cinput\xc1\xbb/etc/hostname\xc1\xbd \xe0\x81\x9cwrite18\xe0\x81\xbb",
+        "\xf0\x80\x81\x9cinput\xed\xa0\x80\xf4\x90\x80\x80\xc0\xdc\xff\xfe\x80",
     };
     // Each construct holds the payload at every @.
     const std::vector<std::pair<const char*, format::Package>> constructs = {
@@ -91,9 +100,11 @@ TEST(BadInput, NoLaTeXCommandComesFromTheInput) {
                 if (*p == '@') input += payload;
                 else input += *p;
             }
-            for (const std::string& text : {input, ".eo\n" + std::regex_replace(input, std::regex(R"(\\e|\\\(rs|\\\[rs\])"), "\\")}) {
+            for (const std::string& text : {input, ".eo\n" + std::regex_replace(input, std::regex(R"(\\e|\\\(rs|\\\[rs\])"), "\\")})
+            for (bool japanese : {false, true}) {
                 SCOPED_TRACE(text);
-                Output o = whole_latex(text, package);
+                SCOPED_TRACE(japanese ? "-j" : "");
+                Output o = whole_latex(text, package, japanese);
                 std::smatch m;
                 EXPECT_FALSE(std::regex_search(o.text, m, command)) << "command " << m.str() << " in\n"
                                                                     << o.text;

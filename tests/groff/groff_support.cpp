@@ -106,11 +106,13 @@ Output tree_of(const std::string& input, format::Package package) {
     return {tree::dump(*doc.root), diag.messages()};
 }
 
-Output whole_latex(const std::string& input, format::Package package) {
+Output whole_latex(const std::string& input, format::Package package, bool japanese) {
     Diagnostics diag(nullptr);
     tree::Document doc = built(input, package, diag);
     Output o;
-    latex::write_document(doc, {}, o.text);
+    latex::WriterOptions options;
+    options.japanese = japanese;
+    latex::write_document(doc, options, o.text);
     o.messages = diag.messages();
     return o;
 }

@@ -31,7 +31,9 @@ std::string token_dump(const std::vector<roff::Token>& tokens);
 // The tree dump of a document read with a package (file name "in").
 Output tree_of(const std::string& input, format::Package package = format::Package::Man);
 // The whole LaTeX document, the page head included.
-Output whole_latex(const std::string& input, format::Package package = format::Package::Man);
+// With japanese, as -g -j writes it (for upLaTeX).
+Output whole_latex(const std::string& input, format::Package package = format::Package::Man,
+                   bool japanese = false);
 // The LaTeX between \begin{document} and \end{document}, exclusive.
 Output latex_body(const std::string& input, format::Package package = format::Package::Man);
 

@@ -74,6 +74,11 @@ void mark_list_open(TranslatorState& st, ListEffect effect);
 // the macro being defined, whose calls do it; elsewhere it is done now.
 void take_list_effect(Call& c, ListEffect effect);
 
+// Rewrites the TeX commands in a document's finished LaTeX that would make
+// TeX run a program or write a file (or could spell one), so that TeX
+// prints them as text; each is reported.
+void defuse_tex_commands(TranslatorState& st, std::string& latex);
+
 // Writes the body of a replaced macro or define at one of its uses, charged
 // to the document's EXPANSION_LIMIT; past it the run ends.
 void emit_replaced_body(TranslatorState& st, Output& out, const std::string& body);

@@ -52,6 +52,8 @@ constexpr MessageEntry message_table[] = {
      "Oops! I goofed. I told I you I am not very good at tables\n"
      "File ended and I haven't finished the table!\n"
      "You need to fix it yourself\n"},
+    {Message::TEX_COMMAND_AS_TEXT,
+     "kwilt: %s written as text: TeX must not run programs or write files for a document\n"},
     {Message::CODE_ASCII, "Code : ASCII\n"},
     {Message::CODE_EUC, "Code : EUC-Japan\n"},
     {Message::CODE_SJIS, "Code : SHIFT-JIS\n"},
@@ -74,6 +76,23 @@ constexpr bool in_order() {
 }
 static_assert(in_order() && std::size(message_table) == std::size_t(Message::OUT_OF_MEMORY) + 1);
 
+// A piece of the input inside a message: control bytes are shown as \x1B
+// and the like, so a document cannot send the terminal its own commands.
+template <typename Put>
+void put_shown(std::string_view text, Put put) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7F) continue;
+        put(text.substr(run, i - run));
+        const char shown[4] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        put(std::string_view(shown, 4));
+        run = i + 1;
+    }
+    put(text.substr(run));
+}
+
 // Hands the pieces of the message to put, in order.
 template <typename Put>
 void format_message(Message id, MessageArgs args, Put put) {
@@ -94,10 +113,10 @@ void format_message(Message id, MessageArgs args, Put put) {
         if (next == args.end()) continue;
         const MessageArg& arg = *next++;
         if (arg.is_text()) {
-            put(arg.text());
+            put_shown(arg.text(), put);
         } else if (conversion == 'c') {
             char byte = static_cast<char>(arg.number() & 0xFF);
-            put(std::string_view(&byte, 1));
+            put_shown(std::string_view(&byte, 1), put);
         } else {
             std::array<char, 24> digits;
             auto end = std::to_chars(digits.data(), digits.data() + digits.size(), arg.number()).ptr;

@@ -39,6 +39,8 @@ enum class Message : unsigned char {
     TABLE_NO_FORMAT,
     TABLE_UNEXPECTED_END,
     TABLE_UNFINISHED,
+    // The finished LaTeX.
+    TEX_COMMAND_AS_TEXT,
     // The driver.
     CODE_ASCII,
     CODE_EUC,

@@ -492,6 +492,10 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
             continue;
         }
         char32_t cp = decode_utf8(s, i);
+        // Only ASCII bytes may become LaTeX's special characters, and they
+        // are escaped above; a decoded character below 0x80 (which the
+        // decoder never gives) would pass unescaped, so it is set by its code.
+        if (cp < 0x80) cp = 0xFFFD;
         if (cp == 0xA0 && mode.kept_lines) {
             out += ' ';
             continue;
