@@ -76,15 +76,16 @@ constexpr bool in_order() {
 }
 static_assert(in_order() && std::size(message_table) == std::size_t(Message::OUT_OF_MEMORY) + 1);
 
-// A piece of the input inside a message: control bytes are shown as \x1B
-// and the like, so a document cannot send the terminal its own commands.
+// A piece of the input inside a message: control bytes other than line
+// ends and tabs are shown as \x1B and the like, so a document cannot send
+// the terminal its own commands.
 template <typename Put>
 void put_shown(std::string_view text, Put put) {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::size_t run = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != 0x7F) continue;
+        if ((c >= 0x20 && c != 0x7F) || c == '\n' || c == '\t') continue;
         put(text.substr(run, i - run));
         const char shown[4] = {'\\', 'x', hex[c >> 4], hex[c & 15]};
         put(std::string_view(shown, 4));
