@@ -96,7 +96,10 @@ RunResult run_cli(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& env, const Streams& streams) {
     char tmpl[] = "/tmp/kwilt-cli-XXXXXX";
     fs::path dir = mkdtemp(tmpl);
-    for (const auto& [name, data] : files) write_file(dir / name, data);
+    for (const auto& [name, data] : files) {
+        fs::create_directories((dir / name).parent_path());
+        write_file(dir / name, data);
+    }
     write_file(dir / ".stdin", input ? *input : std::string());
 
     pid_t pid = fork();

@@ -62,7 +62,8 @@ struct Streams {
     std::size_t address_space = 0;  // RLIMIT_AS of the child when nonzero
 };
 
-// Runs the kwilt binary with args in a fresh directory holding files; stdin
+// Runs the kwilt binary with args in a fresh directory holding files (a name
+// may have folders in it); stdin
 // is fed from `input` (empty when null). Extra environment entries in env.
 RunResult run_cli(const std::vector<std::string>& args,
                   const std::map<std::string, std::string>& files = {},

@@ -36,7 +36,6 @@ struct Driver {
     std::string document_class = "article";
     bool japanese_mode = false;
     bool read_stdin = false;
-    bool groff_reading = false;
     std::string input_buffer;
     std::string output_buffer;
     // Set once a write error has been reported, so it is reported once.
@@ -230,6 +229,7 @@ bool load_document(std::FILE* stream, std::string& buffer) {
 namespace {
 
 int run(Driver& d, int argc, char** argv) {
+    if (asks_for_groff_reading(argc, argv)) return run_groff_reading(argc, argv);
     d.read_stdin = argc <= 1 || argv[argc - 1][0] == '-';
 
     for (int i = 1; i < argc; ++i) {
@@ -241,7 +241,6 @@ int run(Driver& d, int argc, char** argv) {
                 d.style_options = "[quillon]";
                 break;
             case 'j': d.japanese_mode = true; break;
-            case 'g': d.groff_reading = true; break;
             case 'h':
             case '?':
                 for (const char* line : usage_lines) write_text(d, std::string(line) + "\n");
@@ -250,8 +249,6 @@ int run(Driver& d, int argc, char** argv) {
             }
         }
     }
-    if (d.groff_reading)
-        return run_groff_reading(argc, argv, d.st.man_mode, d.japanese_mode, d.read_stdin);
     if (d.japanese_mode) {
         if (d.st.man_mode) d.style_options = "[jquillon]";
         d.document_class = "jarticle";
@@ -266,6 +263,14 @@ int run(Driver& d, int argc, char** argv) {
 }
 
 }  // namespace
+
+bool asks_for_groff_reading(int argc, char** argv) {
+    // The letters of one option argument, as the default translation reads
+    // them; -g's own long options (--sandbox) are not letters.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '-' && std::strchr(argv[i] + 1, 'g')) return true;
+    return false;
+}
 
 int run_kwilt(int argc, char** argv) {
     hold_closed_standard_descriptors();

@@ -45,10 +45,12 @@ CopyResult copy_stream(std::FILE* from, std::FILE* to, std::size_t limit);
 // else read as a single-byte code.
 std::string groff_input_text(std::string bytes);
 
+// True when the command line asks for the -g reading.
+bool asks_for_groff_reading(int argc, char** argv);
+
 // The -g run: every document read as groff reads it, one LaTeX2e document
-// out. man_mode and japanese are the -m and -j letters; read_stdin tells
-// that standard input comes before the named files.
-int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool read_stdin);
+// out. It reads the whole command line itself.
+int run_groff_reading(int argc, char** argv);
 
 // Runs kwilt with the given arguments; returns the exit status.
 int run_kwilt(int argc, char** argv);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/driver.h"
@@ -145,21 +146,84 @@ std::string groff_input_text(std::string text) {
 
 namespace {
 
-// Reads a whole stream; false when it is larger than the limit.
-bool read_all(std::FILE* f, std::string& text, bool& failed) {
+const char* const usage_text =
+    "usage: kwilt -g [-m] [-j] [--sandbox] [file ...]\n"
+    "\n"
+    "Reads troff documents as groff reads them and writes one LaTeX2e document\n"
+    "on standard output. Standard input is read first when no file is named or\n"
+    "when the last argument is an option.\n"
+    "\n"
+    "  -m          manual pages: the man macros (a page that starts with .Dd is\n"
+    "              read with the mdoc macros); without it, the ms macros\n"
+    "  -j          Japanese: LaTeX for upLaTeX (ujarticle)\n"
+    "  --sandbox   for documents you did not write: .so reads only regular files\n"
+    "              below the folder of the document that names them, by a\n"
+    "              relative name without \"..\"\n"
+    "  -h          this text\n"
+    "\n"
+    "Exit status: 0 when every input was read and translated; 1 when an input\n"
+    "could not be read; 255 when a limit stopped the translation (runaway\n"
+    "macros or loops) or the output could not be written.\n";
+
+// What the command line asks of a -g run.
+struct GroffOptions {
+    bool man_mode = false;
+    bool japanese = false;
+    bool sandbox = false;
+    bool usage = false;
+    bool read_stdin = false;
+};
+
+// The letters of the default translation's command line, and long options
+// of -g's own; an unknown one is reported and the run goes on, as there.
+GroffOptions parse_options(int argc, char** argv, groff::Diagnostics& diag) {
+    GroffOptions o;
+    o.read_stdin = argc <= 1 || argv[argc - 1][0] == '-';
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!arg.starts_with('-')) continue;
+        if (arg.starts_with("--")) {
+            if (arg == "--sandbox") o.sandbox = true;
+            else diag.report("unknown option " + std::string(arg));
+            continue;
+        }
+        for (char c : arg.substr(1)) {
+            switch (c) {
+            case 'g': break;
+            case 'm': o.man_mode = true; break;
+            case 'j': o.japanese = true; break;
+            case 'h':
+            case '?': o.usage = true; break;
+            default: diag.report("unknown flag -" + std::string(1, c)); break;
+            }
+        }
+    }
+    return o;
+}
+
+enum class Loaded { Read, TooLarge, Failed };
+
+// Reads a whole stream; errno tells why it failed.
+Loaded read_all(std::FILE* f, std::string& text) {
     std::vector<char> block(std::size_t(1) << 16);
     text.clear();
-    // A file of known size is read into a string that never has to grow.
     struct stat info {};
-    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        text.reserve(std::min(static_cast<std::size_t>(info.st_size), MAX_GROFF_INPUT + 1));
+    if (fstat(fileno(f), &info) == 0) {
+        // A folder opens but is no document.
+        if (S_ISDIR(info.st_mode)) {
+            errno = EISDIR;
+            return Loaded::Failed;
+        }
+        // A file of known size is read into a string that never has to grow.
+        if (S_ISREG(info.st_mode) && info.st_size > 0)
+            text.reserve(std::min(static_cast<std::size_t>(info.st_size), MAX_GROFF_INPUT + 1));
+    }
     std::size_t n;
     while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
         text.append(block.data(), n);
-        if (text.size() > MAX_GROFF_INPUT) return false;
+        if (text.size() > MAX_GROFF_INPUT) return Loaded::TooLarge;
     }
-    failed = std::ferror(f) != 0;
-    return true;
+    return std::ferror(f) ? Loaded::Failed : Loaded::Read;
 }
 
 std::string folder_of(const std::string& path) {
@@ -168,62 +232,65 @@ std::string folder_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Loads one input (a name, or standard input when name is null) into the
+// reader; false, with a message, when it cannot be read.
+bool load_input(groff::roff::Reader& reader, groff::Diagnostics& diag, const char* name,
+                std::size_t& input_bytes) {
+    std::string shown = name ? name : "standard input";
+    std::FILE* f = name ? std::fopen(name, "rb") : stdin;
+    std::string text;
+    Loaded loaded = Loaded::Failed;
+    int error = errno;
+    if (f) {
+        loaded = read_all(f, text);
+        error = errno;
+        if (name) std::fclose(f);
+    }
+    if (loaded == Loaded::TooLarge) {
+        diag.report(shown + ": larger than 64 MB, not read");
+        return false;
+    }
+    if (loaded == Loaded::Failed) {
+        diag.report(name ? shown + ": " + std::strerror(error)
+                         : "cannot read standard input: " + std::string(std::strerror(error)));
+        return false;
+    }
+    input_bytes += text.size();
+    if (name) reader.add_document(name, groff_input_text(std::move(text)), folder_of(name));
+    else reader.add_document("stdin", groff_input_text(std::move(text)));
+    return true;
+}
+
 }  // namespace
 
-int run_groff_reading(int argc, char** argv, bool man_mode, bool japanese, bool read_stdin) {
+int run_groff_reading(int argc, char** argv) {
     groff::Diagnostics diag;
-    groff::roff::Reader reader(diag);
+    GroffOptions options = parse_options(argc, argv, diag);
+    if (options.usage) {
+        std::fputs(usage_text, stdout);
+        return std::fflush(stdout) == 0 ? 0 : 255;
+    }
+    groff::roff::Options reading;
+    reading.sandbox = options.sandbox;
+    groff::roff::Reader reader(diag, reading);
     int status = 0;
-    auto too_large = [&](const std::string& name) {
-        std::fprintf(stderr, "kwilt: %s: larger than 64 MB, not read\n", name.c_str());
-        status = 255;
-    };
-    std::string text;
-    bool failed = false;
     std::size_t input_bytes = 0;
-    if (read_stdin) {
-        if (!read_all(stdin, text, failed)) too_large("stdin");
-        else if (failed) {
-            std::fprintf(stderr, "kwilt: cannot read standard input: %s\n", std::strerror(errno));
-            status = 255;
-        } else {
-            input_bytes += text.size();
-            reader.add_document("stdin", groff_input_text(std::move(text)));
-        }
-    }
-    for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-') continue;
-        std::FILE* f = std::fopen(argv[i], "rb");
-        if (!f) {
-            std::fprintf(stderr, "kwilt: Cannot open %s\n", argv[i]);
-            continue;
-        }
-        bool fits = read_all(f, text, failed);
-        std::fclose(f);
-        if (!fits) {
-            too_large(argv[i]);
-            continue;
-        }
-        if (failed) {
-            std::fprintf(stderr, "kwilt: Cannot open %s\n", argv[i]);
-            continue;
-        }
-        input_bytes += text.size();
-        reader.add_document(argv[i], groff_input_text(std::move(text)), folder_of(argv[i]));
-    }
+    if (options.read_stdin && !load_input(reader, diag, nullptr, input_bytes)) status = 1;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-' && !load_input(reader, diag, argv[i], input_bytes)) status = 1;
     groff::tree::Document doc = groff::format::build_document(
-        reader, man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
+        reader, options.man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
+    if (reader.stopped_by_limit()) status = 255;
     std::string out;
     out.reserve(input_bytes + input_bytes / 2);  // LaTeX runs a little longer than troff
-    groff::latex::WriterOptions options;
-    options.japanese = japanese;
-    groff::latex::write_document(doc, options, out);
+    groff::latex::WriterOptions writer;
+    writer.japanese = options.japanese;
+    groff::latex::write_document(doc, writer, out);
     errno = 0;
     bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
     if (!written) {
-        std::fprintf(stderr, "kwilt: cannot write output: %s\n",
-                     std::strerror(errno ? errno : EIO));
+        diag.report("cannot write output: " + std::string(std::strerror(errno ? errno : EIO)));
         return 255;
     }
     return status;

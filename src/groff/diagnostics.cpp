@@ -6,6 +6,8 @@ namespace kwilt::groff {
 namespace {
 
 const std::string no_name;
+// A file index that names no file.
+constexpr std::uint32_t NO_FILE = ~std::uint32_t(0);
 
 // Input inside a message: control bytes are shown as \x1B and the like, so
 // a document cannot send the terminal its own commands (or split the line).
@@ -35,6 +37,8 @@ std::uint32_t Diagnostics::add_file(std::string name) {
 const std::string& Diagnostics::file_name(std::uint32_t index) const {
     return index < files_.size() ? files_[index] : no_name;
 }
+
+void Diagnostics::report(std::string_view message) { report({NO_FILE, 0}, message); }
 
 void Diagnostics::report(Position at, std::string_view message) {
     std::string text = "kwilt: ";

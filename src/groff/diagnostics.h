@@ -31,6 +31,8 @@ public:
     // written again: a macro run a million times from one line gives one
     // message, not a million.
     void report(Position at, std::string_view message);
+    // A message about the run, not a place in the input: "kwilt: MESSAGE".
+    void report(std::string_view message);
 
     std::size_t count() const { return count_; }
     // Messages are also kept here when a test asks for them.

@@ -175,6 +175,17 @@ TEST(ManMacros, LinksAndSynopses) {
          "    Text \"\xc2\xa0\"\n    Text I \"file\"\n    Text \"]\"\n"
          "  Paragraph 5 compact \"cmd2\"\n  Paragraph\n    Text \"after\"\n"},
         {".MR", "see\n.MR ls 1 .\n", "  Paragraph\n    Text \"see \"\n    Text I \"ls\"\n    Text \"(1).\"\n"},
+        // A link is a tag like any text; without text its address is the
+        // tag's line, so the line after it is the body.
+        {"a link as a tag", ".TP\n.UR http://x.org\ntag\n.UE ,\nbody\n",
+         "  List\n    Item\n      Tag\n        Link \"http://x.org\"\n          Text \"tag\"\n"
+         "        Text \",\"\n      Paragraph\n        Text \"body\"\n"},
+        {"a link without text as a tag", ".TP\n.UR http://x.org\n.UE\nbody\n",
+         "  List\n    Item\n      Tag\n        Link \"http://x.org\"\n"
+         "      Paragraph\n        Text \"body\"\n"},
+        {"a link as a further tag", ".TP\nfirst\n.TQ\n.UR http://x.org\n.UE\nbody\n",
+         "  List\n    Item\n      Tag\n        Text \"first\"\n      Tag\n        Link \"http://x.org\"\n"
+         "      Paragraph\n        Text \"body\"\n"},
     });
 }
 

@@ -3,6 +3,7 @@
 // .ig. Each case is { input, the lines or tokens it gives, messages }; the
 // subtle ones say what groff 1.22.4 does.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -187,7 +188,8 @@ TEST(RoffRequests, SourcedFiles) {
     Output o = roff_lines(".so part.tr\nback\n", {}, (root / "doc").string());
     EXPECT_EQ(o.text, "Text \"from the document's folder\"\nText \"nested\"\nText \"back\"\n");
     ASSERT_EQ(o.messages.size(), 1u);
-    EXPECT_EQ(o.messages[0], "kwilt: " + (root / "doc" / "nested.tr").string() + ":2: .so: cannot open missing.tr");
+    EXPECT_EQ(o.messages[0], "kwilt: " + (root / "doc" / "nested.tr").string() +
+                                 ":2: .so missing.tr: No such file or directory");
     // A page that only sources another of its manual tree.
     fs::create_directories(root / "man" / "man1");
     std::ofstream(root / "man" / "man1" / "other.1") << "the other page\n";
@@ -203,6 +205,75 @@ TEST(RoffRequests, SourcedFiles) {
     fs::current_path(before);
     EXPECT_EQ(o.text, "Text \"from the current folder\"\n");
     EXPECT_TRUE(o.messages.empty());
+    fs::remove_all(root);
+}
+
+// Only regular files are read, and a file read again counts as expansion:
+// a FIFO would wait for a writer forever, a device would never end, and a
+// file that sources itself twice would be read 2^32 times.
+TEST(RoffRequests, SourcedFilesThatNeverEnd) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kwilt_roff_so_end_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+    std::ofstream(root / "self.tr") << "T\n.so self.tr\n.so self.tr\n";
+    Output o = roff_lines(".so fifo\n.so /dev/zero\n.so .\n", {}, root.string());
+    EXPECT_EQ(o.messages, (std::vector<std::string>{
+                              "kwilt: in:1: .so fifo: not a regular file; not read",
+                              "kwilt: in:2: .so /dev/zero: not a regular file; not read",
+                              "kwilt: in:3: .so .: not a regular file; not read"}));
+    roff::Options small;
+    small.max_expansion_bytes = 1 << 16;
+    o = roff_lines(".so self.tr\n", small, root.string());
+    ASSERT_FALSE(o.messages.empty());
+    EXPECT_NE(o.messages.back().find("expanded to more than"), std::string::npos) << o.messages.back();
+    EXPECT_LT(o.text.size(), std::size_t(1) << 20);
+    fs::remove_all(root);
+}
+
+// With the sandbox, .so reads only below the document's folder, by a
+// relative name without "..", whatever links and the current folder say.
+TEST(RoffRequests, SandboxedSourcedFiles) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kwilt_roff_sandbox_" + std::to_string(::getpid()));
+    fs::create_directories(root / "doc" / "sub");
+    std::ofstream(root / "doc" / "sub" / "part.tr") << "inside\n.so ../outside.tr\n.so sub/part2.tr\n";
+    std::ofstream(root / "doc" / "sub" / "part2.tr") << "inside too\n";
+    std::ofstream(root / "outside.tr") << "outside\n";
+    fs::create_symlink(root / "outside.tr", root / "doc" / "link.tr");
+    fs::create_symlink(root, root / "doc" / "up");
+    roff::Options sandbox;
+    sandbox.sandbox = true;
+    const std::string refused = ": not below the document's folder; not read (--sandbox)";
+    struct Case {
+        const char* input;
+        const char* text;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        // Names are taken from the document's folder, also in a sourced file
+        // of a folder below it.
+        {".so sub/part.tr\n", "Text \"inside\"\nText \"inside too\"\n",
+         {"kwilt: " + (root / "doc" / "sub" / "part.tr").string() + ":2: .so ../outside.tr" + refused}},
+        {".so /etc/passwd\n.so ../outside.tr\n.so sub/../../outside.tr\n", "",
+         {"kwilt: in:1: .so /etc/passwd" + refused, "kwilt: in:2: .so ../outside.tr" + refused,
+          "kwilt: in:3: .so sub/../../outside.tr" + refused}},
+        {".so link.tr\n.so up/outside.tr\n", "",
+         {"kwilt: in:1: .so link.tr" + refused, "kwilt: in:2: .so up/outside.tr" + refused}},
+        {".nx /proc/self/cmdline\n", "", {"kwilt: in:1: .nx /proc/self/cmdline" + refused}},
+    };
+    const fs::path before = fs::current_path();
+    fs::current_path(root);  // where outside.tr would be found without the sandbox
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        Output o = roff_lines(c.input, sandbox, (root / "doc").string());
+        EXPECT_EQ(o.text, c.text);
+        EXPECT_EQ(o.messages, c.messages);
+    }
+    // Without it, groff's reading: the current folder first.
+    Output o = roff_lines(".so outside.tr\n.so link.tr\n", {}, (root / "doc").string());
+    EXPECT_EQ(o.text, "Text \"outside\"\nText \"outside\"\n");
+    fs::current_path(before);
     fs::remove_all(root);
 }
 

@@ -3,6 +3,8 @@
 // read.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../support.h"
 
 namespace {
@@ -58,14 +60,77 @@ TEST(GroffRun, FilesAndStandardInputAreOneInput) {
 }
 
 TEST(GroffRun, MessagesNameTheFileAndLine) {
-    auto r = run_cli({"-g", "-m", "page.1", "absent.1"},
-                     {{"page.1", ".TH A 1\n.SH N\n.XY kept\n.so missing.1\n"}});
+    auto r = run_cli({"-g", "-m", "page.1"}, {{"page.1", ".TH A 1\n.SH N\n.XY kept\n.so missing.1\n"}});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(body_of(r.out), "\\section*{N}\nkept\n\n");
     EXPECT_EQ(r.err,
-              "kwilt: Cannot open absent.1\n"
               "kwilt: page.1:3: unknown request .XY\n"
-              "kwilt: page.1:4: .so: cannot open missing.1\n");
+              "kwilt: page.1:4: .so missing.1: No such file or directory\n");
+}
+
+// A run that could not do all it was asked says so in its status: 1 when
+// an input could not be read (the others are still converted), 255 when a
+// limit stopped the translation.
+TEST(GroffRun, FailuresGiveTheirReasonAndStatus) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::map<std::string, std::string> files = {
+        {"page.1", ".TH A 1\ntext\n"},
+        {"bomb.1", ".TH A 1\n.de a\n.a\n.a\n..\n.a\n"},
+        {"loop.1", ".TH A 1\n.while 1 .nop\n"},
+    };
+    const Case cases[] = {
+        {"missing file", {"-g", "-m", "absent.1", "page.1"}, 1,
+         "kwilt: absent.1: No such file or directory\n"},
+        {"a folder", {"-g", "-m", ".", "page.1"}, 1, "kwilt: .: Is a directory\n"},
+        {"macro bomb", {"-g", "-m", "bomb.1"}, 255, "macros are no longer expanded"},
+        {"endless loop", {"-g", "-m", "loop.1"}, 255, "an endless loop?"},
+        {"unknown options", {"-g", "-mx", "--nosuch", "page.1"}, 0,
+         "kwilt: unknown flag -x\nkwilt: unknown option --nosuch\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = run_cli(c.args, files);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("\\end{document}"), std::string::npos);
+    }
+    auto r = run_cli({"-g", "-m", "absent.1", "page.1"}, files);
+    EXPECT_EQ(body_of(r.out), "text\n\n");
+}
+
+// -g -h tells the -g reading's options; the default translation's usage
+// stays its own.
+TEST(GroffRun, UsageOfTheGroffReading) {
+    auto r = run_cli({"-g", "-h"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with("usage: kwilt -g [-m] [-j] [--sandbox] [file ...]\n")) << r.out;
+    EXPECT_NE(r.out.find("--sandbox   for documents you did not write"), std::string::npos);
+    r = run_cli({"-h"});
+    EXPECT_TRUE(r.out.starts_with(" SYNTAX\n")) << r.out;
+    EXPECT_EQ(r.out.find("--sandbox"), std::string::npos);
+}
+
+// The sandbox from the command line: the document's folder is the one it
+// names, standard input's the current one.
+TEST(GroffRun, SandboxFromTheCommandLine) {
+    const std::map<std::string, std::string> files = {
+        {"doc/page.1", ".TH A 1\n.so part\n.so ../secret\n"},
+        {"doc/part", "inside\n"},
+        {"secret", "outside\n"},
+    };
+    auto r = run_cli({"-g", "-m", "--sandbox", "doc/page.1"}, files);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(body_of(r.out), "inside\n\n");
+    EXPECT_EQ(r.err, "kwilt: doc/page.1:3: .so ../secret: not below the document's folder; not read (--sandbox)\n");
+    std::string input = ".TH A 1\n.so secret\n.so /etc/passwd\n";
+    r = run_cli({"-g", "-m", "--sandbox"}, files, &input);
+    EXPECT_EQ(body_of(r.out), "outside\n\n");
+    EXPECT_EQ(r.err, "kwilt: stdin:3: .so /etc/passwd: not below the document's folder; not read (--sandbox)\n");
 }
 
 TEST(GroffRun, AnEmptyPageStillTypesets) {

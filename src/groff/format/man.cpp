@@ -93,6 +93,7 @@ private:
     Pending pending_ = Pending::None;
     bool line_font_ = false;         // .B without arguments: the next line's font
     Node* link_ = nullptr;           // the open .UR/.MT link
+    Node* link_parent_ = nullptr;    // what holds it: a tag, a heading, a paragraph
     bool loaded_ = false;            // the first .TH has been read
 };
 
@@ -310,6 +311,7 @@ void ManMacros::link(const roff::Line& line) {
     end_link(roff::Line{});
     f_.add_space();
     Node* parent = f_.inline_target() ? f_.inline_target() : f_.paragraph();
+    link_parent_ = parent;
     link_ = parent->add(Kind::Link);
     std::string target = line.args.empty() ? "" : f_.plain_text(line.args[0], line.pos);
     link_->text = (line.name == "MT" ? "mailto:" : "") + target;
@@ -317,12 +319,19 @@ void ManMacros::link(const roff::Line& line) {
 }
 
 void ManMacros::end_link(const roff::Line& line) {
-    if (link_) {
+    const bool was_open = link_ != nullptr;
+    if (was_open) {
         link_ = nullptr;
-        if (pending_ == Pending::None) f_.set_inline_target(nullptr);
+        f_.set_inline_target(link_parent_);
     }
-    // Trailing punctuation follows the link without a space.
+    // Trailing punctuation follows the link without a space, where it is.
     if (!line.args.empty()) f_.add_text(join(line.args), line.pos);
+    if (was_open) {
+        // The address the link ends with is a line of output: a tag or
+        // heading still waiting for its line has it.
+        end_pending();
+        f_.set_inline_target(nullptr);
+    }
 }
 
 void ManMacros::synopsis(const roff::Line& line) {

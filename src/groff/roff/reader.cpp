@@ -1,9 +1,14 @@
 // The input stack: documents, .so files, macro bodies and loops are frames
 // read a physical line at a time (escaped newlines and \# joined); tbl, eqn
 // and pic regions are cut out of files first. Also the Reader's API.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "groff/roff/state.h"
 
@@ -165,18 +170,10 @@ const Frame* Reader::State::current_macro() const {
 }
 
 std::string as_utf8(std::string_view bytes) {
-    std::size_t i = 0;
     bool valid = true;
-    while (i < bytes.size() && valid) {
-        auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > bytes.size()) {
-            valid = false;
-            break;
-        }
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) valid = false;
-        i += n;
+    for (std::size_t i = 0, n; i < bytes.size() && valid; i += n) {
+        n = utf8_length(bytes, i);
+        valid = n > 0;
     }
     if (valid) return std::string(bytes);
     std::string out;
@@ -204,6 +201,7 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
             st.expansion_limit += EXPANSION_PER_INPUT_BYTE * p.text.size();
             f.text = std::make_shared<const std::string>(std::move(p.text));
             f.dir = std::move(p.dir);
+            st.document_dir = f.dir;
             st.stack.push_back(std::move(f));
             continue;
         }
@@ -270,51 +268,152 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
     }
 }
 
-bool push_sourced_file(Reader::State& st, const std::string& name) {
-    if (!st.options.read_files) return false;
+namespace {
+
+enum class FileRead { Read, Missing, NotRegular, TooLarge, Unreadable };
+
+// Reads a regular file whole. Anything else (a folder, a FIFO that would
+// wait for a writer, a device that never ends) is refused before reading,
+// and so is a file over the size limit.
+FileRead read_regular_file(const std::string& path, std::string& text, int& error,
+                           std::pair<std::uint64_t, std::uint64_t>& identity) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return FileRead::Missing;
+    }
+    struct stat info {};
+    FileRead result = FileRead::Read;
+    if (fstat(fd, &info) != 0) {
+        error = errno;
+        result = FileRead::Unreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        result = FileRead::NotRegular;
+    } else if (static_cast<std::uint64_t>(info.st_size) > MAX_SOURCED_FILE) {
+        result = FileRead::TooLarge;
+    } else {
+        identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        text.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        // The size may change under us: never more than was found, and
+        // what is there when the file ends early.
+        while (done < text.size()) {
+            ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = errno;
+                result = FileRead::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        text.resize(done);
+    }
+    ::close(fd);
+    return result;
+}
+
+// A sandboxed name: relative, with no ".." among its parts.
+bool stays_below(std::string_view name) {
+    if (name.empty() || name[0] == '/') return false;
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// True when path, its links resolved, lies below folder.
+bool resolves_below(const std::string& path, const std::string& folder) {
+    char* real_path = ::realpath(path.c_str(), nullptr);
+    char* real_folder = ::realpath(folder.c_str(), nullptr);
+    bool below = false;
+    if (real_path && real_folder) {
+        std::string_view p = real_path, f = real_folder;
+        below = p.size() > f.size() && p.starts_with(f) && (f == "/" || p[f.size()] == '/');
+    }
+    std::free(real_path);
+    std::free(real_folder);
+    return below;
+}
+
+}  // namespace
+
+void push_sourced_file(Reader::State& st, std::string_view request, const std::string& name) {
+    const std::string what = "." + std::string(request) + " " + name + ": ";
+    if (!st.options.read_files) {
+        st.report(what + "files are not read here");
+        return;
+    }
     std::string dir = ".";
     std::size_t files = 0;
     for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it)
         if (it->kind == FrameKind::File) {
             if (files++ == 0) dir = it->dir;
         }
-    // The current folder, then the including file's; a name with a folder
-    // in it (.so man1/other.1) may also start from the folder above, as in
-    // an installed manual tree.
-    std::vector<std::string> candidates{name};
-    if (!name.empty() && name[0] != '/') {
-        if (dir != ".") candidates.push_back(dir + "/" + name);
-        if (name.find('/') != std::string::npos) candidates.push_back(dir + "/../" + name);
+    if (files >= MAX_SOURCE_DEPTH) {
+        st.report(what + "files sourced more than " + std::to_string(MAX_SOURCE_DEPTH) + " deep; not read");
+        return;
     }
+    std::vector<std::string> candidates;
+    if (st.options.sandbox) {
+        // Only below the document's own folder, whatever the current one.
+        if (!stays_below(name)) {
+            st.report(what + "not below the document's folder; not read (--sandbox)");
+            return;
+        }
+        candidates.push_back(st.document_dir + "/" + name);
+    } else {
+        // The current folder, then the including file's; a name with a
+        // folder in it (.so man1/other.1) may also start from the folder
+        // above, as in an installed manual tree.
+        candidates.push_back(name);
+        if (!name.empty() && name[0] != '/') {
+            if (dir != ".") candidates.push_back(dir + "/" + name);
+            if (name.find('/') != std::string::npos) candidates.push_back(dir + "/../" + name);
+        }
+    }
+    int error = ENOENT;
     for (const std::string& path : candidates) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
         std::string text;
-        std::array<char, 1 << 16> block;
-        while (in.read(block.data(), block.size()) || in.gcount() > 0) {
-            text.append(block.data(), static_cast<std::size_t>(in.gcount()));
-            if (text.size() > MAX_SOURCED_FILE) {
-                st.report(".so " + name + ": file larger than 64 MB not read");
-                return true;
-            }
+        std::pair<std::uint64_t, std::uint64_t> identity;
+        FileRead r = read_regular_file(path, text, error, identity);
+        if (r == FileRead::Missing) continue;
+        if (r == FileRead::NotRegular) {
+            st.report(what + "not a regular file; not read");
+            return;
         }
-        if (in.bad()) continue;
-        if (files >= MAX_SOURCE_DEPTH) {
-            st.report(".so " + name + ": files sourced more than " + std::to_string(MAX_SOURCE_DEPTH) +
-                      " deep; not read");
-            return true;
+        if (r == FileRead::TooLarge) {
+            st.report(what + "file larger than 64 MB not read");
+            return;
         }
+        if (r == FileRead::Unreadable) {
+            st.report(what + std::strerror(error));
+            return;
+        }
+        if (st.options.sandbox && !resolves_below(path, st.document_dir)) {
+            st.report(what + "not below the document's folder; not read (--sandbox)");
+            return;
+        }
+        // A file read again (by itself, or in a loop) is expansion; its
+        // first reading gives it room for its own macros, as a document's
+        // bytes do.
+        if (st.sourced_files.insert(identity).second)
+            st.expansion_limit += EXPANSION_PER_INPUT_BYTE * text.size();
+        if (!st.charge(text.size())) return;
         Frame f;
         f.kind = FrameKind::File;
         f.file = st.diag.add_file(path);
-        st.expansion_limit += EXPANSION_PER_INPUT_BYTE * text.size();
         f.text = std::make_shared<const std::string>(as_utf8(text));
         std::size_t slash = path.rfind('/');
         f.dir = slash == std::string::npos ? dir : path.substr(0, slash);
         st.stack.push_back(std::move(f));
-        return true;
+        return;
     }
-    return false;
+    st.report(what + std::strerror(error));
 }
 
 Reader::Reader(Diagnostics& diag, Options options)
@@ -330,6 +429,8 @@ void Reader::add_document(std::string name, std::string text, std::string dir) {
 }
 
 void Reader::unread(Line line) { st_->unread.push_front(std::move(line)); }
+
+bool Reader::stopped_by_limit() const { return st_->stopped; }
 
 namespace {
 // The next line of input (not of the lines put back), with no input trap.

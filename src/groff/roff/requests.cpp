@@ -421,15 +421,14 @@ void req_shift(Reader::State& st, std::string_view rest, Line&, bool&, int) {
 
 void req_so(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     std::vector<std::string> a = args_of(st, rest);
-    if (a.empty()) return;
-    if (!push_sourced_file(st, a[0])) st.report(".so: cannot open " + a[0]);
+    if (!a.empty()) push_sourced_file(st, "so", a[0]);
 }
 
 void req_nx(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     while (!st.stack.empty() && st.stack.back().kind != FrameKind::File) st.stack.pop_back();
     if (!st.stack.empty()) st.stack.pop_back();
     std::vector<std::string> a = args_of(st, rest);
-    if (!a.empty() && !push_sourced_file(st, a[0])) st.report(".nx: cannot open " + a[0]);
+    if (!a.empty()) push_sourced_file(st, "nx", a[0]);
 }
 
 void req_ex(Reader::State& st, std::string_view, Line&, bool&, int) {

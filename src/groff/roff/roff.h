@@ -89,6 +89,10 @@ struct Options {
     // False keeps .so from opening files (the fuzzer must not read the
     // machine's files); the request then reports the file as missing.
     bool read_files = true;
+    // For documents nobody vouches for: .so (and every other request that
+    // reads a file) reads only regular files below the folder of the
+    // document that names them, by a relative name without "..".
+    bool sandbox = false;
 };
 
 class Reader {
@@ -101,6 +105,10 @@ public:
     // Queues a document (UTF-8 text) to be read after those queued before.
     // dir is its folder, where .so looks after the current one.
     void add_document(std::string name, std::string text, std::string dir = ".");
+
+    // True when a limit (expansion, loop passes) stopped the expansion of
+    // macros: the translation is not the whole document.
+    bool stopped_by_limit() const;
 
     // The next line for the macro-package layer; false at the end of input.
     bool next(Line& out);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -122,6 +123,14 @@ struct Reader::State {
     // .it: the macro called after this many more text lines (0: none set).
     std::int64_t input_trap_lines = 0;
     std::string input_trap_macro;
+
+    // The folder of the document being read: with Options::sandbox, .so
+    // reads only below it.
+    std::string document_dir = ".";
+    // Files that .so has read (device and inode): the first reading of
+    // each widens the expansion limit as a document's bytes do, later ones
+    // only count against it.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> sourced_files;
 
     std::size_t expanded_bytes = 0;
     std::size_t expansion_limit = 0;  // options' base and a share of the input
@@ -266,9 +275,10 @@ bool is_request(std::string_view name);
 // escaped newlines and \# comments. from_file tells whether it came from a
 // file (where the preprocessors see it). False at the end of all input.
 bool read_raw_line(Reader::State& st, std::string& line, bool& from_file);
-// Opens a file named by .so (the current folder, then the including
-// document's); false when there is none.
-bool push_sourced_file(Reader::State& st, const std::string& name);
+// Reads a file named by .so or .nx (the current folder, then the including
+// file's; with Options::sandbox only below the document's folder) onto the
+// input stack. Reports why a file was not read; request names the request.
+void push_sourced_file(Reader::State& st, std::string_view request, const std::string& name);
 // Text as UTF-8: valid UTF-8 stays, other bytes are taken as Latin-1.
 std::string as_utf8(std::string_view bytes);
 

@@ -128,12 +128,21 @@ void trim_edges(Node& n) {
     }
 }
 
+// The text a tag shows, also inside links and other inline nodes; a link
+// without text shows its address.
+void append_shown_text(const Node& n, std::string& s) {
+    for (const auto& t : n.children) {
+        if (t->kind == Kind::Text) s += t->text;
+        else if (t->kind == Kind::Link && t->children.empty()) s += t->text;
+        else append_shown_text(*t, s);
+    }
+}
+
 std::string tag_text(const Node& item) {
     std::string s;
     for (const auto& c : item.children) {
         if (c->kind != Kind::Tag) break;
-        for (const auto& t : c->children)
-            if (t->kind == Kind::Text) s += t->text;
+        append_shown_text(*c, s);
     }
     while (!s.empty() && s.back() == ' ') s.pop_back();
     while (!s.empty() && s.front() == ' ') s.erase(0, 1);
