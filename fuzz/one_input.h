@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
 #include "driver/driver.h"
 #include "engine/engine.h"
 #include "groff/diagnostics.h"
@@ -67,10 +73,43 @@ inline void document_input(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-// The -g path of a run: the first byte's low bit is -m and the next bit
-// -j; NUL bytes separate the documents, which are converted to UTF-8 one
-// by one and read as one input into one tree and one LaTeX document. .so
-// opens no files here.
+// A folder of small documents for the sandboxed runs to source, made once:
+// a file, one in a folder below, a link to a file outside, a link to the
+// folder above, and the file outside.
+inline const std::string& sandbox_folder() {
+    static const std::string folder = [] {
+        char tmpl[] = "/tmp/kwilt-fuzz-sandbox-XXXXXX";
+        std::string root = mkdtemp(tmpl) ? tmpl : "/nonexistent";
+        std::string inside = root + "/doc";
+        mkdir(inside.c_str(), 0700);
+        mkdir((inside + "/sub").c_str(), 0700);
+        auto write = [](const std::string& path, const char* text) {
+            if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+                std::fputs(text, f);
+                std::fclose(f);
+            }
+        };
+        write(inside + "/a", ".TH A 1\n.SH NAME\na \\- part\n.so sub/b\n");
+        write(inside + "/sub/b", ".de X\n\\$1\n..\n.X b\n.so ../a\n.so b\n");
+        write(root + "/outside", "outside\n");
+        // Without links the runs still go; they only test less.
+        [[maybe_unused]] int out = symlink((root + "/outside").c_str(), (inside + "/out").c_str());
+        [[maybe_unused]] int up = symlink(root.c_str(), (inside + "/up").c_str());
+        static std::string made = root;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+        });
+        return inside;
+    }();
+    return folder;
+}
+
+// The -g path of a run: the first byte's low bit is -m, the next bit -j,
+// and the third the sandbox, where .so reads the files of sandbox_folder();
+// without it .so opens no files. NUL bytes separate the documents, which
+// are converted to UTF-8 one by one and read as one input into one tree and
+// one LaTeX document.
 inline void groff_input(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     namespace groff = kwilt::groff;
@@ -79,16 +118,18 @@ inline void groff_input(const std::uint8_t* data, std::size_t size) {
     // in milliseconds rather than seconds, so the fuzzer goes on exploring,
     // and the paths that end at a limit are taken all the same.
     groff::roff::Options options;
-    options.read_files = false;
+    options.sandbox = (data[0] & 4) != 0;
+    options.read_files = options.sandbox;
     options.max_expansion_bytes = std::size_t(1) << 20;
     options.max_loop_iterations = 10000;
     groff::roff::Reader reader(diag, options);
+    const std::string dir = options.sandbox ? sandbox_folder() : ".";
     const char* p = reinterpret_cast<const char*>(data + 1);
     const char* end = reinterpret_cast<const char*>(data + size);
     for (int n = 1; p <= end; ++n) {
         const char* stop = p;
         while (stop < end && *stop) ++stop;
-        reader.add_document("in" + std::to_string(n), kwilt::groff_input_text(std::string(p, stop)));
+        reader.add_document("in" + std::to_string(n), kwilt::groff_input_text(std::string(p, stop)), dir);
         p = stop + 1;
     }
     groff::tree::Document doc = groff::format::build_document(
