@@ -47,7 +47,7 @@ TEST(BadInput, OneMessageWhereverTheTextGoes) {
          ".de a3\n.a2\n.a2\n..\n.de a4\n.a3\n.a3\n..\n.de a5\n.a4\n.a4\n..\n"
          ".de a6\n.a5\n.a5\n..\n.de a7\n.a6\n.a6\n..\n.de a8\n.a7\n.a7\n..\n"
          ".de a9\n.a8\n.a8\n..\n.de b\n.a9\n.a9\n..\n.b\n",
-         {"kwilt: in:45: unknown request .XY"}, "kept kept kept"},
+         {"kwilt: in:45: unknown request .XY"}, "% .XY kept\n% .XY kept\n% .XY kept"},
         {"unknown request in a paper", ".PP\n.XY kept words\n", {"kwilt: in:2: unknown request .XY"},
          "kept words", format::Package::Ms},
         {"paper title", ".TL\nTi\\qtle\n.PP\ntext\n", {"kwilt: in:2: unknown escape \\q"}, "Tiqtle",
@@ -72,6 +72,26 @@ TEST(BadInput, OneMessageWhereverTheTextGoes) {
 // UTF-8 but would spell a backslash or a brace if read loosely (overlong
 // forms, a surrogate, a code point past Unicode). The same for upLaTeX
 // (-j), which takes characters beyond ASCII as they stand.
+// What TeX reads of a text: each line up to a % that no backslash
+// escapes. (TeX skips the rest of the line there, ^^ and all.)
+std::string without_comments(const std::string& tex) {
+    std::string out;
+    bool escaped = false, comment = false;
+    for (char c : tex) {
+        if (c == '\n') {
+            comment = escaped = false;
+        } else if (comment) {
+            continue;
+        } else if (c == '%' && !escaped) {
+            comment = true;
+            continue;
+        }
+        escaped = c == '\\' && !escaped;
+        out += c;
+    }
+    return out;
+}
+
 TEST(BadInput, NoLaTeXCommandComesFromTheInput) {
     const std::string payloads[] = {
         "\\einput{/etc/passwd}\\ewrite18{rm}",
@@ -106,8 +126,9 @@ TEST(BadInput, NoLaTeXCommandComesFromTheInput) {
                 SCOPED_TRACE(japanese ? "-j" : "");
                 Output o = whole_latex(text, package, japanese);
                 std::smatch m;
-                EXPECT_FALSE(std::regex_search(o.text, m, command)) << "command " << m.str() << " in\n"
-                                                                    << o.text;
+                const std::string read = without_comments(o.text);
+                EXPECT_FALSE(std::regex_search(read, m, command)) << "command " << m.str() << " in\n"
+                                                                  << o.text;
                 EXPECT_NE(o.text.find("input"), std::string::npos) << o.text;
             }
         }

@@ -32,7 +32,7 @@ TEST(ManMacros, HeadingsTakeTheirTextFromTheLineOrTheNextOne) {
         {"next line through a font macro", ".SS\n.B Options\ntext\n",
          "  Heading 2\n    Text B \"Options\"\n  Paragraph\n    Text \"text\"\n"},
         {"a heading ends no-fill and closes .RS", ".nf\n.RS\nkept\n.SH N\nfilled\nagain\n",
-         "  Indent\n    LineBlock 1\n      Text \"kept\"\n      LineBreak\n"
+         "  Indent\n    LineBlock\n      Text \"kept\"\n      LineBreak\n"
          "  Heading 1\n    Text \"N\"\n  Paragraph\n    Text \"filled again\"\n"},
     });
 }
@@ -43,7 +43,7 @@ TEST(ManMacros, ParagraphsResetFontsButNotNoFill) {
          "  Paragraph\n    Text \"one\"\n  Paragraph\n    Text B \"two\"\n"
          "  Paragraph\n    Text \"three\"\n  Paragraph\n    Text \"four\"\n"},
         {"no-fill goes on after .PP", ".nf\none\n.PP\ntwo\n",
-         "  LineBlock 1\n    Text \"one\"\n    LineBreak\n    Text \"two\"\n    LineBreak\n"},
+         "  LineBlock\n    Text \"one\"\n    LineBreak\n    Text \"two\"\n    LineBreak\n"},
     });
 }
 
@@ -139,7 +139,7 @@ TEST(ManMacros, FontMacros) {
         {"small sizes", ".SM small\n.SB bold\n",
          "  Paragraph\n    Text -1 \"small\"\n    Text \" \"\n    Text B-1 \"bold\"\n"},
         {"each a line of its own in no-fill", ".nf\n.B a\n.I b\n",
-         "  LineBlock 1\n    Text B \"a\"\n    LineBreak\n    Text I \"b\"\n    LineBreak\n"},
+         "  LineBlock\n    Text B \"a\"\n    LineBreak\n    Text I \"b\"\n    LineBreak\n"},
         // DocBook's run-in heading: the input trap ends the line and sets the
         // body's font and size again.
         {"a larger line ended by the package's trap", "a\n.it 1 an-trap\n.br\n.ps +1\n\\fBHead\\fR\nb\n.ps +1\nc\n",
@@ -151,15 +151,15 @@ TEST(ManMacros, FontMacros) {
 TEST(ManMacros, ExamplesKeepTheirLinesAndColumns) {
     expect_trees({
         {".EX/.EE", "text\n.EX\nint  x;\n\n  y\n.EE\nafter\n",
-         "  Paragraph\n    Text \"text\"\n  LineBlock 1\n    Text \"int  x;\"\n    LineBreak\n"
-         "    LineBreak\n    Text \"  y\"\n    LineBreak\n  Paragraph\n    Text \"after\"\n"},
+         "  Paragraph\n    Text \"text\"\n  LineBlock 1\n    Text C \"int  x;\"\n    LineBreak\n"
+         "    LineBreak\n    Text C \"  y\"\n    LineBreak\n  Paragraph\n    Text \"after\"\n"},
         {"tabs go to .ta stops counted in ens", ".nf\n.ta 8n 16n\na\tb\tc\n.DT\nd\te\n",
-         "  LineBlock 1\n    Text \"a       b       c\"\n    LineBreak\n    Text \"d      e\"\n"
+         "  LineBlock\n    Text \"a       b       c\"\n    LineBreak\n    Text \"d      e\"\n"
          "    LineBreak\n"},
         {"past the last stop, at the last distance", ".nf\n.ta 4n +6n\na\tb\tc\td\n",
-         "  LineBlock 1\n    Text \"a   b     c     d\"\n    LineBreak\n"},
+         "  LineBlock\n    Text \"a   b     c     d\"\n    LineBreak\n"},
         {"thin spaces take no cell of the grid", ".nf\n.ta 4n\nx\\|\\^\tA\nxy\tB\n",
-         "  LineBlock 1\n    Text \"x\xe2\x80\x89\xe2\x80\x8a   A\"\n    LineBreak\n    Text \"xy  B\"\n"
+         "  LineBlock\n    Text \"x\xe2\x80\x89\xe2\x80\x8a   A\"\n    LineBreak\n    Text \"xy  B\"\n"
          "    LineBreak\n"},
     });
 }
@@ -216,10 +216,16 @@ TEST(ManMacros, TheDocumentsOwnDefinitionsWin) {
     });
 }
 
-TEST(ManMacros, UnknownMacrosKeepTheirText) {
+// groff sets nothing for a macro nobody defined; the line stays in the
+// LaTeX as a comment where it stood.
+TEST(ManMacros, UnknownMacrosPrintNothing) {
     expect_trees({
-        {"one message, arguments as text", "a\n.XY one two\nb\n",
-         "  Paragraph\n    Text \"a one two b\"\n", {"kwilt: in:3: unknown request .XY"}},
+        {"one message, the line kept as a comment", "a\n.XY one \"two three\"\nb\n",
+         "  Paragraph\n    Text \"a\"\n    Comment 3 /1 \".XY one \\\"two three\\\"\"\n    Text \" b\"\n",
+         {"kwilt: in:3: unknown request .XY"}},
+        {"between paragraphs", "a\n.PP\n.XY\n.PP\nb\n",
+         "  Paragraph\n    Text \"a\"\n  Comment 4 /1 \".XY\"\n  Paragraph\n    Text \"b\"\n",
+         {"kwilt: in:4: unknown request .XY"}},
         // The package's own placeholders and index entries print nothing.
         {"known names that set nothing", "a\n.DS\nb\n.DE\n.IX Item x\nc\n",
          "  Paragraph\n    Text \"a b c\"\n"},

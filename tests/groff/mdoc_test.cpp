@@ -58,44 +58,50 @@ TEST(MdocMacros, PrologueFillsTheHeadsAndFeetInEitherPackage) {
 TEST(MdocMacros, NameIsRememberedAndDescribed) {
     expect_trees({
         {"name line", ".Sh NAME\n.Nm tool\n.Nd does things\n.Sh DESCRIPTION\n.Nm\nruns.\n",
-         "  Heading 1\n    Text \"NAME\"\n  Paragraph\n    Text B \"tool\"\n    Text \" \u2014 does things\"\n"
-         "  Heading 1\n    Text \"DESCRIPTION\"\n  Paragraph\n    Text B \"tool\"\n    Text \" runs.\"\n"},
+         "  Heading 1\n    Text \"NAME\"\n  Paragraph\n    Text BC \"tool\"\n"
+         "    Text \" \u2014 does things\"\n  Heading 1\n    Text \"DESCRIPTION\"\n  Paragraph\n"
+         "    Text BC \"tool\"\n    Text \" runs.\"\n"},
         {"synopsis lines, one a command", ".Nm tool\n.Sh SYNOPSIS\n.Nm\n.Op Fl v\n.Nm other\n.Ar\n",
-         "  Paragraph\n    Text B \"tool\"\n  Heading 1\n    Text \"SYNOPSIS\"\n"
-         "  Paragraph 5 \"tool\"\n    Text \"[\"\n    Text B \"-v\"\n    Text \"]\"\n"
-         "  Paragraph 5 compact \"other\"\n    Text I \"file\u00a0.\u2009.\u2009.\"\n"},
+         "  Paragraph\n    Text BC \"tool\"\n  Heading 1\n    Text \"SYNOPSIS\"\n"
+         "  Paragraph 5 \"tool\"\n    Text \"[\"\n    Text BC \"-v\"\n    Text \"]\"\n"
+         "  Paragraph 5 compact \"other\"\n    Text IC \"file\u00a0.\u2009.\u2009.\"\n"},
     });
 }
 
 TEST(MdocMacros, ArgumentsCallMacrosAndPunctuationSticks) {
     expect_trees({
         {"an option with its argument", ".Op Fl o Ar file\n",
-         "  Paragraph\n    Text \"[\"\n    Text B \"-o\"\n    Text \" \"\n    Text I \"file\"\n    Text \"]\"\n"},
+         "  Paragraph\n    Text \"[\"\n    Text BC \"-o\"\n    Text \" \"\n    Text IC \"file\"\n"
+         "    Text \"]\"\n"},
         {"closing punctuation after the enclosure", ".Pq Fl a , b .\n",
-         "  Paragraph\n    Text \"(\"\n    Text B \"-a\"\n    Text \", \"\n    Text B \"-b\"\n"
+         "  Paragraph\n    Text \"(\"\n    Text BC \"-a\"\n    Text \", \"\n    Text BC \"-b\"\n"
          "    Text \").\"\n"},
         {"macros without words set their defaults", ".Fl\n.Ar ,\n",
-         "  Paragraph\n    Text B \"-\"\n    Text \" \"\n    Text I \"file\u00a0.\u2009.\u2009.\"\n    Text \",\"\n"},
+         "  Paragraph\n    Text BC \"-\"\n    Text \" \"\n"
+         "    Text IC \"file\u00a0.\u2009.\u2009.\"\n    Text \",\"\n"},
         {"a lone dash joins the next macro's words", ".Op Fl Fl long Ar x\n",
-         "  Paragraph\n    Text \"[\"\n    Text B \"--long\"\n    Text \" \"\n    Text I \"x\"\n    Text \"]\"\n"},
+         "  Paragraph\n    Text \"[\"\n    Text BC \"--long\"\n    Text \" \"\n    Text IC \"x\"\n"
+         "    Text \"]\"\n"},
         {".Ns .Pf .Ap join words", ".Fl o Ns Ar x\n.Pf $ Ar HOME\n.Nm tool Ap s\n",
-         "  Paragraph\n    Text B \"-o\"\n    Text I \"x\"\n    Text \" $\"\n    Text I \"HOME\"\n"
-         "    Text \" \"\n    Text B \"tool\"\n    Text \"'s\"\n"},
+         "  Paragraph\n    Text BC \"-o\"\n    Text IC \"x\"\n    Text \" $\"\n"
+         "    Text IC \"HOME\"\n    Text \" \"\n    Text BC \"tool\"\n    Text \"'s\"\n"},
         {"opening delimiters take no space after", ".No a ( b ) [ c ]\n",
          "  Paragraph\n    Text \"a (b) [c]\"\n"},
         {"escaped punctuation is a word", ".Ar x \\&.\n",
-         "  Paragraph\n    Text I \"x\"\n    Text \" \"\n    Text I \".\"\n"},
+         "  Paragraph\n    Text IC \"x\"\n    Text \" \"\n    Text IC \".\"\n"},
         {"open and close on their own lines", "text\n.Oo\n.Fl a\n.Oc\nmore\n",
-         "  Paragraph\n    Text \"text [\"\n    Text B \"-a\"\n    Text \"] more\"\n"},
+         "  Paragraph\n    Text \"text [\"\n    Text BC \"-a\"\n    Text \"] more\"\n"},
         {"references and functions", ".Xr ls 1 ,\n.Fn open \"const char *path\" flags\n.Ql x\n",
-         "  Paragraph\n    Text \"ls(1), \"\n    Text B \"open\"\n    Text \"(\"\n"
-         "    Text I \"const char *path\"\n    Text \", \"\n    Text I \"flags\"\n    Text \") \u2018\"\n"
-         "    Text C \"x\"\n    Text \"\u2019\"\n"},
+         "  Paragraph\n    Text C \"ls\"\n    Text \"(1), \"\n    Text BC \"open\"\n"
+         "    Text \"(\"\n    Text IC \"const char *path\"\n    Text \", \"\n"
+         "    Text IC \"flags\"\n    Text \") \u2018\"\n    Text C \"x\"\n    Text \"\u2019\"\n"},
         {".Sm off joins the words of macros, not text lines",
          ".Sm off\n.Ar a No b\n.No c\n.Sm on\n.No d\n.Pp\nx\n.Sm off\n.No a\n.Sm on\ny\n",
-         "  Paragraph\n    Text I \"a\"\n    Text \"bc d\"\n  VSpace 10\n  Paragraph\n    Text \"x a y\"\n"},
+         "  Paragraph\n    Text IC \"a\"\n    Text \"bc d\"\n  VSpace 10\n  Paragraph\n"
+         "    Text \"x a y\"\n"},
         {"the first line after .Sm off keeps its space", ".Fl L\n.Sm off\n.Ar p :\n.Ar h\n.Sm on\n",
-         "  Paragraph\n    Text B \"-L\"\n    Text \" \"\n    Text I \"p\"\n    Text \":\"\n    Text I \"h\"\n"},
+         "  Paragraph\n    Text BC \"-L\"\n    Text \" \"\n    Text IC \"p\"\n    Text \":\"\n"
+         "    Text IC \"h\"\n"},
         {"systems and standards", ".Bx 4.4 ,\n.Nx\n.St -p1003.1\n",
          "  Paragraph\n    Text \"4.4BSD, NetBSD IEEE Std 1003.1 (\u201cPOSIX.1\u201d)\"\n"},
     });
@@ -105,11 +111,10 @@ TEST(MdocMacros, Lists) {
     expect_trees({
         {"tags take macros; the width is counted in ens",
          ".Bl -tag -width Ds\n.It Fl a Ar n\nall\n.It Xo\n.Fl b\n.Ar x\n.Xc\nboth\n.El\nafter\n",
-         "  List /6\n    Item\n      Tag\n        Text B \"-a\"\n        Text \" \"\n        Text I \"n\"\n"
-         "      Paragraph\n        Text \"all\"\n"
-         "    Item\n      Tag\n        Text B \"-b\"\n        Text \" \"\n        Text I \"x\"\n"
-         "      Paragraph\n        Text \"both\"\n"
-         "  Paragraph\n    Text \"after\"\n"},
+         "  List /6\n    Item\n      Tag\n        Text BC \"-a\"\n        Text \" \"\n"
+         "        Text IC \"n\"\n      Paragraph\n        Text \"all\"\n    Item\n      Tag\n"
+         "        Text BC \"-b\"\n        Text \" \"\n        Text IC \"x\"\n      Paragraph\n"
+         "        Text \"both\"\n  Paragraph\n    Text \"after\"\n"},
         {"bullets, compact, nested numbers",
          ".Bl -bullet -compact\n.It\none\n.Bl -enum\n.It\nin\n.El\n.It\ntwo\n.El\n",
          "  List 1\n    Item compact\n      Paragraph compact\n        Text \"one\"\n"
@@ -124,7 +129,7 @@ TEST(MdocMacros, Lists) {
          "      Cell 1\n"},
         {"a block inside a column list ends it", ".Bl -column a\n.It a\n.Pp\n.Bd -literal\nx\n.Ed\n.El\n",
          "  Table 1\n    Row\n      Cell 1\n        Text \"a\"\n  Display\n    LineBlock 1\n"
-         "      Text \"x\"\n      LineBreak\n"},
+         "      Text C \"x\"\n      LineBreak\n"},
         {".It outside a list", ".It x\n", "  Paragraph\n    Text \"x\"\n",
          {"kwilt: in:4: .It outside a list"}},
     });
@@ -133,16 +138,16 @@ TEST(MdocMacros, Lists) {
 TEST(MdocMacros, Displays) {
     expect_trees({
         {"literal, indented, lines kept", ".Bd -literal -offset indent\na  b\nc\n.Ed\nfilled\nagain\n",
-         "  Display 1 /6\n    LineBlock 1\n      Text \"a  b\"\n      LineBreak\n      Text \"c\"\n"
-         "      LineBreak\n  Paragraph\n    Text \"filled again\"\n"},
+         "  Display 1 /6\n    LineBlock 1\n      Text C \"a  b\"\n      LineBreak\n"
+         "      Text C \"c\"\n      LineBreak\n  Paragraph\n    Text \"filled again\"\n"},
         {"a display left open ends with its list", ".Bl -tag\n.It x\n.Bd -literal\nkept\n.El\nfilled\nagain\n",
          "  List\n    Item\n      Tag\n        Text \"x\"\n      Display\n        LineBlock 1\n"
-         "          Text \"kept\"\n          LineBreak\n  Paragraph\n    Text \"filled again\"\n"},
+         "          Text C \"kept\"\n          LineBreak\n  Paragraph\n    Text \"filled again\"\n"},
         {"unfilled in the text font", ".Bd -unfilled\na\n.Ed\n",
          "  Display\n    LineBlock\n      Text \"a\"\n      LineBreak\n"},
         {"one-line displays", ".D1 Fl x\n.Dl cmd arg\n",
-         "  Display 1 /6\n    Paragraph\n      Text B \"-x\"\n"
-         "  Display 1 /6\n    Paragraph\n      Text C \"cmd\"\n      Text \" \"\n      Text C \"arg\"\n"},
+         "  Display 1 /6\n    Paragraph\n      Text BC \"-x\"\n  Display 1 /6\n    Paragraph\n"
+         "      Text C \"cmd\"\n      Text \" \"\n      Text C \"arg\"\n"},
         {"a block in one font", "a\n.Bf -emphasis\nb\n.Ef\nc\n.Bf Sy\nd\n.Ef\n",
          "  Paragraph\n    Text \"a\"\n    Text I \" b\"\n    Text \" c\"\n    Text B \" d\"\n"},
     });
@@ -160,21 +165,21 @@ TEST(MdocMacros, ReferencesAndStandardSentences) {
          "  Paragraph\n    Text \"C D\"\n"},
         {"a function's arguments from .Fo to .Fc",
          ".Sh SYNOPSIS\n.Ft int\n.Fo f\n.Fa \"int a\"\n.Fa b\n.Fc\n",
-         "  Heading 1\n    Text \"SYNOPSIS\"\n  Paragraph\n    Text I \"int\"\n    LineBreak\n"
-         "    Text B \"f\"\n    Text \"(\"\n    Text I \"int a\"\n    Text \", \"\n    Text I \"b\"\n"
-         "    Text \");\"\n"},
+         "  Heading 1\n    Text \"SYNOPSIS\"\n  Paragraph\n    Text IC \"int\"\n    LineBreak\n"
+         "    Text BC \"f\"\n    Text \"(\"\n    Text IC \"int a\"\n    Text \", \"\n"
+         "    Text IC \"b\"\n    Text \");\"\n"},
         {"libraries, each on a line", ".Lb libc\n.Lb libfoo\n",
          "  Paragraph\n    Text \"Standard C Library (libc, -lc)\"\n    LineBreak\n"
          "    Text \"library \u201clibfoo\u201d\"\n"},
         {".Ex -std names the page's command", ".Nm tool\n.Ex -std\n",
-         "  Paragraph\n    Text B \"tool\"\n    Text \" The \"\n    Text B \"tool\"\n"
+         "  Paragraph\n    Text BC \"tool\"\n    Text \" The \"\n    Text BC \"tool\"\n"
          "    Text \" utility exits\u00a00 on success, and\u00a0>0 if an error occurs.\"\n"},
     });
 }
 
 TEST(MdocMacros, UnknownMacrosKeepTheirWordsAndRunawayNestingIsBounded) {
     expect_trees({
-        {"unknown", ".Zz kept words\n", "  Paragraph\n    Text \"kept words\"\n",
+        {"unknown", ".Zz kept words\n", "  Comment 4 /1 \".Zz kept words\"\n",
          {"kwilt: in:4: unknown request .Zz"}},
     });
     std::string deep = ".Op";

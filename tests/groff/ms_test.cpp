@@ -131,11 +131,10 @@ TEST(MsMacros, ParagraphsDisplaysAndKeeps) {
          "  Paragraph 2\n    Text \"x\"\n"},
         {"displays: left, indented, centred, block, an indent given",
          ".DS L\nleft  aligned\n.DE\n.DS I\nin\n.DE\n.DS C\nce\n.DE\n.DS B\nbl\n.DE\n.DS 2i\ntwo\n.DE\n",
-         "  Display\n    LineBlock 1\n      Text \"left  aligned\"\n      LineBreak\n"
-         "  Display 1 /7\n    LineBlock\n      Text \"in\"\n      LineBreak\n"
-         "  Display 2\n    LineBlock 2\n      Text \"ce\"\n      LineBreak\n"
-         "  Display 3\n    LineBlock\n      Text \"bl\"\n      LineBreak\n"
-         "  Display 1 /28\n    LineBlock\n      Text \"two\"\n      LineBreak\n"},
+         "  Display\n    LineBlock\n      Text \"left  aligned\"\n      LineBreak\n  Display 1 /7\n"
+         "    LineBlock\n      Text \"in\"\n      LineBreak\n  Display 2\n    LineBlock 2\n"
+         "      Text \"ce\"\n      LineBreak\n  Display 3\n    LineBlock\n      Text \"bl\"\n"
+         "      LineBreak\n  Display 1 /28\n    LineBlock\n      Text \"two\"\n      LineBreak\n"},
         {".ID .LD .CD .BD are the displays by other names",
          ".ID\ni\n.DE\n.LD\nl\n.DE\n.CD\nc\n.DE\n.BD\nb\n.DE\n",
          "  Display 1 /7\n    LineBlock\n      Text \"i\"\n      LineBreak\n"
@@ -143,9 +142,8 @@ TEST(MsMacros, ParagraphsDisplaysAndKeeps) {
          "  Display 2\n    LineBlock 2\n      Text \"c\"\n      LineBreak\n"
          "  Display 3\n    LineBlock\n      Text \"b\"\n      LineBreak\n"},
         {".DE fills again, even after an .nf before the display", ".LP\n.nf\na\n.DS\nkept\n.DE\nb\nc\n",
-         "  LineBlock 1\n    Text \"a\"\n    LineBreak\n"
-         "  Display 1 /7\n    LineBlock\n      Text \"kept\"\n      LineBreak\n"
-         "  Paragraph\n    Text \"b c\"\n"},
+         "  LineBlock\n    Text \"a\"\n    LineBreak\n  Display 1 /7\n    LineBlock\n"
+         "      Text \"kept\"\n      LineBreak\n  Paragraph\n    Text \"b c\"\n"},
         {"quotes and boxes hold paragraphs", ".QS\nq\n.QE\n.B1\nb\n.B2\nafter\n",
          "  Display 4\n    Paragraph\n      Text \"q\"\n  Display 5\n    Paragraph\n      Text \"b\"\n"
          "  Paragraph\n    Text \"after\"\n"},
@@ -225,7 +223,7 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
          "  Paragraph 6 /14 \"7\"\n    Text I \"Deep\"\n    Text \" one\"\n"
          "  Paragraph 6\n    Text \"No page\"\n"},
         {".TA sets the tab stops", ".TA 1i 2i\n.nf\na\tb\tc\n",
-         "  LineBlock 1\n    Text \"a             b             c\"\n    LineBreak\n"},
+         "  LineBlock\n    Text \"a             b             c\"\n    LineBreak\n"},
         {"references without refer are their text; .SG signs nothing", ".LP\nsee\n.[\nRef 1\n.]\n.SG\n",
          "  Paragraph\n    Text \"see Ref 1\"\n"},
         {"memorandum cover-sheet macros print nothing; .OK's keywords are text",

@@ -395,41 +395,20 @@ TEST(TblTree, FormatChangesHeadsAndRequestsBetweenRows) {
 TEST(TblTree, TablesThatCannotBeReadAreKeptAsText) {
     expect_trees({
         {".TS\nl q.\na\tb\n.TE\nafter\n",
-         "Document\n"
-         "  LineBlock 1\n"
-         "    Text \"l q.\"\n"
-         "    LineBreak\n"
-         "    Text \"a      b\"\n"
-         "    LineBreak\n"
-         "  Paragraph\n"
-         "    Text \"after\"\n",
+         "Document\n  LineBlock 1\n    Text C \"l q.\"\n    LineBreak\n    Text C \"a      b\"\n"
+         "    LineBreak\n  Paragraph\n    Text \"after\"\n",
          {"kwilt: in:2: unknown format 'q'; the table is kept as text"}},
         {".TS\nl l\na\tb\n.TE\n",
-         "Document\n"
-         "  LineBlock 1\n"
-         "    Text \"l l\"\n"
-         "    LineBreak\n"
-         "    Text \"a      b\"\n"
+         "Document\n  LineBlock 1\n    Text C \"l l\"\n    LineBreak\n    Text C \"a      b\"\n"
          "    LineBreak\n",
          {"kwilt: in:2: table format without its closing period; the table is kept as text"}},
         // tbl's own lines show as text, not as unknown requests.
         {".TS\nl.\na\n.T&\nb\n.TE\n",
-         "Document\n"
-         "  LineBlock 1\n"
-         "    Text \"l.\"\n"
-         "    LineBreak\n"
-         "    Text \"a\"\n"
-         "    LineBreak\n"
-         "    Text \".T&\"\n"
-         "    LineBreak\n"
-         "    Text \"b\"\n"
-         "    LineBreak\n",
+         "Document\n  LineBlock 1\n    Text C \"l.\"\n    LineBreak\n    Text C \"a\"\n"
+         "    LineBreak\n    Text C \".T&\"\n    LineBreak\n    Text C \"b\"\n    LineBreak\n",
          {"kwilt: in:5: format 'b' before any key letter; the table is kept as text"}},
         {".TS\ncenter;\n.TE\n",
-         "Document\n"
-         "  LineBlock 1\n"
-         "    Text \"center;\"\n"
-         "    LineBreak\n",
+         "Document\n  LineBlock 1\n    Text C \"center;\"\n    LineBreak\n",
          {"kwilt: in:3: table without a format; the table is kept as text"}},
     });
 }

@@ -78,18 +78,23 @@ TEST(LatexWriter, IndentsParagraphsAndHeadings) {
     });
 }
 
+// No-fill text keeps its lines and blanks in the fonts the text uses, as
+// troff sets it; typewriter as a whole only where every text is in a
+// constant-width font.
 TEST(LatexWriter, NoFillTextIsKeptLines) {
     expect_latex({
-        {"typewriter lines, fonts inside, quotes as typed",
+        {"kept lines in their fonts, quotes as typed",
          ".nf\n\\fBbold\\fP \\f(CWmono\\fP\n\\-\\-all  'q' `c`\n.fi\n",
-         "\\begin{alltt}\n\\textbf{bold} mono\n--all  \\textquotesingle{}q\\textquotesingle{} "
-         "\\textasciigrave{}c\\textasciigrave{}\n\\end{alltt}\n"},
-        {"specials stay escaped in kept lines", ".EX\n$x{1}\\e%\n.EE\n",
+         "\\begin{kwiltlines}\n\\textbf{bold} {\\ttfamily{}mono}\n--all  \\textquotesingle{}q"
+         "\\textquotesingle{} \\textasciigrave{}c\\textasciigrave{}\n\\end{kwiltlines}\n"},
+        {"an example in typewriter, specials escaped", ".EX\n$x{1}\\e%\n.EE\n",
          "\\begin{alltt}\n\\$x\\{1\\}\\textbackslash{}\\%\n\\end{alltt}\n"},
+        {"every text constant-width", ".nf\n.ft CW\na  b\n\\f(CBc\n.ft R\n",
+         "\\begin{alltt}\na  b\n\\textbf{c}\n\\end{alltt}\n"},
         // Nothing may widen a cell: no thin spaces, no italic correction,
         // no blank after a command (alltt sets every blank).
         {"the grid of columns kept", ".nf\n.ta 4n\n\\fIx\\fP\\|\\^\tA\n\\s-1xy\\s0\tB\n",
-         "\\begin{alltt}\n{\\itshape{}x}   A\n{\\small{}xy}  B\n\\end{alltt}\n"},
+         "\\begin{kwiltlines}\n{\\itshape{}x}   A\n{\\small{}xy}  B\n\\end{kwiltlines}\n"},
     });
 }
 

@@ -31,7 +31,10 @@ SKIP = 77
 # Recall over the corpus and for its worst paper, in percent; leaks beyond
 # groff's rendering over the corpus.
 RECALL_FLOOR = 97.6
-WORST_PAPER_FLOOR = 84.6
+# tbl-paper-2: its no-fill tables, now set in the text's font as groff sets
+# them rather than in typewriter, are read back by pdftotext in another
+# grouping of lines; the words on the page are the same (83.3 from 84.7).
+WORST_PAPER_FLOOR = 83.3
 LEAK_CEILING = 131
 
 

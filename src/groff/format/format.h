@@ -180,6 +180,10 @@ private:
     int size_ = 10, previous_size_ = 10;
     bool fill_ = true;
     bool compact_ = false;
+    tree::Adjust adjust_ = tree::ADJUST_BOTH;
+    tree::Adjust adjust_before_na_ = tree::ADJUST_BOTH;  // what .ad without an argument restores
+    bool no_hyphens_ = false;
+    bool first_paragraph_ = true;  // none made yet: the document's settings are taken there
     bool space_next_ = false;    // see space_next_block()
     bool continued_ = false;     // the last line ended with \c
     bool line_has_text_ = false; // the open paragraph holds something

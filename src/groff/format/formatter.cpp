@@ -39,8 +39,8 @@ std::size_t utf8_length(std::string_view s) {
 // Requests with nothing to show in LaTeX: adjusting, hyphenation, page
 // geometry, ligatures and the like.
 constexpr std::string_view silent_requests[] = {
-    "ad", "bd", "cs", "ch", "fam", "fc", "hla", "hlm", "hy", "hym", "lc", "lg", "ll", "ls",
-    "lt", "mc", "mk", "na", "ne", "nh", "nm", "nn", "ns", "os", "pl", "po", "pvs",
+    "bd", "cs", "ch", "fam", "fc", "hla", "hlm", "hym", "lc", "lg", "ll", "ls",
+    "lt", "mc", "mk", "nm", "nn", "ns", "os", "pl", "po", "pvs",
     "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
 };
 
@@ -65,7 +65,7 @@ constexpr Named<std::uint8_t> font_styles[] = {
     {"CB", 5},
     {"CBI", 7},
     {"CI", 6},
-    {"CO", 4},
+    {"CO", 6},
     {"CR", 4},
     {"CW", 4},
     {"CWB", 5},
@@ -153,11 +153,20 @@ Node* Formatter::paragraph(tree::ParagraphStyle style) {
         paragraph_ = container_for_block()->add(Kind::Paragraph);
         paragraph_->value = center_lines_ > 0 ? tree::CENTERED : style;
     } else {
+        // Kept lines in the fonts the text uses: the repair pass marks
+        // those set wholly in a constant-width font.
         paragraph_ = container_for_block()->add(Kind::LineBlock);
-        paragraph_->value = tree::LINES_MONO;
+        paragraph_->value = tree::LINES_PLAIN;
         column_ = 0;
     }
     paragraph_->compact = compact_;
+    paragraph_->adjust = adjust_;
+    paragraph_->no_hyphens = no_hyphens_;
+    if (first_paragraph_) {
+        doc.info.adjust = adjust_;
+        doc.info.no_hyphens = no_hyphens_;
+        first_paragraph_ = false;
+    }
     return paragraph_;
 }
 
@@ -266,9 +275,12 @@ void Formatter::add_plain(std::string_view text, bool takes_cells) {
 void Formatter::add_space() {
     if (continued_) return;
     if (!target_ && !paragraph_) return;
-    // No word space at the start of a line.
+    // No word space at the start of a line; a comment (a request nobody
+    // defined) puts nothing on it.
     Node* parent = inline_parent();
-    if (parent->children.empty() || parent->last()->kind == Kind::LineBreak) return;
+    auto& ch = parent->children;
+    auto last = std::find_if(ch.rbegin(), ch.rend(), [](const auto& c) { return c->kind != Kind::Comment; });
+    if (last == ch.rend() || (*last)->kind == Kind::LineBreak) return;
     add_plain(" ");
 }
 
@@ -649,6 +661,41 @@ bool Formatter::layout_request(const roff::Line& line) {
         return true;
     }
     if (n == "nf") { set_fill(false); return true; }
+    if (n == "ad") {
+        // b n both, l, c, r; no argument: what was in force before .na.
+        std::string a = arg(0);
+        tree::Adjust mode = adjust_before_na_;
+        if (a == "l") mode = tree::ADJUST_LEFT;
+        else if (a == "c") mode = tree::ADJUST_CENTER;
+        else if (a == "r") mode = tree::ADJUST_RIGHT;
+        else if (a == "b" || a == "n") mode = tree::ADJUST_BOTH;
+        else if (!a.empty()) {
+            std::int64_t v = 0;
+            if (reader.evaluate(a, 'u', v)) mode = v == 1 ? tree::ADJUST_BOTH : v == 3 ? tree::ADJUST_CENTER
+                                                   : v == 5 ? tree::ADJUST_RIGHT : tree::ADJUST_LEFT;
+        }
+        adjust_ = adjust_before_na_ = mode;
+        return true;
+    }
+    if (n == "na") {
+        if (adjust_ != tree::ADJUST_LEFT) adjust_before_na_ = adjust_;
+        adjust_ = tree::ADJUST_LEFT;
+        return true;
+    }
+    if (n == "nh") { no_hyphens_ = true; return true; }
+    if (n == "hy") {
+        no_hyphens_ = number('u', 1) == 0;
+        return true;
+    }
+    if (n == "ne") {
+        std::int64_t v = number('v', 12000);
+        // Within a paragraph's text it breaks nothing, and keeps little.
+        if (paragraph_ && !paragraph_->children.empty()) return true;
+        end_paragraph();
+        if (v > 12000) add_block(Kind::VSpace)->value2 =
+            static_cast<std::int32_t>(std::min<std::int64_t>(v / 12000, 100));
+        return true;
+    }
     if (n == "fi") { set_fill(true); return true; }
     if (n == "ce" || n == "rj") {
         std::int64_t v = number('u', 1);
@@ -776,12 +823,16 @@ void Formatter::block(const roff::Line& line) {
 
 void Formatter::unknown(const roff::Line& line) {
     reader.diagnostics().report(line.pos, "unknown request ." + line.name);
-    std::string text;
-    for (const std::string& a : line.args) text += (text.empty() ? "" : " ") + a;
-    if (text.empty()) return;
-    add_space();
-    continued_ = false;
-    add_text(text, line.pos);
+    // groff sets nothing for a request or macro nobody defined: the line
+    // stays in the LaTeX as a comment, where it stood, and off the page.
+    std::string text = "." + line.name;
+    for (const std::string& a : line.args)
+        text += a.empty() || a.find_first_of(" \t") != std::string::npos ? " \"" + a + "\"" : " " + a;
+    Node* parent = target_ ? target_ : paragraph_ ? paragraph_ : container();
+    Node* c = parent->add(Kind::Comment);
+    c->value = static_cast<std::int32_t>(line.pos.line);
+    c->value2 = tree::COMMENT_LINE;
+    c->text = std::move(text);
 }
 
 }  // namespace kwilt::groff::format

@@ -95,6 +95,8 @@ private:
     Node* link_ = nullptr;           // the open .UR/.MT link
     Node* link_parent_ = nullptr;    // what holds it: a tag, a heading, a paragraph
     bool loaded_ = false;            // the first .TH has been read
+    bool in_example_ = false;        // between .EX and .EE
+    Formatter::FontState before_example_;
 };
 
 ManMacros::ManMacros(Formatter& f) : f_(f) {
@@ -407,10 +409,24 @@ bool ManMacros::call(const roff::Line& line) {
     case ManMacro::RE: end_relative_indent(line); return true;
     case ManMacro::Font: font_macro(line); return true;
     case ManMacro::EX:
+        // An example is set in the constant-width font; .EE gives back the
+        // font before it.
         end_pending();
+        if (!in_example_) before_example_ = f_.font_state();
+        in_example_ = true;
         f_.set_fill(false);
+        f_.set_font("CR");
         return true;
-    case ManMacro::EE: f_.set_fill(true); return true;
+    case ManMacro::EE:
+        f_.set_fill(true);
+        if (in_example_) {
+            Formatter::FontState now = f_.font_state();
+            now.font = before_example_.font;
+            now.previous = before_example_.previous;
+            f_.set_font_state(now);
+            in_example_ = false;
+        }
+        return true;
     case ManMacro::Link: link(line); return true;
     case ManMacro::EndLink: end_link(line); return true;
     case ManMacro::SY: synopsis(line); return true;

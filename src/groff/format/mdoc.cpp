@@ -52,10 +52,12 @@ Delim delimiter(std::string_view s) {
 }
 
 // The in-line macros that set their words in a font, and the font.
+// The fonts groff's mdoc sets on a typesetter: names a reader types (flags,
+// commands, files, variables of the environment) in constant width.
 constexpr Named<std::string_view> font_macros[] = {
-    {"Ad", "I"}, {"An", "R"}, {"Ar", "I"}, {"Cm", "B"}, {"Dv", "R"}, {"Em", "I"},
-    {"Er", "R"}, {"Ev", "R"}, {"Fa", "I"}, {"Fl", "B"}, {"Ft", "I"}, {"Ic", "B"},
-    {"Li", "CW"}, {"Ms", "B"}, {"Nm", "B"}, {"No", "R"}, {"Pa", "I"}, {"Sx", "R"},
+    {"Ad", "I"}, {"An", "R"}, {"Ar", "CO"}, {"Cm", "CB"}, {"Dv", "R"}, {"Em", "I"},
+    {"Er", "C"}, {"Ev", "C"}, {"Fa", "CO"}, {"Fl", "CB"}, {"Ft", "CO"}, {"Ic", "CB"},
+    {"Li", "C"}, {"Ms", "B"}, {"Nm", "CB"}, {"No", "R"}, {"Pa", "C"}, {"Sx", "B"},
     {"Sy", "B"}, {"Tn", "R"}, {"Va", "I"}, {"Vt", "I"},
 };
 static_assert(sorted_by_name(font_macros));
@@ -153,7 +155,8 @@ struct ListLevel {
 struct DisplayLevel {
     std::size_t outer;
     bool filled;              // the filling before .Bd
-    bool unfilled;            // lines kept, in the text font
+    bool literal;             // -literal: set in the constant-width font
+    Formatter::FontState font;  // the font before .Bd, back at .Ed
 };
 
 // The parts of a reference between .Rs and .Re.
@@ -317,9 +320,11 @@ void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, st
         }
         if (m == "Xr") {
             std::string text = k < end ? args[k++] : "";
-            if (k < end && delimiter(args[k]) == Delim::None && !is_callable(args[k]))
-                text += "(" + args[k++] + ")";
-            emit(text, "R");
+            emit(text, "C");
+            if (k < end && delimiter(args[k]) == Delim::None && !is_callable(args[k])) {
+                nospace_ = true;
+                emit("(" + args[k++] + ")", "R");
+            }
             mode = "No";
             return true;
         }
@@ -331,13 +336,13 @@ void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, st
             return true;
         }
         if (m == "Fn") {
-            if (k < end) emit(args[k++], "B");
+            if (k < end) emit(args[k++], "CB");
             nospace_ = true;
             emit("(", "R", Delim::Open);
             bool first = true;
             while (k < end && delimiter(args[k]) == Delim::None && !is_callable(args[k])) {
                 if (!first) emit(",", "R", Delim::Close);
-                emit(args[k++], "I");
+                emit(args[k++], "CO");
                 first = false;
             }
             emit(")", "R", Delim::Close);
@@ -655,6 +660,7 @@ void MdocMacros::end_list() {
     // Displays left open inside end with the list.
     while (!displays_.empty() && displays_.back().outer > level.outer) {
         f_.set_fill(displays_.back().filled);
+        if (displays_.back().literal) f_.set_font_state(displays_.back().font);
         displays_.pop_back();
     }
     f_.close_to(level.outer);
@@ -664,13 +670,13 @@ void MdocMacros::end_list() {
 void MdocMacros::begin_display(const roff::Line& line) {
     leave_columns();
     end_head();
-    DisplayLevel level{f_.depth(), f_.filling(), false};
+    DisplayLevel level{f_.depth(), f_.filling(), false, f_.font_state()};
     bool fill = true, centered = false;
     std::int32_t offset = -1;
     const Args& a = line.args;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == "-literal") fill = false;
-        else if (a[i] == "-unfilled") { fill = false; level.unfilled = true; }
+        if (a[i] == "-literal") { fill = false; level.literal = true; }
+        else if (a[i] == "-unfilled") fill = false;
         else if (a[i] == "-centered") centered = true;
         else if (a[i] == "-offset" && i + 1 < a.size()) offset = ens_of(a[++i]);
     }
@@ -683,17 +689,8 @@ void MdocMacros::begin_display(const roff::Line& line) {
                                              : offset > 0 ? tree::DISPLAY_INDENT : tree::DISPLAY_LEFT);
     if (offset > 0) d->value2 = offset;
     f_.set_fill(fill);
+    if (level.literal) f_.set_font("C");
     displays_.push_back(level);
-}
-
-void mark_unfilled(Node& n, int depth) {
-    if (depth > static_cast<int>(MAX_BLOCK_DEPTH) * 4) return;
-    for (auto& c : n.children) {
-        if (c->kind == Kind::LineBlock) c->value = tree::LINES_PLAIN;
-        else if (c->kind == Kind::Display || c->kind == Kind::Indent || c->kind == Kind::List ||
-                 c->kind == Kind::Item)
-            mark_unfilled(*c, depth + 1);
-    }
 }
 
 void MdocMacros::end_display() {
@@ -701,7 +698,12 @@ void MdocMacros::end_display() {
     if (displays_.empty()) return;
     DisplayLevel level = displays_.back();
     displays_.pop_back();
-    if (level.unfilled && f_.depth() > level.outer) mark_unfilled(*f_.container_at(level.outer + 1), 0);
+    if (level.literal) {
+        Formatter::FontState now = f_.font_state();
+        now.font = level.font.font;
+        now.previous = level.font.previous;
+        f_.set_font_state(now);
+    }
     // Lists left open inside end with the display.
     while (!lists_.empty() && lists_.back().outer > level.outer) lists_.pop_back();
     f_.close_to(level.outer);
@@ -867,9 +869,9 @@ bool MdocMacros::call(const roff::Line& line) {
             nospace_ = true;
             if (n == "In") {
                 std::string file = line.args.empty() ? "" : line.args[0];
-                emit(in_synopsis_ ? "#include <" + file + ">" : "<" + file + ">", "B");
+                emit(in_synopsis_ ? "#include <" + file + ">" : "<" + file + ">", "CB");
             } else {
-                for (const std::string& a : line.args) emit(a, "B");
+                for (const std::string& a : line.args) emit(a, "CB");
             }
         });
         nospace_ = false;
@@ -878,7 +880,7 @@ bool MdocMacros::call(const roff::Line& line) {
     if (n == "Fo") {
         f_.input_line([&] {
             nospace_ = true;
-            if (!line.args.empty()) emit(line.args[0], "B");
+            if (!line.args.empty()) emit(line.args[0], "CB");
             nospace_ = true;
             emit("(", "R", Delim::Open);
         });
@@ -905,7 +907,7 @@ bool MdocMacros::call(const roff::Line& line) {
         f_.input_line([&] {
             nospace_ = true;
             if (fo_args_ > 0) emit(",", "R", Delim::Close);
-            for (const std::string& a : line.args) emit(a, "I");
+            for (const std::string& a : line.args) emit(a, "CO");
         });
         ++fo_args_;
         nospace_ = false;
@@ -926,8 +928,8 @@ bool MdocMacros::call(const roff::Line& line) {
     if (n == "Ex" || n == "Rv") {
         std::string who = line.args.size() > 1 ? line.args[1] : name_;
         std::string text = n == "Ex"
-            ? "The \\fB" + who + "\\fP utility exits\\~0 on success, and\\~>0 if an error occurs."
-            : "The \\fB" + who + "\\fP() function returns the value\\~0 if successful; otherwise the "
+            ? "The \\f(CB" + who + "\\fP utility exits\\~0 on success, and\\~>0 if an error occurs."
+            : "The \\f(CB" + who + "\\fP() function returns the value\\~0 if successful; otherwise the "
               "value\\~\\-1 is returned and the global variable \\fIerrno\\fP is set to indicate the error.";
         f_.input_line([&] { f_.add_text(text, line.pos); });
         return true;
@@ -953,7 +955,7 @@ bool MdocMacros::call(const roff::Line& line) {
     if (n == "Cd") {
         f_.input_line([&] {
             nospace_ = true;
-            for (const std::string& a : line.args) emit(a, "B");
+            for (const std::string& a : line.args) emit(a, "CB");
         });
         nospace_ = false;
         return true;

@@ -473,38 +473,13 @@ void MsMacros::display(const roff::Line& line) {
     f_.set_fill(false);
 }
 
-// Lines in the body font that no blank or tab lines up are set as text
-// lines, as troff sets them; the others keep their columns in typewriter
-// type. A centred display centres each line.
-void settle_lines(Node& n, std::int32_t style, int depth = 0) {
+// A centred display centres each of its lines.
+void centre_lines(Node& n, int depth = 0) {
     if (depth > MAX_COPY_DEPTH) return;
     for (auto& c : n.children) {
         if (c->kind == Kind::Display) continue;  // settled at its own .DE
-        if (c->kind != Kind::LineBlock) {
-            settle_lines(*c, style, depth + 1);
-            continue;
-        }
-        if (c->value != tree::LINES_MONO) continue;
-        bool aligned = false, mono = false;
-        bool line_start = true;
-        for (const auto& t : c->children) {
-            if (t->kind == Kind::LineBreak) {
-                line_start = true;
-                continue;
-            }
-            if (t->kind != Kind::Text) {
-                line_start = false;
-                continue;
-            }
-            if (t->style.mono) mono = true;
-            const std::string& s = t->text;
-            if (s.find("  ") != std::string::npos || (line_start && !s.empty() && s[0] == ' ') ||
-                s.find("\u00a0") != std::string::npos)
-                aligned = true;
-            line_start = false;
-        }
-        if (style == tree::DISPLAY_CENTER) c->value = tree::LINES_CENTERED;
-        else if (!aligned && !mono) c->value = tree::LINES_PLAIN;
+        if (c->kind == Kind::LineBlock) c->value = tree::LINES_CENTERED;
+        else centre_lines(*c, depth + 1);
     }
 }
 
@@ -517,7 +492,7 @@ void MsMacros::end_display() {
     displays_.pop_back();
     forget_closed();
     f_.set_fill(true);  // even when .nf came before the display, as in ms
-    settle_lines(*node, d.style);
+    if (d.style == tree::DISPLAY_CENTER) centre_lines(*node);
 }
 
 void MsMacros::columns(const roff::Line& line) {

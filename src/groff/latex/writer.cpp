@@ -56,7 +56,10 @@ const char* heading_command(int level) {
     }
 }
 
-enum class Context { Normal, KeptLines, OneLine };
+// Where inlines are written: running text; kept lines (alltt), in
+// typewriter as a whole or in the fonts of their texts; one line of a tag
+// or heading.
+enum class Context { Normal, KeptLines, KeptLinesMono, OneLine };
 
 struct TreeWriter : Writer {
     const tree::Document& doc;
@@ -129,16 +132,54 @@ struct TreeWriter : Writer {
     void list(const Node& n);
     void link(const Node& n);
     void paragraph(const Node& n);
+    void paragraph_body(const Node& n);
     void line_block(const Node& n);
     void display(const Node& n);
     void title(const Node& n);
     void page_heads(const Node& n);
     void footnote(const Node& n);
+    void comment(const Node& n);
     void preamble();
 };
 
+// Source kept as LaTeX comment lines, control characters left out; the
+// output line is ended first.
+void TreeWriter::comment(const Node& n) {
+    if (n.value2 != tree::COMMENT_LINE)
+        out += "% kept from line " + std::to_string(n.value) + " of the input:\n";
+    std::size_t start = 0;
+    while (start <= n.text.size()) {
+        std::size_t end = n.text.find('\n', start);
+        if (end == std::string::npos) end = n.text.size();
+        out += "% ";
+        for (char c : n.text.substr(start, end - start))
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
+// Adjustment and hyphenation as LaTeX declarations.
+std::string layout_declarations(tree::Adjust adjust, bool no_hyphens) {
+    static constexpr const char* adjusts[] = {"b", "l", "c", "r"};
+    return std::string("\\kwiltadjust{") + adjusts[adjust & 3] + "}\\kwilthyphens{" +
+           (no_hyphens ? "0" : "1") + "}";
+}
+
+// A paragraph set otherwise than the document's text is a group of its own.
 void TreeWriter::paragraph(const Node& n) {
     newline();
+    if (n.adjust == doc.info.adjust && n.no_hyphens == doc.info.no_hyphens) {
+        paragraph_body(n);
+        return;
+    }
+    out += "{" + layout_declarations(n.adjust, n.no_hyphens) + "%\n";
+    paragraph_body(n);
+    newline();
+    out += "\\par}\n";
+}
+
+void TreeWriter::paragraph_body(const Node& n) {
     switch (n.value) {
     case tree::QUOTED:
         list_environment("\\begin{quote}\n", "\\end{quote}\n", 5, [&] { inlines(n); });
@@ -187,21 +228,23 @@ void TreeWriter::paragraph(const Node& n) {
 
 void TreeWriter::line_block(const Node& n) {
     newline();
-    if (n.value == tree::LINES_MONO) {
-        out += "\\begin{alltt}\n";
-        Context saved = context;
-        context = Context::KeptLines;
+    if (n.value == tree::LINES_CENTERED) {
+        out += "\\begin{center}\n";
         inlines(n);
-        context = saved;
         newline();
-        out += "\\end{alltt}\n";
+        out += "\\end{center}\n";
         return;
     }
-    bool centered = n.value == tree::LINES_CENTERED;
-    out += centered ? "\\begin{center}\n" : "\\begin{flushleft}\n";
+    // Lines and blanks as they stand: alltt, in typewriter for a code
+    // example, in the text's own fonts otherwise.
+    const bool mono = n.value == tree::LINES_MONO;
+    out += mono ? "\\begin{alltt}\n" : "\\begin{kwiltlines}\n";
+    Context saved = context;
+    context = mono ? Context::KeptLinesMono : Context::KeptLines;
     inlines(n);
+    context = saved;
     newline();
-    out += centered ? "\\end{center}\n" : "\\end{flushleft}\n";
+    out += mono ? "\\end{alltt}\n" : "\\end{kwiltlines}\n";
 }
 
 // .PD 0 and back: the space between paragraphs changes where the tree's
@@ -440,6 +483,8 @@ void TreeWriter::preamble() {
         out += "\\usepackage{kwiltms}\n";
     }
     out += "\\begin{document}\n";
+    if (i.adjust != tree::ADJUST_BOTH || i.no_hyphens)
+        out += layout_declarations(i.adjust, i.no_hyphens) + "\n";
     if (i.first_page != 0) out += "\\setcounter{page}{" + std::to_string(i.first_page) + "}\n";
     if (i.manual_page) {
         EscapeMode mode{.unicode_engine = options.japanese};
@@ -502,6 +547,10 @@ void Writer::block(const Node& n) {
     case Kind::Display: w.display(n); break;
     case Kind::Title: w.title(n); break;
     case Kind::VSpace: {
+        if (n.value2 > 0) {
+            newline();
+            out += "\\kwiltneed{" + std::to_string(std::min(n.value2, 100)) + "}\n";
+        }
         int tenths = std::clamp(n.value, 0, 1000);
         // On a manual page a paragraph break already gives the first line
         // of it, as a paragraph's distance; the end of a relative indent
@@ -524,21 +573,10 @@ void Writer::block(const Node& n) {
         newline();
         out += "\\kwiltnextpage{" + std::to_string(std::max(n.value, 1)) + "}\n";
         break;
-    case Kind::Comment: {
+    case Kind::Comment:
         newline();
-        out += "% kept from line " + std::to_string(n.value) + " of the input:\n";
-        std::size_t start = 0;
-        while (start <= n.text.size()) {
-            std::size_t end = n.text.find('\n', start);
-            if (end == std::string::npos) end = n.text.size();
-            out += "% ";
-            for (char c : n.text.substr(start, end - start))
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-            out += '\n';
-            start = end + 1;
-        }
+        w.comment(n);
         break;
-    }
     case Kind::Table: write_table(*this, n); break;
     case Kind::Equation: write_equation(*this, n); break;
     case Kind::Footnote:
@@ -569,7 +607,9 @@ void Writer::text(const Node& n) {
     const tree::Style& s = n.style;
     // In kept lines a blank is a space of the line, even after a command:
     // commands there end with {}.
-    const bool kept = w.context == Context::KeptLines;
+    const bool kept = w.context == Context::KeptLines || w.context == Context::KeptLinesMono;
+    // Typewriter type is the whole block's in a code example.
+    const bool mono = s.mono && w.context != Context::KeptLinesMono;
     EscapeMode mode;
     mode.kept_lines = kept;
     mode.unicode_engine = options.japanese;
@@ -578,7 +618,7 @@ void Writer::text(const Node& n) {
     // The text goes straight into the output; wrappers around nothing are
     // cut again.
     std::string_view text = n.text;
-    bool wrapped = s.size || (s.mono && !kept) || s.bold || s.italic ||
+    bool wrapped = s.size || mono || s.bold || s.italic ||
                    s.small_caps || s.boxed || s.underline;
     if (wrapped && !text.empty() && text[0] == ' ') {
         // A word space before styled text stays outside it: TeX would
@@ -595,7 +635,10 @@ void Writer::text(const Node& n) {
         out += kept ? "{}" : " ";
         ++closing;
     }
-    if (s.mono && !kept) { out += "\\texttt{"; ++closing; }
+    if (mono) {
+        out += kept ? "{\\ttfamily{}" : "\\texttt{";
+        ++closing;
+    }
     if (s.bold) { out += "\\textbf{"; ++closing; }
     if (s.italic) {
         // \textit's italic correction would push a typewriter line's later
@@ -630,7 +673,7 @@ void Writer::inline_node(const Node& n) {
     switch (n.kind) {
     case Kind::Text: text(n); break;
     case Kind::LineBreak:
-        if (w.context == Context::KeptLines) {
+        if (w.context == Context::KeptLines || w.context == Context::KeptLinesMono) {
             out += '\n';
         } else if (w.context == Context::OneLine) {
             out += ' ';
@@ -641,6 +684,17 @@ void Writer::inline_node(const Node& n) {
         }
         break;
     case Kind::Link: w.link(n); break;
+    case Kind::Comment:
+        // Among running text the comment takes lines of its own and no
+        // space: the line before it ends in %. Kept lines (alltt) print a
+        // % as it is, so there it is left out.
+        if (w.context == Context::KeptLines || w.context == Context::KeptLinesMono) break;
+        if (!out.empty() && out.back() != '\n') out += "%\n";
+        w.comment(n);
+        // TeX skips blanks at a line's start: the word space after the
+        // comment, if any, needs something before it.
+        out += "{}";
+        break;
     case Kind::Footnote: w.footnote(n); break;
     case Kind::PageNumber:
         out += "\\thepage{}";
@@ -655,7 +709,8 @@ void Writer::inline_node(const Node& n) {
         out += '}';
         break;
     case Kind::InlineMath:
-        write_inline_math(*this, n, w.context == Context::KeptLines);
+        write_inline_math(*this, n,
+                          w.context == Context::KeptLines || w.context == Context::KeptLinesMono);
         line_has_text = true;
         break;
     default:

@@ -312,11 +312,15 @@ void TableBuilder::keep_as_text(std::size_t from) {
                                    body_.end());
     for (std::string& l : lines)
         if (l.starts_with(".T&") || l.starts_with(".TH")) l.insert(0, "\\&");
+    // In typewriter type, where their columns line up as in the source.
     bool fill = f_.filling();
+    format::Formatter::FontState font = f_.font_state();
     f_.set_fill(false);
+    f_.set_font("CW");
     if (!f_.read_inset(lines, at(from), f_.container()))
         report(0, "tables nested too deeply in text blocks; this one is left out");
     f_.set_fill(fill);
+    f_.set_font_state(font);
 }
 
 Node* TableBuilder::table() {

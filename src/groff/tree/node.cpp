@@ -48,6 +48,10 @@ void dump_into(std::string& out, const Node& n, int depth) {
         if (s.size) out += (s.size > 0 ? "+" : "") + std::to_string(s.size);
     }
     if (n.compact) out += " compact";
+    if (n.adjust == ADJUST_LEFT) out += " adjust-l";
+    if (n.adjust == ADJUST_CENTER) out += " adjust-c";
+    if (n.adjust == ADJUST_RIGHT) out += " adjust-r";
+    if (n.no_hyphens) out += " nohyphens";
     if (n.spaced) out += " spaced";
     if (!n.text.empty()) { out += ' '; quote_into(out, n.text); }
     if (!n.text2.empty()) { out += ' '; quote_into(out, n.text2); }
@@ -197,6 +201,19 @@ void decide_list_kind(Node& list) {
             std::erase_if(item->children, [](const auto& c) { return c->kind == Kind::Tag; });
 }
 
+// Kept lines whose every text is set in a constant-width font are a code
+// example as a whole; any other font among them and each text keeps its own.
+void decide_line_block(Node& n) {
+    if (n.value != LINES_PLAIN) return;
+    bool any = false;
+    for (const auto& c : n.children) {
+        if (c->kind != Kind::Text || is_blank_text(*c)) continue;
+        if (!c->style.mono) return;
+        any = true;
+    }
+    if (any) n.value = LINES_MONO;
+}
+
 void repair_node(Node& n) {
     // Most nodes are leaves (runs of text): nothing to mend there, and no
     // call made for them.
@@ -210,6 +227,7 @@ void repair_node(Node& n) {
             return droppable_when_empty(c->kind) && !has_content(*c);
         });
     if (n.kind == Kind::List) decide_list_kind(n);
+    if (n.kind == Kind::LineBlock) decide_line_block(n);
 }
 
 }  // namespace

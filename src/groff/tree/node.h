@@ -37,12 +37,14 @@ enum class Kind : std::uint8_t {
                  // .QS, .B1 ...)
     Title,       // document title block part: value: TitleRole; children: inlines
                  // or blocks (abstract)
-    VSpace,      // value: vertical space in tenths of a line (.sp, blank lines)
+    VSpace,      // value: vertical space in tenths of a line (.sp, blank lines);
+                 // value2: lines that must follow on the same page (.ne), 0: none
     PageBreak,   // .bp; value: the number of the page after it (.bp N), 0: counting on
     PageNumbering,  // .pn after text, a block or an inline: value: the number of the
                  // page after the one it falls on
     Comment,     // text: source kept as a comment (pic, a table that could not be
-                 // read); value: its first line number
+                 // read); value: its first line number; value2: CommentKind. A
+                 // COMMENT_LINE may stand among inlines, where it was met
     PageHeads,   // the running heads and feet from here on (ms LH CH RH, LF CF RF):
                  // children: six Paragraph nodes in that order, their inlines;
                  // value: 0 every page's, 1 the even pages' only
@@ -114,6 +116,19 @@ enum MathAlign : std::int32_t {
     MATH_RIGHT = 2,   // rpile, rcol
 };
 
+// How the lines of filled text meet the margins (.ad b l c r, .na).
+enum Adjust : std::uint8_t {
+    ADJUST_BOTH = 0,    // justified
+    ADJUST_LEFT = 1,    // ragged right
+    ADJUST_CENTER = 2,
+    ADJUST_RIGHT = 3,   // ragged left
+};
+
+enum CommentKind : std::int32_t {
+    COMMENT_REGION = 0,  // a region's source, introduced by where it came from
+    COMMENT_LINE = 1,    // one line (a request nobody defined), as it stood
+};
+
 enum ParagraphStyle : std::int32_t {
     PLAIN = 0,          // no first-line indent (.LP, man's .PP)
     INDENTED = 1,       // first line indented (ms .PP)
@@ -128,8 +143,9 @@ enum ParagraphStyle : std::int32_t {
 };
 
 enum LineBlockStyle : std::int32_t {
-    LINES_PLAIN = 0,
-    LINES_MONO = 1,     // typewriter: code examples, columns kept
+    LINES_PLAIN = 0,    // lines and blanks kept, each text in its own font
+    LINES_MONO = 1,     // every text in a constant-width font: code examples,
+                        // columns kept (decided by the repair pass)
     LINES_CENTERED = 2,
 };
 
@@ -267,6 +283,8 @@ struct Node {
     bool compact = false;    // a block with no space before it (.PD 0)
     bool spaced = false;     // an indent whose first block keeps the space a
                              // paragraph macro set before it
+    Adjust adjust = ADJUST_BOTH;  // Paragraph: how its lines are set (.ad .na)
+    bool no_hyphens = false;      // Paragraph: words are not hyphenated (.nh)
     // The list of children next to the kind, where a walk over the tree
     // finds both in the same cache line; the texts after them.
     Children children;
@@ -302,6 +320,10 @@ struct DocumentInfo {
     std::string head_left, head_center, head_right;  // ms LH CH RH
     std::string foot_left, foot_center, foot_right;  // ms LF CF RF
     bool two_columns = false;                         // ms .2C
+    // The adjustment and hyphenation of the text where the first paragraph
+    // begins: the document's own, which paragraphs differ from.
+    Adjust adjust = ADJUST_BOTH;
+    bool no_hyphens = false;
     std::int32_t first_page = 0;                      // .pn before the text; 0: 1
     bool manual_page = false;                         // man, not ms
 };
