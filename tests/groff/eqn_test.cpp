@@ -19,10 +19,11 @@ std::string display(const std::string& eqn) { return ".EQ\n" + eqn + "\n.EN\n"; 
 // The math node of a displayed equation, dumped, indented from column 0.
 Output math_tree(const std::string& eqn) {
     Output o = tree_of(display(eqn), format::Package::Ms);
-    const std::string head = "Document\n  Equation\n";
+    // The display's space above it is the paper's, not the equation's.
+    const std::string head = "Document\n  Equation";
     if (o.text.compare(0, head.size(), head) != 0) return o;
     std::string out;
-    std::size_t at = head.size();
+    std::size_t at = o.text.find('\n', head.size()) + 1;
     while (at < o.text.size()) {
         std::size_t end = o.text.find('\n', at);
         out += o.text.substr(at + 4, end - at - 4) + "\n";
@@ -35,6 +36,7 @@ Output math_tree(const std::string& eqn) {
 // The TeX of a centred display without its equation* lines.
 Output math_tex(const std::string& eqn) {
     Output o = latex_body(display(eqn), format::Package::Ms);
+    if (o.text.starts_with("\\kwiltskip{")) o.text.erase(0, o.text.find('\n') + 1);
     const std::string open = "\\begin{equation*}\n", close = "\n\\end{equation*}\n";
     if (o.text.compare(0, open.size(), open) == 0 && o.text.size() >= open.size() + close.size() &&
         o.text.compare(o.text.size() - close.size(), close.size(), close) == 0)
@@ -264,12 +266,12 @@ TEST(Eqn, DisplaysTheirLabelAndAlignment) {
                           ".EQ C\nz\n.EN\n",
                           format::Package::Ms);
     EXPECT_EQ(o.text,
-              "\\begin{equation*}\nx\n\\tag*{(1.3)}\n\\end{equation*}\n"
-              "\\kwilteqleft{\\kwilteqindent}{x = f ( y / 2 )}{(3.1a)}\n"
-              "\\kwilteqleft{0pt}{y}{}\n"
-              "\\begin{equation*}\nz\n\\end{equation*}\n");
+              "\\kwiltskip{0.5}\n\\begin{equation*}\nx\n\\tag*{(1.3)}\n\\end{equation*}\n"
+              "\\kwiltskip{1.0}\n\\kwilteqleft{\\kwilteqindent}{x = f ( y / 2 )}{(3.1a)}\n"
+              "\\kwiltskip{1.0}\n\\kwilteqleft{0pt}{y}{}\n\\kwiltskip{1.0}\n\\begin{equation*}\nz\n"
+              "\\end{equation*}\n");
     Output t = tree_of(".EQ I (2)\nx\n.EN\n", format::Package::Ms);
-    EXPECT_EQ(t.text, "Document\n  Equation 2 \"(2)\"\n    MathIdent \"x\"\n");
+    EXPECT_EQ(t.text, "Document\n  Equation 2 sp5 \"(2)\"\n    MathIdent \"x\"\n");
 }
 
 TEST(Eqn, MarkAndLineupLineDisplaysUp) {
@@ -277,8 +279,8 @@ TEST(Eqn, MarkAndLineupLineDisplaysUp) {
                           ".EQ\n{a mark b} = c\n.EN\n",
                           format::Package::Ms);
     EXPECT_EQ(o.text,
-              "\\kwiltmarkeq{i}\n{x + y}\n{= z}\n{}\n"
-              "\\kwiltlineupeq\n{x}\n{= 1}\n{}\n"
+              "\\kwiltskip{0.5}\n\\kwiltmarkeq{i}\n{x + y}\n{= z}\n{}\n"
+              "\\kwiltskip{1.0}\n\\kwiltlineupeq\n{x}\n{= 1}\n{}\n\\kwiltskip{1.0}\n"
               // Only a mark in the top row can line anything up.
               "\\begin{equation*}\na b = c\n\\end{equation*}\n");
 }
@@ -287,7 +289,8 @@ TEST(Eqn, InlineEquationsShareTheDefines) {
     Output o = latex_body(".EQ\ndelim $$\ndefine sq 'x sup 2'\n.EN\n.PP\nLet $sq over 2$ be $alpha$.\n"
                           ".EQ\ndelim off\n.EN\nNow $x$ costs.\n",
                           format::Package::Ms);
-    EXPECT_EQ(o.text, "Let $\\frac{x^{2}}{2}$ be $\\alpha $. Now \\$x\\$ costs.\n\n");
+    // ms's .EQ breaks the line even where the equation sets nothing.
+    EXPECT_EQ(o.text, "\\kwiltskip{0.3}\nLet $\\frac{x^{2}}{2}$ be $\\alpha $.\n\n\\noindent Now \\$x\\$ costs.\n\n");
     EXPECT_TRUE(o.messages.empty());
     // Among kept lines the formula is read with its characters' meanings.
     Output kept = latex_body(".EQ\ndelim $$\n.EN\n.nf\na $x sub i$\n", format::Package::Ms);
@@ -309,12 +312,13 @@ TEST(Eqn, InlineEquationsAcrossLineEnds) {
         std::string input, expected;
     } cases[] = {
         {"an equation left open takes the next lines until it closes",
-         delim + "Let $a +\nb\nover c$ be.\n", "Let $a + \\frac{b}{c}$ be.\n\n"},
+         delim + "Let $a +\nb\nover c$ be.\n", "\\kwiltskip{0.3}\nLet $a + \\frac{b}{c}$ be.\n\n"},
         {"a control line ends the search: the delimiter stays text",
-         delim + "Costs $5\n.PP\nmore $x$\n", "Costs \\$5\n\nmore $x$\n\n"},
+         delim + "Costs $5\n.PP\nmore $x$\n", "\\kwiltskip{0.3}\nCosts \\$5\n\n\\kwiltskip{0.3}\n"
+                                              "more $x$\n\n"},
         {"one still open after ten lines stays as it was",
          delim + "A $b\n" + eleven + "z$ end\n",
-         "A \\$b w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 z\\$ end\n\n"},
+         "\\kwiltskip{0.3}\nA \\$b w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 z\\$ end\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

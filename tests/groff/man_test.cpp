@@ -26,22 +26,22 @@ void expect_trees(const std::vector<Case>& cases) {
 TEST(ManMacros, HeadingsTakeTheirTextFromTheLineOrTheNextOne) {
     expect_trees({
         {"arguments", ".SH \"SEE ALSO\"\ntext\n",
-         "  Heading 1\n    Text \"SEE ALSO\"\n  Paragraph\n    Text \"text\"\n"},
+         "  Heading 1 sp4\n    Text \"SEE ALSO\"\n  Paragraph\n    Text \"text\"\n"},
         {"next line", ".SH\nDescription\ntext\n",
-         "  Heading 1\n    Text \"Description\"\n  Paragraph\n    Text \"text\"\n"},
+         "  Heading 1 sp4\n    Text \"Description\"\n  Paragraph\n    Text \"text\"\n"},
         {"next line through a font macro", ".SS\n.B Options\ntext\n",
-         "  Heading 2\n    Text B \"Options\"\n  Paragraph\n    Text \"text\"\n"},
+         "  Heading 2 sp4\n    Text B \"Options\"\n  Paragraph\n    Text \"text\"\n"},
         {"a heading ends no-fill and closes .RS", ".nf\n.RS\nkept\n.SH N\nfilled\nagain\n",
-         "  Indent\n    LineBlock\n      Text \"kept\"\n      LineBreak\n"
-         "  Heading 1\n    Text \"N\"\n  Paragraph\n    Text \"filled again\"\n"},
+         "  Indent\n    LineBlock\n      Text \"kept\"\n      LineBreak\n  Heading 1 sp4\n"
+         "    Text \"N\"\n  Paragraph\n    Text \"filled again\"\n"},
     });
 }
 
 TEST(ManMacros, ParagraphsResetFontsButNotNoFill) {
     expect_trees({
         {".PP .LP .P", "one\n.PP\n\\fBtwo\n.LP\nthree\n.P\nfour\n",
-         "  Paragraph\n    Text \"one\"\n  Paragraph\n    Text B \"two\"\n"
-         "  Paragraph\n    Text \"three\"\n  Paragraph\n    Text \"four\"\n"},
+         "  Paragraph\n    Text \"one\"\n  Paragraph sp4\n    Text B \"two\"\n  Paragraph sp4\n"
+         "    Text \"three\"\n  Paragraph sp4\n    Text \"four\"\n"},
         {"no-fill goes on after .PP", ".nf\none\n.PP\ntwo\n",
          "  LineBlock\n    Text \"one\"\n    LineBreak\n    Text \"two\"\n    LineBreak\n"},
     });
@@ -50,30 +50,34 @@ TEST(ManMacros, ParagraphsResetFontsButNotNoFill) {
 TEST(ManMacros, TaggedParagraphs) {
     expect_trees({
         {".TP takes its tag from the next line", ".TP\n.B \\-a\nall\n.TP\n\\-b\nbrief\n",
-         "  List\n    Item\n      Tag\n        Text B \"-a\"\n      Paragraph\n        Text \"all\"\n"
-         "    Item\n      Tag\n        Text \"-b\"\n      Paragraph\n        Text \"brief\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Text B \"-a\"\n      Paragraph\n"
+         "        Text \"all\"\n    Item sp4\n      Tag\n        Text \"-b\"\n      Paragraph\n"
+         "        Text \"brief\"\n"},
         {"requests before the tag line leave it pending", ".TP\n.PD 0\n.ft B\ntag\n.ft R\nbody\n",
-         "  List\n    Item\n      Tag\n        Text B \"tag\"\n      Paragraph compact\n        Text \"body\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Text B \"tag\"\n      Paragraph\n"
+         "        Text \"body\"\n"},
         {"\\c joins the next line to the tag", ".TP\n\\fBx\\fP\\c\n\\fIy\\fP\nbody\n",
-         "  List\n    Item\n      Tag\n        Text B \"x\"\n        Text I \"y\"\n"
+         "  List sp4\n    Item\n      Tag\n        Text B \"x\"\n        Text I \"y\"\n"
          "      Paragraph\n        Text \"body\"\n"},
         // \c in a glyph's definition joins only when nothing follows it.
         {"\\c with text after it joins nothing",
          ".char \\[j] a\\c\n.TP\n\\[j]w\nbody\n.TP\nx\\[j]\ny\n",
-         "  List\n    Item\n      Tag\n        Text \"aw\"\n      Paragraph\n        Text \"body\"\n"
-         "    Item\n      Tag\n        Text \"xay\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Text \"aw\"\n      Paragraph\n"
+         "        Text \"body\"\n    Item sp4\n      Tag\n        Text \"xay\"\n"},
         {".TQ adds tags; after the body it starts an item",
          ".TP\n.B \\-a\n.TQ\n.B \\-b\nboth\n.TQ\n.B \\-c\nthird\n",
-         "  List\n    Item\n      Tag\n        Text B \"-a\"\n      Tag\n        Text B \"-b\"\n"
-         "      Paragraph\n        Text \"both\"\n"
-         "    Item\n      Tag\n        Text B \"-c\"\n      Paragraph\n        Text \"third\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Text B \"-a\"\n      Tag\n"
+         "        Text B \"-b\"\n      Paragraph\n        Text \"both\"\n    Item\n      Tag\n"
+         "        Text B \"-c\"\n      Paragraph\n        Text \"third\"\n"},
         {"an indent makes a list of its own and persists", ".TP\na\nA\n.TP 12\nb\nB\n.TP\nc\nC\n",
-         "  List\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n        Text \"A\"\n"
-         "  List /12\n    Item\n      Tag\n        Text \"b\"\n      Paragraph\n        Text \"B\"\n"
-         "    Item\n      Tag\n        Text \"c\"\n      Paragraph\n        Text \"C\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n"
+         "        Text \"A\"\n  List /12 sp4\n    Item\n      Tag\n        Text \"b\"\n"
+         "      Paragraph\n        Text \"B\"\n    Item sp4\n      Tag\n        Text \"c\"\n"
+         "      Paragraph\n        Text \"C\"\n"},
         {"indents in other units come in ens", ".TP 1i\na\nA\n.TP 2m+1n\nb\nB\n",
-         "  List /14\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n        Text \"A\"\n"
-         "  List /5\n    Item\n      Tag\n        Text \"b\"\n      Paragraph\n        Text \"B\"\n"},
+         "  List /14 sp4\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n"
+         "        Text \"A\"\n  List /5 sp4\n    Item\n      Tag\n        Text \"b\"\n"
+         "      Paragraph\n        Text \"B\"\n"},
     });
 }
 
@@ -81,27 +85,30 @@ TEST(ManMacros, IndentedParagraphs) {
     expect_trees({
         {"bullets, and .IP without a tag going on with the item",
          ".IP \\(bu 2\none\n.IP \\(bu 2\ntwo\n.IP\nstill two\n",
-         "  List 1 /2\n    Item\n      Paragraph\n        Text \"one\"\n"
-         "    Item\n      Paragraph\n        Text \"two\"\n      Paragraph\n        Text \"still two\"\n"},
+         "  List 1 /2 sp4\n    Item\n      Paragraph\n        Text \"one\"\n    Item sp4\n"
+         "      Paragraph\n        Text \"two\"\n      Paragraph sp4\n        Text \"still two\"\n"},
         {"dashes keep their mark, mixed marks stay tags",
          ".IP \\(em 2\none\n.IP \\(em 2\ntwo\n.PP\n.IP o 2\nthree\n.IP * 2\nfour\n",
-         "  List 1 /2 \"\u2014\"\n    Item\n      Paragraph\n        Text \"one\"\n"
-         "    Item\n      Paragraph\n        Text \"two\"\n"
-         "  List /2\n    Item\n      Tag\n        Text \"o\"\n      Paragraph\n        Text \"three\"\n"
-         "    Item\n      Tag\n        Text \"*\"\n      Paragraph\n        Text \"four\"\n"},
+         "  List 1 /2 sp4 \"\u2014\"\n    Item\n      Paragraph\n        Text \"one\"\n"
+         "    Item sp4\n      Paragraph\n        Text \"two\"\n  List /2 sp4\n    Item\n      Tag\n"
+         "        Text \"o\"\n      Paragraph\n        Text \"three\"\n    Item sp4\n      Tag\n"
+         "        Text \"*\"\n      Paragraph\n        Text \"four\"\n"},
         {"numbers counting from one", ".IP 1. 4\nfirst\n.IP 2. 4\nsecond\n",
-         "  List 2 /4\n    Item\n      Paragraph\n        Text \"first\"\n"
-         "    Item\n      Paragraph\n        Text \"second\"\n"},
+         "  List 2 /4 sp4\n    Item\n      Paragraph\n        Text \"first\"\n    Item sp4\n"
+         "      Paragraph\n        Text \"second\"\n"},
         {"a lone number keeps its tag, as the lists after it do", ".RS\n.IP 1. 4\nfirst\n.RE\n.RS\n.IP 2. 4\nsecond\n.RE\n",
-         "  Indent spaced\n    List /4\n      Item\n        Tag\n          Text \"1.\"\n        Paragraph\n          Text \"first\"\n"
-         "  Indent spaced\n    List /4\n      Item\n        Tag\n          Text \"2.\"\n        Paragraph\n          Text \"second\"\n"},
+         "  Indent\n    List /4 sp4\n      Item\n        Tag\n          Text \"1.\"\n"
+         "        Paragraph\n          Text \"first\"\n  Indent\n    List /4 sp4\n      Item\n"
+         "        Tag\n          Text \"2.\"\n        Paragraph\n          Text \"second\"\n"},
         {"numbers that skip keep their tags", ".IP 1. 4\nfirst\n.IP 3. 4\nthird\n",
-         "  List /4\n    Item\n      Tag\n        Text \"1.\"\n      Paragraph\n        Text \"first\"\n"
-         "    Item\n      Tag\n        Text \"3.\"\n      Paragraph\n        Text \"third\"\n"},
+         "  List /4 sp4\n    Item\n      Tag\n        Text \"1.\"\n      Paragraph\n"
+         "        Text \"first\"\n    Item sp4\n      Tag\n        Text \"3.\"\n      Paragraph\n"
+         "        Text \"third\"\n"},
         {"no tag at all: indented paragraphs", "text\n.IP \"\" 4\nindented\n",
-         "  Paragraph\n    Text \"text\"\n  List 3 /4\n    Item\n      Paragraph\n        Text \"indented\"\n"},
+         "  Paragraph\n    Text \"text\"\n  List 3 /4 sp4\n    Item\n      Paragraph\n"
+         "        Text \"indented\"\n"},
         {"hanging paragraph with its indent", ".HP 10\nhang\n",
-         "  Paragraph 2 /10\n    Text \"hang\"\n"},
+         "  Paragraph 2 /10 sp4\n    Text \"hang\"\n"},
     });
 }
 
@@ -111,18 +118,20 @@ TEST(ManMacros, RelativeIndents) {
          "  Paragraph\n    Text \"a\"\n  Indent\n    Paragraph\n      Text \"b\"\n"
          "    Indent 4\n      Paragraph\n        Text \"c\"\n  Paragraph\n    Text \"d\"\n"},
         {"inside an item's body .RS stays at the body", ".TP\nx\nbody\n.RS\n.PP\nsame\n.RE\n.IP\nmore\n",
-         "  List\n    Item\n      Tag\n        Text \"x\"\n      Paragraph\n        Text \"body\"\n"
-         "      Paragraph\n        Text \"same\"\n      Paragraph\n        Text \"more\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Text \"x\"\n      Paragraph\n"
+         "        Text \"body\"\n      Paragraph sp4\n        Text \"same\"\n      Paragraph sp4\n"
+         "        Text \"more\"\n"},
         {"a list inside .RS inside an item", ".TP\nx\nbody\n.RS\n.IP \\(bu 2\nsub\n.RE\n.TP\ny\nnext\n",
-         "  List\n    Item\n      Tag\n        Text \"x\"\n      Paragraph\n        Text \"body\"\n"
-         "      List 1 /2\n        Item\n          Paragraph\n            Text \"sub\"\n"
-         "    Item\n      Tag\n        Text \"y\"\n      Paragraph\n        Text \"next\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Text \"x\"\n      Paragraph\n"
+         "        Text \"body\"\n      List 1 /2 sp4\n        Item\n          Paragraph\n"
+         "            Text \"sub\"\n    Item sp4\n      Tag\n        Text \"y\"\n      Paragraph\n"
+         "        Text \"next\"\n"},
         {".RE without .RS does nothing", ".RE\ntext\n", "  Paragraph\n    Text \"text\"\n"},
         // Text right after .RS follows without space; a paragraph macro there
         // keeps the paragraph distance before its block.
         {"a paragraph macro first in .RS is spaced", "a\n.RS\n.PP\nb\n.RE\n.RS\n.TP\nt\nc\n.RE\n",
-         "  Paragraph\n    Text \"a\"\n  Indent spaced\n    Paragraph\n      Text \"b\"\n"
-         "  Indent spaced\n    List\n      Item\n        Tag\n          Text \"t\"\n        Paragraph\n"
+         "  Paragraph\n    Text \"a\"\n  Indent\n    Paragraph sp4\n      Text \"b\"\n  Indent\n"
+         "    List sp4\n      Item\n        Tag\n          Text \"t\"\n        Paragraph\n"
          "          Text \"c\"\n"},
     });
 }
@@ -171,31 +180,30 @@ TEST(ManMacros, LinksAndSynopses) {
          "  Paragraph\n    Text \"See \"\n    Link \"http://a.b/c\"\n      Text \"the site\"\n"
          "    Text \". Mail \"\n    Link \"mailto:x@y.z\"\n    Text \", end\"\n"},
         {".SY .OP .YS, two commands in one synopsis", ".SY cmd\n.OP \\-a\n.OP \\-f file\n.SY cmd2\n.YS\nafter\n",
-         "  Paragraph 5 \"cmd\"\n    Text \"[\"\n    Text B \"-a\"\n    Text \"] [\"\n    Text B \"-f\"\n"
-         "    Text \"\xc2\xa0\"\n    Text I \"file\"\n    Text \"]\"\n"
-         "  Paragraph 5 compact \"cmd2\"\n  Paragraph\n    Text \"after\"\n"},
+         "  Paragraph 5 sp4 \"cmd\"\n    Text \"[\"\n    Text B \"-a\"\n    Text \"] [\"\n"
+         "    Text B \"-f\"\n    Text \"\u00a0\"\n    Text I \"file\"\n    Text \"]\"\n"
+         "  Paragraph 5 \"cmd2\"\n  Paragraph sp4\n    Text \"after\"\n"},
         {".MR", "see\n.MR ls 1 .\n", "  Paragraph\n    Text \"see \"\n    Text I \"ls\"\n    Text \"(1).\"\n"},
         // A link is a tag like any text; without text its address is the
         // tag's line, so the line after it is the body.
         {"a link as a tag", ".TP\n.UR http://x.org\ntag\n.UE ,\nbody\n",
-         "  List\n    Item\n      Tag\n        Link \"http://x.org\"\n          Text \"tag\"\n"
+         "  List sp4\n    Item\n      Tag\n        Link \"http://x.org\"\n          Text \"tag\"\n"
          "        Text \",\"\n      Paragraph\n        Text \"body\"\n"},
         {"a link without text as a tag", ".TP\n.UR http://x.org\n.UE\nbody\n",
-         "  List\n    Item\n      Tag\n        Link \"http://x.org\"\n"
-         "      Paragraph\n        Text \"body\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Link \"http://x.org\"\n      Paragraph\n"
+         "        Text \"body\"\n"},
         {"a link as a further tag", ".TP\nfirst\n.TQ\n.UR http://x.org\n.UE\nbody\n",
-         "  List\n    Item\n      Tag\n        Text \"first\"\n      Tag\n        Link \"http://x.org\"\n"
-         "      Paragraph\n        Text \"body\"\n"},
+         "  List sp4\n    Item\n      Tag\n        Text \"first\"\n      Tag\n"
+         "        Link \"http://x.org\"\n      Paragraph\n        Text \"body\"\n"},
     });
 }
 
 TEST(ManMacros, ParagraphDistance) {
     expect_trees({
         {".PD 0 packs the items until .PD", ".PD 0\n.TP\na\nA\n.TP\nb\nB\n.PD\n.TP\nc\nC\n",
-         "  List compact\n    Item compact\n      Tag\n        Text \"a\"\n"
-         "      Paragraph compact\n        Text \"A\"\n"
-         "    Item compact\n      Tag\n        Text \"b\"\n      Paragraph compact\n        Text \"B\"\n"
-         "    Item\n      Tag\n        Text \"c\"\n      Paragraph\n        Text \"C\"\n"},
+         "  List\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n        Text \"A\"\n"
+         "    Item\n      Tag\n        Text \"b\"\n      Paragraph\n        Text \"B\"\n"
+         "    Item sp4\n      Tag\n        Text \"c\"\n      Paragraph\n        Text \"C\"\n"},
     });
 }
 
@@ -206,7 +214,7 @@ TEST(ManMacros, TheDocumentsOwnDefinitionsWin) {
     EXPECT_EQ(before.text, "Document\n  Paragraph\n    Text B-1 \"a b\"\n    Text \" own\"\n");
     expect_trees({
         {"a user's .TP", ".de TP\n.PP\n\\fB\\\\$1\\fP:\n..\n.TP word\nbody\n",
-         "  Paragraph\n    Text B \"word\"\n    Text \": body\"\n"},
+         "  Paragraph sp4\n    Text B \"word\"\n    Text \": body\"\n"},
         {"pod2man's strings and verbatim macros",
          ".de Vb\n.ft CW\n.nf\n..\n.de Ve\n.ft R\n.fi\n..\n"
          ".ie n .ds -- \\(*W-\n.el\\{\\\n.ds -- \\|\\(em\\|\n'br\\}\n"
@@ -224,7 +232,7 @@ TEST(ManMacros, UnknownMacrosPrintNothing) {
          "  Paragraph\n    Text \"a\"\n    Comment 3 /1 \".XY one \\\"two three\\\"\"\n    Text \" b\"\n",
          {"kwilt: in:3: unknown request .XY"}},
         {"between paragraphs", "a\n.PP\n.XY\n.PP\nb\n",
-         "  Paragraph\n    Text \"a\"\n  Comment 4 /1 \".XY\"\n  Paragraph\n    Text \"b\"\n",
+         "  Paragraph\n    Text \"a\"\n  Comment 4 /1 \".XY\"\n  Paragraph sp4\n    Text \"b\"\n",
          {"kwilt: in:4: unknown request .XY"}},
         // The package's own placeholders and index entries print nothing.
         {"known names that set nothing", "a\n.DS\nb\n.DE\n.IX Item x\nc\n",

@@ -51,20 +51,20 @@ TEST(MdocMacros, PrologueFillsTheHeadsAndFeetInEitherPackage) {
         EXPECT_EQ(doc.info.date, c.date);
         EXPECT_EQ(doc.info.source, c.source);
         EXPECT_EQ(doc.info.manual, c.manual);
-        EXPECT_EQ(tree::dump(*doc.root), "Document\n  Heading 1\n    Text \"N\"\n  Paragraph\n    Text \"text\"\n");
+        EXPECT_EQ(tree::dump(*doc.root), "Document\n  Heading 1 sp10\n    Text \"N\"\n  Paragraph\n    Text \"text\"\n");
     }
 }
 
 TEST(MdocMacros, NameIsRememberedAndDescribed) {
     expect_trees({
         {"name line", ".Sh NAME\n.Nm tool\n.Nd does things\n.Sh DESCRIPTION\n.Nm\nruns.\n",
-         "  Heading 1\n    Text \"NAME\"\n  Paragraph\n    Text BC \"tool\"\n"
-         "    Text \" \u2014 does things\"\n  Heading 1\n    Text \"DESCRIPTION\"\n  Paragraph\n"
-         "    Text BC \"tool\"\n    Text \" runs.\"\n"},
+         "  Heading 1 sp10\n    Text \"NAME\"\n  Paragraph\n    Text BC \"tool\"\n"
+         "    Text \" \u2014 does things\"\n  Heading 1 sp10\n    Text \"DESCRIPTION\"\n"
+         "  Paragraph\n    Text BC \"tool\"\n    Text \" runs.\"\n"},
         {"synopsis lines, one a command", ".Nm tool\n.Sh SYNOPSIS\n.Nm\n.Op Fl v\n.Nm other\n.Ar\n",
-         "  Paragraph\n    Text BC \"tool\"\n  Heading 1\n    Text \"SYNOPSIS\"\n"
+         "  Paragraph\n    Text BC \"tool\"\n  Heading 1 sp10\n    Text \"SYNOPSIS\"\n"
          "  Paragraph 5 \"tool\"\n    Text \"[\"\n    Text BC \"-v\"\n    Text \"]\"\n"
-         "  Paragraph 5 compact \"other\"\n    Text IC \"file\u00a0.\u2009.\u2009.\"\n"},
+         "  Paragraph 5 \"other\"\n    Text IC \"file\u00a0.\u2009.\u2009.\"\n"},
     });
 }
 
@@ -97,8 +97,7 @@ TEST(MdocMacros, ArgumentsCallMacrosAndPunctuationSticks) {
          "    Text IC \"flags\"\n    Text \") \u2018\"\n    Text C \"x\"\n    Text \"\u2019\"\n"},
         {".Sm off joins the words of macros, not text lines",
          ".Sm off\n.Ar a No b\n.No c\n.Sm on\n.No d\n.Pp\nx\n.Sm off\n.No a\n.Sm on\ny\n",
-         "  Paragraph\n    Text IC \"a\"\n    Text \"bc d\"\n  VSpace 10\n  Paragraph\n"
-         "    Text \"x a y\"\n"},
+         "  Paragraph\n    Text IC \"a\"\n    Text \"bc d\"\n  Paragraph sp5\n    Text \"x a y\"\n"},
         {"the first line after .Sm off keeps its space", ".Fl L\n.Sm off\n.Ar p :\n.Ar h\n.Sm on\n",
          "  Paragraph\n    Text BC \"-L\"\n    Text \" \"\n    Text IC \"p\"\n    Text \":\"\n"
          "    Text IC \"h\"\n"},
@@ -111,25 +110,26 @@ TEST(MdocMacros, Lists) {
     expect_trees({
         {"tags take macros; the width is counted in ens",
          ".Bl -tag -width Ds\n.It Fl a Ar n\nall\n.It Xo\n.Fl b\n.Ar x\n.Xc\nboth\n.El\nafter\n",
-         "  List /6\n    Item\n      Tag\n        Text BC \"-a\"\n        Text \" \"\n"
-         "        Text IC \"n\"\n      Paragraph\n        Text \"all\"\n    Item\n      Tag\n"
+         "  List /6\n    Item sp5\n      Tag\n        Text BC \"-a\"\n        Text \" \"\n"
+         "        Text IC \"n\"\n      Paragraph\n        Text \"all\"\n    Item sp5\n      Tag\n"
          "        Text BC \"-b\"\n        Text \" \"\n        Text IC \"x\"\n      Paragraph\n"
          "        Text \"both\"\n  Paragraph\n    Text \"after\"\n"},
         {"bullets, compact, nested numbers",
          ".Bl -bullet -compact\n.It\none\n.Bl -enum\n.It\nin\n.El\n.It\ntwo\n.El\n",
-         "  List 1\n    Item compact\n      Paragraph compact\n        Text \"one\"\n"
-         "      List 2 compact\n        Item\n          Paragraph\n            Text \"in\"\n"
-         "    Item compact\n      Paragraph compact\n        Text \"two\"\n"},
+         "  List 1\n    Item\n      Paragraph\n        Text \"one\"\n      List 2\n"
+         "        Item sp5\n          Paragraph\n            Text \"in\"\n    Item\n"
+         "      Paragraph\n        Text \"two\"\n"},
         {"dashes and an offset", ".Bl -dash -offset indent\n.It\nx\n.El\n",
-         "  Indent 6\n    List 1 \"\u2013\"\n      Item\n        Paragraph\n          Text \"x\"\n"},
+         "  Indent 6\n    List 1 \"\u2013\"\n      Item sp5\n        Paragraph\n"
+         "          Text \"x\"\n"},
         {"columns by .Ta and by tabs, rows made whole",
          ".Bl -column \"xx\" \"yy\" \"zz\"\n.It a Ta Sy b\n.It c\td\n.El\n",
-         "  Table 3\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1\n        Text B \"b\"\n"
-         "      Cell 1\n    Row\n      Cell 1\n        Text \"c\"\n      Cell 1\n        Text \"d\"\n"
-         "      Cell 1\n"},
+         "  Table 3 sp5\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1\n"
+         "        Text B \"b\"\n      Cell 1\n    Row\n      Cell 1\n        Text \"c\"\n"
+         "      Cell 1\n        Text \"d\"\n      Cell 1\n"},
         {"a block inside a column list ends it", ".Bl -column a\n.It a\n.Pp\n.Bd -literal\nx\n.Ed\n.El\n",
-         "  Table 1\n    Row\n      Cell 1\n        Text \"a\"\n  Display\n    LineBlock 1\n"
-         "      Text C \"x\"\n      LineBreak\n"},
+         "  Table 1 sp5\n    Row\n      Cell 1\n        Text \"a\"\n  Display sp5\n"
+         "    LineBlock 1\n      Text C \"x\"\n      LineBreak\n"},
         {".It outside a list", ".It x\n", "  Paragraph\n    Text \"x\"\n",
          {"kwilt: in:4: .It outside a list"}},
     });
@@ -138,13 +138,14 @@ TEST(MdocMacros, Lists) {
 TEST(MdocMacros, Displays) {
     expect_trees({
         {"literal, indented, lines kept", ".Bd -literal -offset indent\na  b\nc\n.Ed\nfilled\nagain\n",
-         "  Display 1 /6\n    LineBlock 1\n      Text C \"a  b\"\n      LineBreak\n"
+         "  Display 1 /6 sp5\n    LineBlock 1\n      Text C \"a  b\"\n      LineBreak\n"
          "      Text C \"c\"\n      LineBreak\n  Paragraph\n    Text \"filled again\"\n"},
         {"a display left open ends with its list", ".Bl -tag\n.It x\n.Bd -literal\nkept\n.El\nfilled\nagain\n",
-         "  List\n    Item\n      Tag\n        Text \"x\"\n      Display\n        LineBlock 1\n"
-         "          Text C \"kept\"\n          LineBreak\n  Paragraph\n    Text \"filled again\"\n"},
+         "  List\n    Item sp5\n      Tag\n        Text \"x\"\n      Display sp5\n"
+         "        LineBlock 1\n          Text C \"kept\"\n          LineBreak\n  Paragraph\n"
+         "    Text \"filled again\"\n"},
         {"unfilled in the text font", ".Bd -unfilled\na\n.Ed\n",
-         "  Display\n    LineBlock\n      Text \"a\"\n      LineBreak\n"},
+         "  Display sp5\n    LineBlock\n      Text \"a\"\n      LineBreak\n"},
         {"one-line displays", ".D1 Fl x\n.Dl cmd arg\n",
          "  Display 1 /6\n    Paragraph\n      Text BC \"-x\"\n  Display 1 /6\n    Paragraph\n"
          "      Text C \"cmd\"\n      Text \" \"\n      Text C \"arg\"\n"},
@@ -160,14 +161,14 @@ TEST(MdocMacros, ReferencesAndStandardSentences) {
          "    Text I \"Journal,\"\n    Text \" 1990.\"\n"},
         {"authors each on a line in AUTHORS, unless -nosplit",
          ".Sh AUTHORS\n.An A ,\n.An B .\n.Sh HISTORY\n.An -nosplit\n.Sh AUTHORS\n.An C\n.An D\n",
-         "  Heading 1\n    Text \"AUTHORS\"\n  Paragraph\n    Text \"A,\"\n    LineBreak\n    Text \"B.\"\n"
-         "  Heading 1\n    Text \"HISTORY\"\n  Heading 1\n    Text \"AUTHORS\"\n"
-         "  Paragraph\n    Text \"C D\"\n"},
+         "  Heading 1 sp10\n    Text \"AUTHORS\"\n  Paragraph\n    Text \"A,\"\n    LineBreak\n"
+         "    Text \"B.\"\n  Heading 1 sp10\n    Text \"HISTORY\"\n  Heading 1 sp10\n"
+         "    Text \"AUTHORS\"\n  Paragraph\n    Text \"C D\"\n"},
         {"a function's arguments from .Fo to .Fc",
          ".Sh SYNOPSIS\n.Ft int\n.Fo f\n.Fa \"int a\"\n.Fa b\n.Fc\n",
-         "  Heading 1\n    Text \"SYNOPSIS\"\n  Paragraph\n    Text IC \"int\"\n    LineBreak\n"
-         "    Text BC \"f\"\n    Text \"(\"\n    Text IC \"int a\"\n    Text \", \"\n"
-         "    Text IC \"b\"\n    Text \");\"\n"},
+         "  Heading 1 sp10\n    Text \"SYNOPSIS\"\n  Paragraph\n    Text IC \"int\"\n"
+         "    LineBreak\n    Text BC \"f\"\n    Text \"(\"\n    Text IC \"int a\"\n"
+         "    Text \", \"\n    Text IC \"b\"\n    Text \");\"\n"},
         {"libraries, each on a line", ".Lb libc\n.Lb libfoo\n",
          "  Paragraph\n    Text \"Standard C Library (libc, -lc)\"\n    LineBreak\n"
          "    Text \"library \u201clibfoo\u201d\"\n"},

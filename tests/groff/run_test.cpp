@@ -62,7 +62,7 @@ TEST(GroffRun, FilesAndStandardInputAreOneInput) {
 TEST(GroffRun, MessagesNameTheFileAndLine) {
     auto r = run_cli({"-g", "-m", "page.1"}, {{"page.1", ".TH A 1\n.SH N\n.XY kept\n.so missing.1\n"}});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(body_of(r.out), "\\section*{N}\n% .XY kept\n");
+    EXPECT_EQ(body_of(r.out), "\\kwiltskip{0.4}\n\\section*{N}\n% .XY kept\n");
     EXPECT_EQ(r.err,
               "kwilt: page.1:3: unknown request .XY\n"
               "kwilt: page.1:4: .so missing.1: No such file or directory\n");

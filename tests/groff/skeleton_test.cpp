@@ -30,29 +30,16 @@ TEST(GroffLayers, RoffLinesOfAManualPage) {
 TEST(GroffLayers, TreeOfAManualPage) {
     Output o = tree_of(page);
     EXPECT_EQ(o.text,
-              "Document\n"
-              "  Heading 1\n"
-              "    Text \"NAME\"\n"
-              "  Paragraph\n"
-              "    Text \"ls - list \"\n"
-              "    Text B \"files\"\n"
-              "  List\n"
-              "    Item\n"
-              "      Tag\n"
-              "        Text B \"-a\"\n"
-              "      Paragraph\n"
-              "        Text \"all\"\n");
+              "Document\n  Heading 1 sp4\n    Text \"NAME\"\n  Paragraph\n    Text \"ls - list \"\n"
+              "    Text B \"files\"\n  List sp4\n    Item\n      Tag\n        Text B \"-a\"\n"
+              "      Paragraph\n        Text \"all\"\n");
 }
 
 TEST(GroffLayers, LatexOfAManualPage) {
     Output o = latex_body(page);
     EXPECT_EQ(o.text,
-              "\\section*{NAME}\n"
-              "ls - list \\textbf{files}\n\n"
-              "\\begin{description}\n"
-              "\\item[{\\textbf{-a}}]\n"
-              "all\n\n"
-              "\\end{description}\n");
+              "\\kwiltskip{0.4}\n\\section*{NAME}\nls - list \\textbf{files}\n\n\\kwiltskip{0.4}\n"
+              "\\begin{description}\n\\item[{\\textbf{-a}}]\nall\n\n\\end{description}\n");
 }
 
 }  // namespace

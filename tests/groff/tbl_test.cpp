@@ -51,65 +51,29 @@ void expect_latex(const std::vector<Case>& cases) {
 TEST(TblTree, OptionsFormatLinesAndModifiers) {
     expect_trees({
         {".TS\ncenter, box, tab(;);\nc s s\nl | n || r.\nTitle\na;1.5;x\n.TE\n",
-         "Document\n"
-         "  Table 3 /5\n"
-         "    Row\n"
-         "      Cell 3 /2\n"
-         "        Text \"Title\"\n"
-         "    Row\n"
-         "      Cell 1 /1000\n"
-         "        Text \"a\"\n"
-         "      Cell 1 /2103\n"
-         "        Cell\n"
-         "          Text \"1\"\n"
-         "        Cell\n"
-         "          Text \".5\"\n"
-         "      Cell 1 /201\n"
+         "Document\n  Table 3 /5 sp8\n    Row\n      Cell 3 /2\n        Text \"Title\"\n    Row\n"
+         "      Cell 1 /1000\n        Text \"a\"\n      Cell 1 /2103\n        Cell\n"
+         "          Text \"1\"\n        Cell\n          Text \".5\"\n      Cell 1 /201\n"
          "        Text \"x\"\n"},
         // Modifiers belong to the key letter before them, f takes two
         // capitals, a number is the gap after the column; items beyond the
         // columns are left out.
         {".TS\nlb ci fCW p-2 w(1i) 4 l.\na\tb\tc\td\n.TE\n",
-         "Document\n"
-         "  Table 3\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text B \"a\"\n"
-         "      Cell 1 /5000002 \"72\"\n"
-         "        Text C-2 \"b\"\n"
-         "      Cell 1\n"
-         "        Text \"c\"\n",
+         "Document\n  Table 3 sp8\n    Row\n      Cell 1\n        Text B \"a\"\n"
+         "      Cell 1 /5000002 \"72\"\n        Text C-2 \"b\"\n      Cell 1\n        Text \"c\"\n",
          {"kwilt: in:3: more items than the table has cells; the extra ones are left out"}},
         {".TS\ntab(;) allbox doublebox expand;\nl f(BI) | l x.\na;b\n.TE\n",
-         "Document\n"
-         "  Table 2 /26\n"
-         "    Row\n"
-         "      Cell 1 /1000\n"
-         "        Text BI \"a\"\n"
-         "      Cell 1 /20100\n"
-         "        Text \"b\"\n"},
+         "Document\n  Table 2 /26 sp8\n    Row\n      Cell 1 /1000\n        Text BI \"a\"\n"
+         "      Cell 1 /20100\n        Text \"b\"\n"},
         // A backslash at the end joins the next line; nospaces trims items.
         {".TS\ntab(;) nospaces;\nl l.\n a ; b \\\nc\n.TE\n",
-         "Document\n"
-         "  Table 2\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"a\"\n"
-         "      Cell 1\n"
+         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1\n"
          "        Text \"b c\"\n"},
         // troff evaluates widths: registers may be in them.
         {".nr W 2\n.TS\nlw(\\nWi).\na\n.TE\n",
-         "Document\n"
-         "  Table 1\n"
-         "    Row\n"
-         "      Cell 1 \"144\"\n"
-         "        Text \"a\"\n"},
+         "Document\n  Table 1 sp8\n    Row\n      Cell 1 \"144\"\n        Text \"a\"\n"},
         {".TS\nnonsense(1) box;\nl.\na\n.TE\n",
-         "Document\n"
-         "  Table 1 /4\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"a\"\n",
+         "Document\n  Table 1 /4 sp8\n    Row\n      Cell 1\n        Text \"a\"\n",
          {"kwilt: in:2: unknown table option 'nonsense' left out"}},
     });
 }
@@ -120,119 +84,40 @@ TEST(TblTree, NumericItemsSplitWhereTheyAlign) {
         // (eqn text left out with delim), or none: centred.
         {".TS\nl n.\na\t12.5\nb\t1.5.3\nc\tabc\nd\ta\\&bc\ne\t$1.5$x7\n.TE\n"
          ".TS\ndelim($$) decimalpoint(,);\nn.\n$1.5$x7\n3,25\n.TE\n",
-         "Document\n"
-         "  Table 2\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"a\"\n"
-         "      Cell 1 /3\n"
-         "        Cell\n"
-         "          Text \"12\"\n"
-         "        Cell\n"
-         "          Text \".5\"\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"b\"\n"
-         "      Cell 1 /3\n"
-         "        Cell\n"
-         "          Text \"1.5\"\n"
-         "        Cell\n"
-         "          Text \".3\"\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"c\"\n"
-         "      Cell 1 /2\n"
-         "        Text \"abc\"\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"d\"\n"
-         "      Cell 1 /3\n"
-         "        Cell\n"
-         "          Text \"a\"\n"
-         "        Cell\n"
-         "          Text \"bc\"\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"e\"\n"
-         "      Cell 1 /3\n"
-         "        Cell\n"
-         "          Text \"$1\"\n"
-         "        Cell\n"
-         "          Text \".5$x7\"\n"
-         "  Table 1\n"
-         "    Row\n"
-         "      Cell 1 /3\n"
-         "        Cell\n"
-         "          Text \"$1.5$x7\"\n"
-         "        Cell\n"
-         "    Row\n"
-         "      Cell 1 /3\n"
-         "        Cell\n"
-         "          Text \"3\"\n"
-         "        Cell\n"
-         "          Text \",25\"\n"},
+         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1 /3\n"
+         "        Cell\n          Text \"12\"\n        Cell\n          Text \".5\"\n    Row\n"
+         "      Cell 1\n        Text \"b\"\n      Cell 1 /3\n        Cell\n          Text \"1.5\"\n"
+         "        Cell\n          Text \".3\"\n    Row\n      Cell 1\n        Text \"c\"\n"
+         "      Cell 1 /2\n        Text \"abc\"\n    Row\n      Cell 1\n        Text \"d\"\n"
+         "      Cell 1 /3\n        Cell\n          Text \"a\"\n        Cell\n"
+         "          Text \"bc\"\n    Row\n      Cell 1\n        Text \"e\"\n      Cell 1 /3\n"
+         "        Cell\n          Text \"$1\"\n        Cell\n          Text \".5$x7\"\n"
+         "  Table 1 sp13\n    Row\n      Cell 1 /3\n        Cell\n          Text \"$1.5$x7\"\n"
+         "        Cell\n    Row\n      Cell 1 /3\n        Cell\n          Text \"3\"\n"
+         "        Cell\n          Text \",25\"\n"},
         // Escapes are not digits: the size in \s-2 does not align.
         {".TS\nn.\n\\s-2x\\s0\n.TE\n",
-         "Document\n"
-         "  Table 1\n"
-         "    Row\n"
-         "      Cell 1 /2\n"
-         "        Text -2 \"x\"\n"},
+         "Document\n  Table 1 sp8\n    Row\n      Cell 1 /2\n        Text -2 \"x\"\n"},
     });
 }
 
 TEST(TblTree, RulesRepeatsAndSpansDown) {
     expect_trees({
         {".TS\nl l l.\n_\na\tb\tc\n=\n_\t\\_\t\\=\n\\Rx\t=\td\n\\^\te\t^\n.TE\n",
-         "Document\n"
-         "  Table 3\n"
-         "    Row 1\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"a\"\n"
-         "      Cell 1\n"
-         "        Text \"b\"\n"
-         "      Cell 1\n"
-         "        Text \"c\"\n"
-         "    Row 2\n"
-         "    Row\n"
-         "      Cell 1 /10\n"
-         "      Cell 1 /30\n"
-         "      Cell 1 /40\n"
-         "    Row\n"
-         "      Cell 1 /50\n"
-         "        Text \"x\"\n"
-         "      Cell 1 /20\n"
-         "      Cell 1\n"
-         "        Text \"d\"\n"
-         "    Row\n"
-         "      Cell 1 /60\n"
-         "      Cell 1\n"
-         "        Text \"e\"\n"
-         "      Cell 1\n"
-         "        Text \"^\"\n"},
+         "Document\n  Table 3 sp8\n    Row 1\n    Row\n      Cell 1\n        Text \"a\"\n"
+         "      Cell 1\n        Text \"b\"\n      Cell 1\n        Text \"c\"\n    Row 2\n    Row\n"
+         "      Cell 1 /10\n      Cell 1 /30\n      Cell 1 /40\n    Row\n      Cell 1 /50\n"
+         "        Text \"x\"\n      Cell 1 /20\n      Cell 1\n        Text \"d\"\n    Row\n"
+         "      Cell 1 /60\n      Cell 1\n        Text \"e\"\n      Cell 1\n        Text \"^\"\n"},
         // Format lines of rules only are rules that take no data line; ^ in
         // the format continues the cell above.
         {".TS\nc c\n_ _\n= =\nl ^.\nA\tB\nC\tD\n.TE\n",
-         "Document\n"
-         "  Table 2\n"
-         "    Row\n"
-         "      Cell 1 /2\n"
-         "        Text \"A\"\n"
-         "      Cell 1 /2\n"
-         "        Text \"B\"\n"
-         "    Row 1\n"
-         "    Row 2\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"C\"\n"
+         "Document\n  Table 2 sp8\n    Row\n      Cell 1 /2\n        Text \"A\"\n      Cell 1 /2\n"
+         "        Text \"B\"\n    Row 1\n    Row 2\n    Row\n      Cell 1\n        Text \"C\"\n"
          "      Cell 1 /60\n"},
         // Nothing above the first row to continue.
         {".TS\nl.\n\\^\n.TE\n",
-         "Document\n"
-         "  Table 1\n"
-         "    Row\n"
-         "      Cell 1\n"},
+         "Document\n  Table 1 sp8\n    Row\n      Cell 1\n"},
     });
 }
 
@@ -242,62 +127,26 @@ TEST(TblTree, RulesRepeatsAndSpansDown) {
 TEST(TblTree, SpanPlacementLineSpacingAndLeadingBlanks) {
     expect_trees({
         {".TS\ntab(;);\nlt ld ltd ldt.\na;b;c;d\n\\^;\\^;\\^;\\^\n.TE\n",
-         "Document\n"
-         "  Table 4\n"
-         "    Row\n"
-         "      Cell 1 /160000\n"
-         "        Text \"a\"\n"
-         "      Cell 1 /320000\n"
-         "        Text \"b\"\n"
-         "      Cell 1 /320000\n"
-         "        Text \"c\"\n"
-         "      Cell 1 /160000\n"
-         "        Text \"d\"\n"
-         "    Row\n"
-         "      Cell 1 /160060\n"
-         "      Cell 1 /320060\n"
-         "      Cell 1 /320060\n"
-         "      Cell 1 /160060\n"},
+         "Document\n  Table 4 sp8\n    Row\n      Cell 1 /160000\n        Text \"a\"\n"
+         "      Cell 1 /320000\n        Text \"b\"\n      Cell 1 /320000\n        Text \"c\"\n"
+         "      Cell 1 /160000\n        Text \"d\"\n    Row\n      Cell 1 /160060\n"
+         "      Cell 1 /320060\n      Cell 1 /320060\n      Cell 1 /160060\n"},
         // v: absolute, relative, too large; none for an item that is not
         // a text block.
         {".TS\ntab(;);\nlv14 lv-2 lv9999 lv20.\nT{\nx\nT};T{\ny\nT};T{\nz\nT};w\n.TE\n",
-         "Document\n"
-         "  Table 4\n"
-         "    Row\n"
-         "      Cell 1 /70 \"14\"\n"
-         "        Paragraph\n"
-         "          Text \"x\"\n"
-         "      Cell 1 /70 \"10\"\n"
-         "        Paragraph\n"
-         "          Text \"y\"\n"
-         "      Cell 1 /70 \"100\"\n"
-         "        Paragraph\n"
-         "          Text \"z\"\n"
-         "      Cell 1\n"
+         "Document\n  Table 4 sp8\n    Row\n      Cell 1 /70 \"14\"\n        Paragraph\n"
+         "          Text \"x\"\n      Cell 1 /70 \"10\"\n        Paragraph\n          Text \"y\"\n"
+         "      Cell 1 /70 \"100\"\n        Paragraph\n          Text \"z\"\n      Cell 1\n"
          "        Text \"w\"\n"},
         // Blanks before an item's text, in any column; a numeric item keeps
         // them before its point. Blanks inside and after stay plain.
         {".TS\ntab(;);\nl r n.\n  in dent ;  r;  1.5\n.TE\n",
-         "Document\n"
-         "  Table 3\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"\u00a0\u00a0in dent \"\n"
-         "      Cell 1 /1\n"
-         "        Text \"\u00a0\u00a0r\"\n"
-         "      Cell 1 /3\n"
-         "        Cell\n"
-         "          Text \"\u00a0\u00a01\"\n"
-         "        Cell\n"
-         "          Text \".5\"\n"},
+         "Document\n  Table 3 sp8\n    Row\n      Cell 1\n        Text \"\u00a0\u00a0in dent \"\n"
+         "      Cell 1 /1\n        Text \"\u00a0\u00a0r\"\n      Cell 1 /3\n        Cell\n"
+         "          Text \"\u00a0\u00a01\"\n        Cell\n          Text \".5\"\n"},
         // An item of blanks alone shows nothing.
         {".TS\ntab(;);\nl l.\n   ;x\n.TE\n",
-         "Document\n"
-         "  Table 2\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"   \"\n"
-         "      Cell 1\n"
+         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"   \"\n      Cell 1\n"
          "        Text \"x\"\n"},
     });
 }
@@ -305,43 +154,18 @@ TEST(TblTree, SpanPlacementLineSpacingAndLeadingBlanks) {
 TEST(TblTree, TextBlocksAreReadAsTheDocumentsOwnLines) {
     expect_trees({
         {".LP\n.TS\nl lw(2i).\nT{\nOne\n.I two\nthree\nT}\tT{\nfour\nT}\tlost\nx\tT{\n.br\nT}\n.TE\n",
-         "Document\n"
-         "  Table 2\n"
-         "    Row\n"
-         "      Cell 1 /70\n"
-         "        Paragraph\n"
-         "          Text \"One \"\n"
-         "          Text I \"two\"\n"
-         "          Text \" three\"\n"
-         "      Cell 1 /70 \"144\"\n"
-         "        Paragraph\n"
-         "          Text \"four\"\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"x\"\n"
-         "      Cell 1 /70 \"144\"\n",
+         "Document\n  Table 2 sp8\n    Row\n      Cell 1 /70\n        Paragraph\n"
+         "          Text \"One \"\n          Text I \"two\"\n          Text \" three\"\n"
+         "      Cell 1 /70 \"144\"\n        Paragraph\n          Text \"four\"\n    Row\n"
+         "      Cell 1\n        Text \"x\"\n      Cell 1 /70 \"144\"\n",
          {"kwilt: in:4: more items than the table has cells; the extra ones are left out"}},
         // m: a macro called at the start of each text block of the column.
         {".de X\n.ft B\n..\n.TS\nl lmX.\na\tT{\nblock\nT}\n.TE\n",
-         "Document\n"
-         "  Table 2\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"a\"\n"
-         "      Cell 1 /70\n"
-         "        Paragraph\n"
-         "          Text B \"block\"\n"},
+         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1 /70\n"
+         "        Paragraph\n          Text B \"block\"\n"},
         {".TS\nl l.\na\tT{\nnever closed\n.TE\nafter\n",
-         "Document\n"
-         "  Table 2\n"
-         "    Row\n"
-         "      Cell 1\n"
-         "        Text \"a\"\n"
-         "      Cell 1 /70\n"
-         "        Paragraph\n"
-         "          Text \"never closed\"\n"
-         "  Paragraph\n"
-         "    Text \"after\"\n",
+         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1 /70\n"
+         "        Paragraph\n          Text \"never closed\"\n  Paragraph sp5\n    Text \"after\"\n",
          {"kwilt: in:3: text block without T}: it runs to the end of the table"}},
     });
 }
@@ -352,42 +176,17 @@ TEST(TblTree, FormatChangesHeadsAndRequestsBetweenRows) {
     // the table.
     expect_trees({
         {".TS H\nc s\nl n.\nHead\n.TH\n.T&\nc c.\nA\tB\n.sp .5\n.ft B\nC\tD\n.TE\nafter\n",
-         "Document\n"
-         "  Table 2 /32\n"
-         "    Row /1\n"
-         "      Cell 2 /2\n"
-         "        Text \"Head\"\n"
-         "    Row\n"
-         "      Cell 1 /2\n"
-         "        Text \"A\"\n"
-         "      Cell 1 /2\n"
-         "        Text \"B\"\n"
-         "    Row 3 /5\n"
-         "    Row\n"
-         "      Cell 1 /2\n"
-         "        Text B \"C\"\n"
-         "      Cell 1 /2\n"
-         "        Text B \"D\"\n"
-         "  Paragraph\n"
-         "    Text \"after\"\n"},
+         "Document\n  Table 2 /32 sp8\n    Row /1\n      Cell 2 /2\n        Text \"Head\"\n"
+         "    Row\n      Cell 1 /2\n        Text \"A\"\n      Cell 1 /2\n        Text \"B\"\n"
+         "    Row 3 /5\n    Row\n      Cell 1 /2\n        Text B \"C\"\n      Cell 1 /2\n"
+         "        Text B \"D\"\n  Paragraph sp5\n    Text \"after\"\n"},
     });
     // Strings and registers set between rows reach the cells; a macro that
     // makes a heading stands between two parts of the table, as in troff.
     expect_trees({{".TH T 1\n.TS\nl l.\na\tb\n.ds s string\n.nr n 42\n.SH NOTES\nc\t\\*s \\nn\n.TE\n",
-                   "Document\n"
-                   "  Table 2\n"
-                   "    Row\n"
-                   "      Cell 1\n"
-                   "        Text \"a\"\n"
-                   "      Cell 1\n"
-                   "        Text \"b\"\n"
-                   "  Heading 1\n"
-                   "    Text \"NOTES\"\n"
-                   "  Table 2\n"
-                   "    Row\n"
-                   "      Cell 1\n"
-                   "        Text \"c\"\n"
-                   "      Cell 1\n"
+                   "Document\n  Table 2 sp4\n    Row\n      Cell 1\n        Text \"a\"\n"
+                   "      Cell 1\n        Text \"b\"\n  Heading 1 sp4\n    Text \"NOTES\"\n"
+                   "  Table 2\n    Row\n      Cell 1\n        Text \"c\"\n      Cell 1\n"
                    "        Text \"string 42\"\n"}},
                  format::Package::Man);
 }
@@ -395,20 +194,20 @@ TEST(TblTree, FormatChangesHeadsAndRequestsBetweenRows) {
 TEST(TblTree, TablesThatCannotBeReadAreKeptAsText) {
     expect_trees({
         {".TS\nl q.\na\tb\n.TE\nafter\n",
-         "Document\n  LineBlock 1\n    Text C \"l q.\"\n    LineBreak\n    Text C \"a      b\"\n"
-         "    LineBreak\n  Paragraph\n    Text \"after\"\n",
+         "Document\n  LineBlock 1 sp8\n    Text C \"l q.\"\n    LineBreak\n"
+         "    Text C \"a      b\"\n    LineBreak\n  Paragraph sp5\n    Text \"after\"\n",
          {"kwilt: in:2: unknown format 'q'; the table is kept as text"}},
         {".TS\nl l\na\tb\n.TE\n",
-         "Document\n  LineBlock 1\n    Text C \"l l\"\n    LineBreak\n    Text C \"a      b\"\n"
+         "Document\n  LineBlock 1 sp8\n    Text C \"l l\"\n    LineBreak\n    Text C \"a      b\"\n"
          "    LineBreak\n",
          {"kwilt: in:2: table format without its closing period; the table is kept as text"}},
         // tbl's own lines show as text, not as unknown requests.
         {".TS\nl.\na\n.T&\nb\n.TE\n",
-         "Document\n  LineBlock 1\n    Text C \"l.\"\n    LineBreak\n    Text C \"a\"\n"
+         "Document\n  LineBlock 1 sp8\n    Text C \"l.\"\n    LineBreak\n    Text C \"a\"\n"
          "    LineBreak\n    Text C \".T&\"\n    LineBreak\n    Text C \"b\"\n    LineBreak\n",
          {"kwilt: in:5: format 'b' before any key letter; the table is kept as text"}},
         {".TS\ncenter;\n.TE\n",
-         "Document\n  LineBlock 1\n    Text C \"center;\"\n    LineBreak\n",
+         "Document\n  LineBlock 1 sp8\n    Text C \"center;\"\n    LineBreak\n",
          {"kwilt: in:3: table without a format; the table is kept as text"}},
     });
 }
@@ -418,105 +217,61 @@ TEST(TblLatex, TablesAsTabulars) {
         // Spans, rules from the format and the frame; numbers aligned on
         // their points in boxes LaTeX measures first.
         {".TS\ncenter box tab(;);\nc s\nl | n.\nTitle\na;1.5\nbb;22.25\n.TE\n",
-         "\\kwiltnummeasure{IDc1}{1}{.5}%\n"
-         "\\kwiltnummeasure{IDc1}{22}{.25}%\n"
-         "\\begin{center}\n"
-         "\\begin{tabular}{|l|c|}\n"
-         "\\hline\n"
-         "\\multicolumn{2}{|c|}{Title} \\\\\n"
-         "a & \\kwiltnum{IDc1}{1}{.5} \\\\\n"
-         "bb & \\kwiltnum{IDc1}{22}{.25} \\\\\n"
-         "\\hline\n"
-         "\\end{tabular}\n"
-         "\\end{center}\n"},
+         "\\kwiltskip{0.8}\n\\kwiltnummeasure{IDc1}{1}{.5}%\n\\kwiltnummeasure{IDc1}{22}{.25}%\n"
+         "\\begin{center}\n\\begin{tabular}{|l|c|}\n\\hline\n\\multicolumn{2}{|c|}{Title} \\\\\n"
+         "a & \\kwiltnum{IDc1}{1}{.5} \\\\\nbb & \\kwiltnum{IDc1}{22}{.25} \\\\\n\\hline\n"
+         "\\end{tabular}\n\\end{center}\n"},
         // allbox: rules everywhere but through a cell spanning down, whose
         // text is set in its first row, lowered to the middle of the span.
         {".TS\nallbox tab(;);\nl l l.\nA;B;C\n\\^;D;E\nF;G;H\n.TE\n",
-         "\\begin{flushleft}\n"
-         "\\begin{tabular}{|l|l|l|}\n"
-         "\\hline\n"
-         "\\kwiltspandown{c}{1}{A} & B & C \\\\\n"
-         "\\cline{2-3}\n"
-         " & D & E \\\\\n"
-         "\\hline\n"
-         "F & G & H \\\\\n"
-         "\\hline\n"
-         "\\end{tabular}\n"
-         "\\end{flushleft}\n"},
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{|l|l|l|}\n\\hline\n"
+         "\\kwiltspandown{c}{1}{A} & B & C \\\\\n\\cline{2-3}\n & D & E \\\\\n\\hline\n"
+         "F & G & H \\\\\n\\hline\n\\end{tabular}\n\\end{flushleft}\n"},
         // Rule lines (a double one through the vertical rules), rows of
         // rule cells, a rule and a repeat in a row.
         {".TS\ndoublebox tab(;);\nl l.\na;b\n_\nc;d\n=\n_;\\=\ne;_\n\\R-;f\n.TE\n",
-         "\\begin{flushleft}\n"
-         "\\begin{tabular}{||ll||}\n"
-         "\\hline\\hline\n"
-         "a & b \\\\\n"
-         "\\hline\n"
-         "c & d \\\\\n"
-         "\\hhline{||==||}\n"
-         "\\cline{1-2}\\noalign{\\vskip\\doublerulesep}\\cline{2-2}\n"
-         "e & \\kwiltcellrule \\\\\n"
-         "\\kwiltrepeat{-} & f \\\\\n"
-         "\\hline\\hline\n"
-         "\\end{tabular}\n"
-         "\\end{flushleft}\n"},
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{||ll||}\n\\hline\\hline\n"
+         "a & b \\\\\n\\hline\nc & d \\\\\n\\hhline{||==||}\n"
+         "\\cline{1-2}\\noalign{\\vskip\\doublerulesep}\\cline{2-2}\ne & \\kwiltcellrule \\\\\n"
+         "\\kwiltrepeat{-} & f \\\\\n\\hline\\hline\n\\end{tabular}\n\\end{flushleft}\n"},
         // A head over pages; text blocks as wide as w() or, without one, a
         // share of the line; one cell gives the column its minimum width.
         {".TS H\ntab(;);\nl lw(2i).\nName;Text\n.TH\na;T{\nBlock text.\nT}\nT{\nOther\nT};b\n.TE\n",
-         "\\begin{kwiltlongtable}{l}{ll}\n"
-         "Name & \\kwiltmin{144pt}{l}{Text} \\\\\n"
-         "\\endhead\n"
-         "a & \\kwilttextblock{144pt}{\n"
-         "\\noindent Block text.} \\\\\n"
-         "\\kwilttextblock{0.3333\\linewidth}{\n"
-         "\\noindent Other} & b \\\\\n"
-         "\\end{kwiltlongtable}\n"},
+         "\\kwiltskip{0.8}\n\\begin{kwiltlongtable}{l}{ll}\n"
+         "Name & \\kwiltmin{144pt}{l}{Text} \\\\\n\\endhead\na & \\kwilttextblock{144pt}{\n"
+         "\\noindent Block text.} \\\\\n\\kwilttextblock{0.3333\\linewidth}{\n"
+         "\\noindent Other} & b \\\\\n\\end{kwiltlongtable}\n"},
         // expand fills the line with space between the columns, x with the
         // column itself.
         {".TS\nexpand tab(;);\nl r.\na;b\n.TE\n.TS\ntab(;);\nl lx.\na;b\n.TE\n",
-         "\\begin{flushleft}\n"
-         "\\begin{tabular*}{\\linewidth}{@{\\extracolsep{\\fill}}lr}\n"
-         "a & b \\\\\n"
-         "\\end{tabular*}\n"
-         "\\end{flushleft}\n"
-         "\\begin{flushleft}\n"
-         "\\begin{tabularx}{\\linewidth}{l>{\\raggedright\\arraybackslash}X}\n"
-         "a & b \\\\\n"
-         "\\end{tabularx}\n"
-         "\\end{flushleft}\n"},
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n"
+         "\\begin{tabular*}{\\linewidth}{@{\\extracolsep{\\fill}}lr}\na & b \\\\\n\\end{tabular*}\n"
+         "\\end{flushleft}\n\\kwiltskip{1.3}\n\\begin{flushleft}\n"
+         "\\begin{tabularx}{\\linewidth}{l>{\\raggedright\\arraybackslash}X}\na & b \\\\\n"
+         "\\end{tabularx}\n\\end{flushleft}\n"},
         // Gaps in ens, a rule in the middle of its gap; a cell after a
         // gap of its own keeps the padding away on its left. A spanned
         // column takes no item.
         {".TS\nl0 c s | r4 l\nl c c | r2 | l.\na\tb\tr\tz\nc\td\te\tf\tg\n.TE\n",
-         "\\begin{flushleft}\n"
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n"
          "\\begin{tabular}{l@{}cc|r@{\\hspace{0.5em}}|@{\\hspace{0.5em}}l}\n"
          "a & \\multicolumn{2}{@{}c|}{b} & \\multicolumn{1}{r@{\\hspace{1em}}}{r} & z \\\\\n"
-         "c & d & e & f & g \\\\\n"
-         "\\end{tabular}\n"
-         "\\end{flushleft}\n"},
+         "c & d & e & f & g \\\\\n\\end{tabular}\n\\end{flushleft}\n"},
         // e: as wide as the widest e cell; z: not widening its column; u:
         // half a line up.
         {".TS\nle le lz lu.\na\tlonger\tzero\tup\n.TE\n",
-         "\\kwiltnummeasure{IDe}{a}{}%\n"
-         "\\kwiltnummeasure{IDe}{longer}{}%\n"
-         "\\begin{flushleft}\n"
-         "\\begin{tabular}{llll}\n"
-         "\\kwiltmin{\\kwiltwidth{IDel}}{l}{a} & \\kwiltmin{\\kwiltwidth{IDel}}{l}{longer} & "
-         "\\makebox[0pt][l]{zero} & \\raisebox{.5\\normalbaselineskip}{up} \\\\\n"
-         "\\end{tabular}\n"
-         "\\end{flushleft}\n"},
+         "\\kwiltskip{0.8}\n\\kwiltnummeasure{IDe}{a}{}%\n\\kwiltnummeasure{IDe}{longer}{}%\n"
+         "\\begin{flushleft}\n\\begin{tabular}{llll}\n"
+         "\\kwiltmin{\\kwiltwidth{IDel}}{l}{a} & \\kwiltmin{\\kwiltwidth{IDel}}{l}{longer} & \\makebox[0pt][l]{zero} & \\raisebox{.5\\normalbaselineskip}{up} \\\\\n"
+         "\\end{tabular}\n\\end{flushleft}\n"},
         // Text is escaped; a row starting with [ or * is not read as \\'s
         // argument; .sp is the space of the row before; lines broken in a
         // cell make a tabular of their own.
         {".TS\ntab(;);\nl l.\n[x];*y\n&%$#_{}~^\\e;\\fBbold\\fP\n.sp\n.ft I\na\\pb;c\n.TE\n",
-         "\\begin{flushleft}\n"
-         "\\begin{tabular}{ll}\n"
-         "{}[x] & *y \\\\\n"
-         "\\&\\%\\$\\#\\_\\{\\}\\textasciitilde{}\\textasciicircum{}\\textbackslash{} & "
-         "\\textbf{bold} \\\\[1\\normalbaselineskip]\n"
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{ll}\n{}[x] & *y \\\\\n"
+         "\\&\\%\\$\\#\\_\\{\\}\\textasciitilde{}\\textasciicircum{}\\textbackslash{} & \\textbf{bold} \\\\[1\\normalbaselineskip]\n"
          "\\begin{tabular}[t]{@{}l@{}}\\textit{a}\\\\\n"
-         "\\textit{b}\\end{tabular} & \\textit{c} \\\\\n"
-         "\\end{tabular}\n"
-         "\\end{flushleft}\n"},
+         "\\textit{b}\\end{tabular} & \\textit{c} \\\\\n\\end{tabular}\n\\end{flushleft}\n"},
     });
 }
 
@@ -526,42 +281,23 @@ TEST(TblLatex, TablesAsTabulars) {
 TEST(TblLatex, SpanPlacementLineSpacingAndLeadingBlanks) {
     expect_latex({
         {".TS\ntab(;);\nl lt ld l.\nA;B;C;T{\none\n.br\ntwo\nT}\n\\^;\\^;\\^;x\n.TE\n",
-         "\\begin{flushleft}\n"
-         "\\begin{tabular}{llll}\n"
-         "\\kwiltspandown{c}{2}{A} & \\kwiltspandown{t}{2}{B} & \\kwiltspandown{b}{2}{C} & "
-         "\\kwilttextblock{0.2\\linewidth}{\n"
-         "\\noindent one\\\\\n"
-         "two} \\\\\n"
-         " &  &  & x \\\\\n"
-         "\\end{tabular}\n"
-         "\\end{flushleft}\n"},
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{llll}\n"
+         "\\kwiltspandown{c}{2}{A} & \\kwiltspandown{t}{2}{B} & \\kwiltspandown{b}{2}{C} & \\kwilttextblock{0.2\\linewidth}{\n"
+         "\\noindent one\\\\\ntwo} \\\\\n &  &  & x \\\\\n\\end{tabular}\n\\end{flushleft}\n"},
         // A text block spanning down counts for its own lines, not its row's.
         {".TS\ntab(;);\nl l.\nT{\none\n.br\ntwo\n.br\nthree\nT};a\n\\^;b\n.TE\n",
-         "\\begin{flushleft}\n"
-         "\\begin{tabular}{ll}\n"
-         "\\kwiltspandown{c}{1}{\\kwilttextblock{0.3333\\linewidth}{\n"
-         "\\noindent one\\\\\n"
-         "two\\\\\n"
-         "three}} & a \\\\\n"
-         " & b \\\\\n"
-         "\\end{tabular}\n"
-         "\\end{flushleft}\n"},
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{ll}\n"
+         "\\kwiltspandown{c}{1}{\\kwilttextblock{0.3333\\linewidth}{\n\\noindent one\\\\\ntwo\\\\\n"
+         "three}} & a \\\\\n & b \\\\\n\\end{tabular}\n\\end{flushleft}\n"},
         // A row of rules it spans takes no line.
         {".TS\ntab(;);\nl l.\nA;B\n\\^;_\n\\^;C\n.TE\n",
-         "\\begin{flushleft}\n"
-         "\\begin{tabular}{ll}\n"
-         "\\kwiltspandown{c}{1}{A} & B \\\\\n"
-         "\\cline{2-2}\n"
-         " & C \\\\\n"
-         "\\end{tabular}\n"
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{ll}\n"
+         "\\kwiltspandown{c}{1}{A} & B \\\\\n\\cline{2-2}\n & C \\\\\n\\end{tabular}\n"
          "\\end{flushleft}\n"},
         {".TS\ntab(;);\nlv16 l.\nT{\nx\nT};  y\n.TE\n",
-         "\\begin{flushleft}\n"
-         "\\begin{tabular}{ll}\n"
-         "\\kwilttextblock{0.3333\\linewidth}{\\kwiltlinespacing{16pt}\n"
-         "\\noindent x} & ~~y \\\\\n"
-         "\\end{tabular}\n"
-         "\\end{flushleft}\n"},
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{ll}\n"
+         "\\kwilttextblock{0.3333\\linewidth}{\\kwiltlinespacing{16pt}\n\\noindent x} & ~~y \\\\\n"
+         "\\end{tabular}\n\\end{flushleft}\n"},
     });
 }
 

@@ -26,55 +26,58 @@ void expect_latex(const std::vector<Case>& cases) {
 TEST(LatexWriter, ListsAsTheirEnvironments) {
     expect_latex({
         {"tags with their indent", ".TP 12\n.B \\-a\nall\n",
-         "\\begin{description}[6.0em]\n\\item[{\\textbf{-a}}]\nall\n\n\\end{description}\n"},
-        {"several tags for one body", ".TP\n.B \\-a\n.TQ\n.B \\-\\-all\nall\n",
-         "\\begin{description}\n\\item[{\\textbf{-a}}]\n\\item[{\\textbf{-{}-all}}]\nall\n\n"
+         "\\kwiltskip{0.4}\n\\begin{description}[6.0em]\n\\item[{\\textbf{-a}}]\nall\n\n"
          "\\end{description}\n"},
+        {"several tags for one body", ".TP\n.B \\-a\n.TQ\n.B \\-\\-all\nall\n",
+         "\\kwiltskip{0.4}\n\\begin{description}\n\\item[{\\textbf{-a}}]\n"
+         "\\item[{\\textbf{-{}-all}}]\nall\n\n\\end{description}\n"},
         {"bullets", ".IP \\(bu 2\none\n.IP \\(bu 2\ntwo\n",
-         "\\begin{itemize}\n\\item\none\n\n\\item\ntwo\n\n\\end{itemize}\n"},
+         "\\kwiltskip{0.4}\n\\begin{itemize}\n\\item\none\n\n\\kwiltskip{0.4}\n\\item\ntwo\n\n"
+         "\\end{itemize}\n"},
         {"dashes as the page set them, bullets within bullets still bullets",
          ".IP \\(em 2\none\n.RS\n.IP \\(bu 2\ntwo\n",
-         "\\begin{itemize}\n\\item[{\\textemdash{}}]\none\n\n\\begin{itemize}\n"
-         "\\item[{\\textbullet{}}]\ntwo\n\n\\end{itemize}\n\\end{itemize}\n"},
+         "\\kwiltskip{0.4}\n\\begin{itemize}\n\\item[{\\textemdash{}}]\none\n\n\\kwiltskip{0.4}\n"
+         "\\begin{itemize}\n\\item[{\\textbullet{}}]\ntwo\n\n\\end{itemize}\n\\end{itemize}\n"},
         {"numbers", ".IP 1. 4\none\n.IP 2. 4\ntwo\n",
-         "\\begin{enumerate}\n\\item\none\n\n\\item\ntwo\n\n\\end{enumerate}\n"},
+         "\\kwiltskip{0.4}\n\\begin{enumerate}\n\\item\none\n\n\\kwiltskip{0.4}\n\\item\ntwo\n\n"
+         "\\end{enumerate}\n"},
         {"indented paragraphs without tags", ".IP \"\" 4\nin\n",
-         "\\begin{indented}{2.0em}\nin\n\n\\end{indented}\n"},
+         "\\kwiltskip{0.4}\n\\begin{indented}{2.0em}\nin\n\n\\end{indented}\n"},
         {".PD 0 and back", ".PD 0\n.TP\na\nA\n.PD\n.TP\nb\nB\n",
-         "\\compactspacing\n\\begin{description}\n\\item[{a}]\nA\n\n\\normalspacing\n\\item[{b}]\nB\n\n"
+         "\\begin{description}\n\\item[{a}]\nA\n\n\\kwiltskip{0.4}\n\\item[{b}]\nB\n\n"
          "\\end{description}\n"},
         {"a page number between packed blocks does not unpack them", ".PD 0\n.PP\na\n.RS\n.pn 4\n.PP\nb\n",
-         "\\compactspacing\na\n\n\\begin{indented}{\\tagwidth}\n\\kwiltnextpage{4}\nb\n\n\\end{indented}\n"},
+         "a\n\n\\begin{indented}{\\tagwidth}\n\\kwiltnextpage{4}\nb\n\n\\end{indented}\n"},
     });
 }
 
 TEST(LatexWriter, IndentsParagraphsAndHeadings) {
     expect_latex({
         {".RS at the default indent, .HP with its own", ".RS\n.HP 5\nhang\n.RE\n",
-         "\\begin{indented}[\\parskip]{\\tagwidth}\n\\begin{hangpar}[2.5em]\nhang\n\\end{hangpar}\n"
-         "\\end{indented}\n"},
+         "\\begin{indented}{\\tagwidth}\n\\kwiltskip{0.4}\n\\begin{hangpar}[2.5em]\nhang\n"
+         "\\end{hangpar}\n\\end{indented}\n"},
         // A paragraph break gives the first line of a .sp, except after an
         // indent, whose end gives no space.
         {".sp after a paragraph and after .RE", "a\n.sp 2\nb\n.RS\nc\n.RE\n.sp\nd\n",
-         "a\n\n\\vspace{1.0\\baselineskip}\nb\n\n\\begin{indented}{\\tagwidth}\nc\n\n\\end{indented}\n"
-         "\\vspace{0.4\\baselineskip}\nd\n\n"},
+         "a\n\n\\kwiltskip{2.0}\nb\n\n\\begin{indented}{\\tagwidth}\nc\n\n\\end{indented}\n"
+         "\\kwiltskip{1.0}\nd\n\n"},
         {"in an item after .RE, .sp after a paragraph is the paragraph break's",
          ".RS\nb\n.RE\n.TP\nt\nc\n.sp\nd\n",
-         "\\begin{indented}{\\tagwidth}\nb\n\n\\end{indented}\n\\begin{description}\n\\item[{t}]\nc\n\nd\n\n"
-         "\\end{description}\n"},
+         "\\begin{indented}{\\tagwidth}\nb\n\n\\end{indented}\n\\kwiltskip{0.4}\n"
+         "\\begin{description}\n\\item[{t}]\nc\n\n\\kwiltskip{1.0}\nd\n\n\\end{description}\n"},
         {"indents leave the text half the line", ".RS 30\n.RS 30\ntext\n.RS 30\nmore\n",
          "\\begin{indented}{15.0em}\n\\begin{indented}{10.0em}\ntext\n\nmore\n\n"
          "\\end{indented}\n\\end{indented}\n"},
         {"a synopsis", ".SY cmd\n.OP \\-x\n.YS\n",
-         "\\begin{synopsis}{cmd}\n[\\textbf{-x}]\n\\end{synopsis}\n"},
+         "\\kwiltskip{0.4}\n\\begin{synopsis}{cmd}\n[\\textbf{-x}]\n\\end{synopsis}\n"},
         {"centred lines", ".ce 2\none\ntwo\nthree\n",
          "\\begin{center}\none\\\\\ntwo\n\\end{center}\nthree\n\n"},
         {"headings", ".SH \"SEE ALSO\"\n.SS Sub_sections\n",
-         "\\section*{SEE ALSO}\n\\subsection*{Sub\\_sections}\n"},
+         "\\kwiltskip{0.4}\n\\section*{SEE ALSO}\n\\subsection*{Sub\\_sections}\n"},
         {"text after \\\\, \\item or hangpar is never their optional argument",
          "line\n.br\n[opt]\n.br\n*star\n.HP\n[x]\n.IP \\(bu 2\n[a]\n",
-         "line\\\\\n{}[opt]\\\\\n{}*star\n\n\\begin{hangpar}\n{}[x]\n\\end{hangpar}\n"
-         "\\begin{itemize}\n\\item\n{}[a]\n\n\\end{itemize}\n"},
+         "line\\\\\n{}[opt]\\\\\n{}*star\n\n\\kwiltskip{0.4}\n\\begin{hangpar}\n{}[x]\n"
+         "\\end{hangpar}\n\\kwiltskip{0.4}\n\\begin{itemize}\n\\item\n{}[a]\n\n\\end{itemize}\n"},
     });
 }
 
@@ -219,13 +222,10 @@ TEST(LatexWriter, ThePreambleLoadsTheStylesAndSetsTheHeads) {
     std::string out;
     latex::write_document(doc, {}, out);
     EXPECT_EQ(out.substr(out.find("\\documentclass")),
-              "\\documentclass[10pt]{article}\n"
-              "\\usepackage[T1]{fontenc}\n\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n"
-              "\\usepackage{kwiltman}\n"
-              "\\begin{document}\n"
-              "\\manpage{A\\_B}{1}{May 5}{x 1.0}{Tools \\& More}\n"
-              "\\section*{N}\ntext\n\n"
-              "\\end{document}\n");
+              "\\documentclass[10pt]{article}\n\\usepackage[T1]{fontenc}\n"
+              "\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n\\usepackage{kwiltman}\n"
+              "\\begin{document}\n\\manpage{A\\_B}{1}{May 5}{x 1.0}{Tools \\& More}\n"
+              "\\kwiltskip{0.4}\n\\section*{N}\ntext\n\n\\end{document}\n");
 }
 
 }  // namespace

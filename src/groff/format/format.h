@@ -119,12 +119,17 @@ public:
     void set_fill(bool fill);
     // Tab stops back to every half inch.
     void reset_tabs() { tab_stops_.clear(); }
-    // Blocks made from now on have no space before them (.PD 0), or do.
-    void set_compact(bool compact) { compact_ = compact; }
-    // A paragraph macro asks for the paragraph distance before the next
-    // block: where that block is the first of a relative indent, the indent
-    // keeps it (text right after .RS has none).
-    void space_next_block() { space_next_ = true; }
+    // Vertical space, in tenths of a line. What is asked for before the
+    // next block adds up (.sp, a paragraph macro's distance) and goes to
+    // that block; in no-space mode, which a paragraph macro sets and text
+    // ends, none is taken, as in troff (.PP .sp gives the distance once).
+    void vertical_space(int tenths);
+    void paragraph_space() { vertical_space(paragraph_distance_); }
+    // The paragraph distance of the package (man's .PD, ms's PD).
+    void set_paragraph_distance(int tenths) { paragraph_distance_ = std::clamp(tenths, 0, 1000); }
+    int paragraph_distance() const { return paragraph_distance_; }
+    void set_no_space(bool on) { no_space_ = on; }
+    bool no_space() const { return no_space_; }
 
     // The fonts and sizes, saved and restored around a table and its cells.
     struct FontState {
@@ -167,8 +172,8 @@ private:
     // count from, unless it takes no cells (thin spaces).
     void add_plain(std::string_view text, bool takes_cells = true);
     tree::Node* inline_parent();
-    // The container, told that a block is about to be added to it.
-    tree::Node* container_for_block();
+    // A block of this kind in the container, with the space asked for.
+    tree::Node* new_block(tree::Kind kind);
     void line_end();
     void tab();
 
@@ -179,12 +184,13 @@ private:
     tree::Style font_{}, previous_font_{};
     int size_ = 10, previous_size_ = 10;
     bool fill_ = true;
-    bool compact_ = false;
+    int pending_space_ = 0;       // tenths of a line for the next block
+    bool no_space_ = false;       // see vertical_space()
+    int paragraph_distance_ = 4;
     tree::Adjust adjust_ = tree::ADJUST_BOTH;
     tree::Adjust adjust_before_na_ = tree::ADJUST_BOTH;  // what .ad without an argument restores
     bool no_hyphens_ = false;
     bool first_paragraph_ = true;  // none made yet: the document's settings are taken there
-    bool space_next_ = false;    // see space_next_block()
     bool continued_ = false;     // the last line ended with \c
     bool line_has_text_ = false; // the open paragraph holds something
     int center_lines_ = 0;
@@ -200,6 +206,8 @@ private:
         bool fill, continued, line_has_text;
         int center_lines, underline_lines;
         std::size_t column;
+        int pending_space;
+        bool no_space;
     };
     std::vector<Suspended> asides_;
     Position text_at_;           // the line of the text being added, for eqn's messages

@@ -150,18 +150,18 @@ Formatter::~Formatter() = default;
 Node* Formatter::paragraph(tree::ParagraphStyle style) {
     if (paragraph_) return paragraph_;
     if (fill_) {
-        paragraph_ = container_for_block()->add(Kind::Paragraph);
+        paragraph_ = new_block(Kind::Paragraph);
         paragraph_->value = center_lines_ > 0 ? tree::CENTERED : style;
     } else {
         // Kept lines in the fonts the text uses: the repair pass marks
         // those set wholly in a constant-width font.
-        paragraph_ = container_for_block()->add(Kind::LineBlock);
+        paragraph_ = new_block(Kind::LineBlock);
         paragraph_->value = tree::LINES_PLAIN;
         column_ = 0;
     }
-    paragraph_->compact = compact_;
     paragraph_->adjust = adjust_;
     paragraph_->no_hyphens = no_hyphens_;
+    no_space_ = false;
     if (first_paragraph_) {
         doc.info.adjust = adjust_;
         doc.info.no_hyphens = no_hyphens_;
@@ -178,25 +178,35 @@ void Formatter::end_paragraph() {
     column_ = 0;
 }
 
-Node* Formatter::container_for_block() {
-    Node* c = container();
-    if (space_next_ && c->kind == Kind::Indent && c->children.empty()) c->spaced = true;
-    space_next_ = false;
-    return c;
+void Formatter::vertical_space(int tenths) {
+    if (no_space_ || tenths <= 0) return;
+    pending_space_ = std::min(pending_space_ + tenths, 10000);
+}
+
+// A new block takes the space asked for before it.
+Node* Formatter::new_block(Kind kind) {
+    Node* n = container()->add(kind);
+    n->space = static_cast<std::uint16_t>(pending_space_);
+    pending_space_ = 0;
+    return n;
 }
 
 Node* Formatter::open(Kind kind, std::int32_t value) {
     end_paragraph();
-    Node* n = container_for_block()->add(kind);
+    Node* n = new_block(kind);
     n->value = value;
-    n->compact = compact_;
     if (stack_.size() < MAX_CONTAINER_DEPTH) stack_.push_back(n);
     return n;
 }
 
 Node* Formatter::add_block(Kind kind, std::int32_t value) {
     end_paragraph();
-    Node* n = container_for_block()->add(kind);
+    // Marks that print nothing leave the space to the block after them;
+    // anything else on the page ends no-space mode, as text does.
+    const bool mark = kind == Kind::PageHeads || kind == Kind::PageNumbering ||
+                      kind == Kind::Comment || kind == Kind::VSpace;
+    Node* n = mark ? container()->add(kind) : new_block(kind);
+    if (!mark) no_space_ = false;
     n->value = value;
     return n;
 }
@@ -244,6 +254,7 @@ Node* Formatter::inline_parent() {
 void Formatter::add_inline(std::unique_ptr<Node> node) {
     inline_parent()->add(std::move(node));
     line_has_text_ = true;
+    no_space_ = false;
 }
 
 void Formatter::add_plain(std::string_view text, bool takes_cells) {
@@ -270,6 +281,7 @@ void Formatter::add_plain(std::string_view text, bool takes_cells) {
     // count alone (going to no-fill starts it again at zero).
     if (!fill_ && takes_cells) column_ += utf8_length(text);
     line_has_text_ = true;
+    no_space_ = false;
 }
 
 void Formatter::add_space() {
@@ -353,6 +365,10 @@ bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
     int saved_center = center_lines_, saved_underline = underline_lines_;
     std::size_t saved_column = column_;
     std::vector<std::int64_t> saved_tabs = tab_stops_;
+    const int saved_space = pending_space_;
+    const bool saved_no_space = no_space_;
+    pending_space_ = 0;
+    no_space_ = false;
     paragraph_ = target_ = script_ = nullptr;
     continued_ = line_has_text_ = false;
     center_lines_ = underline_lines_ = 0;
@@ -362,6 +378,11 @@ bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
     while (reader.next(line)) dispatch(line);
     reader.end_inset();
     while (asides_.size() > saved_asides) end_aside();
+    // Space asked for at the end, with no block after it, stays in the inset
+    // (a request between table rows that only spaces).
+    if (pending_space_ > 0) stack_.back()->add(Kind::VSpace)->value = pending_space_;
+    pending_space_ = saved_space;
+    no_space_ = saved_no_space;
     std::swap(saved_stack, stack_);
     paragraph_ = saved_paragraph;
     target_ = saved_target;
@@ -380,8 +401,11 @@ bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
 bool Formatter::begin_aside(Node* container) {
     if (!container || asides_.size() >= MAX_ASIDE_DEPTH) return false;
     asides_.push_back({std::move(stack_), paragraph_, target_, script_, font_state(), fill_,
-                       continued_, line_has_text_, center_lines_, underline_lines_, column_});
+                       continued_, line_has_text_, center_lines_, underline_lines_, column_,
+                       pending_space_, no_space_});
     stack_ = {container};
+    pending_space_ = 0;
+    no_space_ = false;
     paragraph_ = target_ = script_ = nullptr;
     continued_ = line_has_text_ = false;
     center_lines_ = underline_lines_ = 0;
@@ -403,6 +427,8 @@ void Formatter::end_aside() {
     center_lines_ = s.center_lines;
     underline_lines_ = s.underline_lines;
     column_ = s.column;
+    pending_space_ = s.pending_space;
+    no_space_ = s.no_space;
     asides_.pop_back();
 }
 
@@ -597,7 +623,7 @@ void Formatter::text_line(const roff::Line& line) {
         // empty line.
         if (fill_ && !target_) {
             end_paragraph();
-            add_block(Kind::VSpace, 10);
+            vertical_space(10);
         } else if (!fill_) {
             paragraph();
             line_end();
@@ -657,7 +683,7 @@ bool Formatter::layout_request(const roff::Line& line) {
     if (n == "sp") {
         std::int64_t v = number('v', 12000);
         end_paragraph();
-        if (v > 0) add_block(Kind::VSpace, static_cast<std::int32_t>(std::min<std::int64_t>(v / 1200, 1000)));
+        if (v > 0) vertical_space(static_cast<int>(std::min<std::int64_t>(v / 1200, 1000)));
         return true;
     }
     if (n == "nf") { set_fill(false); return true; }
@@ -809,6 +835,9 @@ void Formatter::block(const roff::Line& line) {
         std::unique_ptr<Node> eq = eqn::build_display(*eqn_state, line, reader);
         if (eq) {
             end_paragraph();
+            eq->space = static_cast<std::uint16_t>(pending_space_);
+            pending_space_ = 0;
+            no_space_ = false;
             container()->add(std::move(eq));
         }
         return;

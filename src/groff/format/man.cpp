@@ -55,6 +55,8 @@ public:
     void text_line(const roff::Line& line) override;
     void block(const roff::Line& line) override {
         end_pending();
+        // The package's .TS leaves the paragraph distance above a table.
+        if (line.name == "TS") f_.paragraph_space();
         f_.block(line);
     }
     void finish() override { f_.close_to(1); }
@@ -100,6 +102,7 @@ private:
 };
 
 ManMacros::ManMacros(Formatter& f) : f_(f) {
+    f_.set_paragraph_distance(4);  // 0.4v on a typesetter
     // The strings the man macros define, unless the document has its own.
     static constexpr std::array<std::array<const char*, 2>, 6> strings = {{
         {"R", "\\(rg"}, {"S", "\\s0"}, {"lq", "\\(lq"}, {"rq", "\\(rq"},
@@ -115,6 +118,9 @@ std::int32_t ManMacros::indent_argument(const roff::Line& line, std::size_t i) {
 
 void ManMacros::end_pending() {
     if (pending_ != Pending::None) {
+        // After a heading's line, no-space mode: a paragraph macro right
+        // after it adds nothing.
+        if (pending_ == Pending::Heading) f_.set_no_space(true);
         pending_ = Pending::None;
         f_.set_inline_target(nullptr);
     }
@@ -129,9 +135,12 @@ void ManMacros::line_done() {
     end_pending();
 }
 
+// .PP .LP .P: the paragraph distance, then no-space mode, as the package
+// sets them.
 void ManMacros::paragraph_break() {
     end_pending();
-    f_.space_next_block();
+    f_.paragraph_space();
+    f_.set_no_space(true);
     line_font_ = false;
     link_ = nullptr;
     f_.close_to(base());
@@ -142,6 +151,7 @@ void ManMacros::paragraph_break() {
 
 void ManMacros::heading(const roff::Line& line, int level) {
     end_pending();
+    f_.paragraph_space();
     line_font_ = false;
     link_ = nullptr;
     rs_.clear();
@@ -158,6 +168,7 @@ void ManMacros::heading(const roff::Line& line, int level) {
     }
     f_.add_text(join(line.args), line.pos);
     f_.set_inline_target(nullptr);
+    f_.set_no_space(true);
 }
 
 void ManMacros::title(const roff::Line& line) {
@@ -190,7 +201,7 @@ void ManMacros::title(const roff::Line& line) {
 // tag goes on with the item before it, at its indent.
 void ManMacros::item(const roff::Line& line, bool ip) {
     end_pending();
-    f_.space_next_block();
+    f_.paragraph_space();
     line_font_ = false;
     link_ = nullptr;
     std::int32_t width = indent_argument(line, ip ? 1 : 0);
@@ -208,6 +219,7 @@ void ManMacros::item(const roff::Line& line, bool ip) {
         f_.close_to(item <= f_.depth() ? item : list);
         if (f_.container()->kind == Kind::Item) {
             f_.end_paragraph();
+            f_.set_no_space(true);
             return;
         }
     }
@@ -220,6 +232,8 @@ void ManMacros::item(const roff::Line& line, bool ip) {
             f_.set_inline_target(tag);
             f_.add_text(line.args[0], line.pos);
             f_.set_inline_target(nullptr);
+        } else {
+            f_.set_no_space(true);
         }
         return;
     }
@@ -236,8 +250,11 @@ void ManMacros::extra_tag() {
                      std::all_of(open_item->children.begin(), open_item->children.end(),
                                  [](const auto& c) { return c->kind == Kind::Tag; });
     if (!tags_only) {
+        // A new item, with no space before it: .TQ is .TP in no-space mode.
         roff::Line tp;
         tp.name = "TP";
+        end_pending();
+        f_.set_no_space(true);
         item(tp, false);
         return;
     }
@@ -338,11 +355,11 @@ void ManMacros::end_link(const roff::Line& line) {
 
 void ManMacros::synopsis(const roff::Line& line) {
     bool in_synopsis = f_.in_paragraph() && f_.paragraph()->value == tree::SYNOPSIS;
-    paragraph_break();
     // Commands of one .SY/.YS block follow each other without a space.
-    if (in_synopsis) f_.set_compact(true);
+    end_pending();
+    if (in_synopsis) f_.set_no_space(true);
+    paragraph_break();
     Node* p = f_.paragraph(tree::SYNOPSIS);
-    if (in_synopsis) f_.set_compact(false);
     p->text = line.args.empty() ? "" : f_.plain_text(join(line.args), line.pos);
 }
 
@@ -451,9 +468,11 @@ bool ManMacros::call(const roff::Line& line) {
         line_done();
         return true;
     case ManMacro::PD: {
-        std::int64_t v = 1;
-        if (!line.args.empty() && !f_.reader.evaluate(line.args[0], 'v', v)) v = 1;
-        f_.set_compact(v <= 0);
+        // The distance in tenths of a line; without an argument the
+        // package's 0.4v.
+        std::int64_t v = 4800;
+        if (!line.args.empty() && !f_.reader.evaluate(line.args[0], 'v', v)) v = 4800;
+        f_.set_paragraph_distance(static_cast<int>(std::clamp<std::int64_t>((v + 600) / 1200, 0, 1000)));
         return true;
     }
     case ManMacro::DT: f_.reset_tabs(); return true;

@@ -167,7 +167,9 @@ struct Reference {
 
 class MdocMacros : public MacroPackage {
 public:
-    explicit MdocMacros(Formatter& f) : f_(f) {}
+    explicit MdocMacros(Formatter& f) : f_(f) {
+        f_.set_paragraph_distance(5);  // half a line on a typesetter
+    }
 
     bool call(const roff::Line& line) override;
     void text_line(const roff::Line& line) override;
@@ -486,7 +488,9 @@ void MdocMacros::section(const roff::Line& line, int level) {
     f_.close_to(1);
     f_.reset_font();
     f_.set_fill(true);
-    f_.set_compact(false);
+    // A line of space above the heading, none after it.
+    f_.set_no_space(false);
+    f_.vertical_space(10);
     spacing_ = true;
     after_type_ = false;
     Node* h = f_.add_block(Kind::Heading, level);
@@ -503,25 +507,22 @@ void MdocMacros::section(const roff::Line& line, int level) {
     if (!line.args.empty()) run("No", line.args, 0, line.args.size(), 0);
     nospace_ = false;
     f_.set_inline_target(nullptr);
+    f_.set_no_space(true);
 }
 
 void MdocMacros::paragraph_break() {
     if (f_.container()->kind == Kind::Table) return;  // rows only
     end_head();
     f_.end_paragraph();
-    f_.set_compact(false);
     after_type_ = false;
-    f_.add_block(Kind::VSpace, 10);
+    f_.paragraph_space();
+    f_.set_no_space(true);
 }
 
 void MdocMacros::synopsis_line() {
     // The commands of one synopsis follow each other without a space.
-    Node* last = f_.container()->last();
-    bool follows = last && last->kind == Kind::Paragraph && last->value == tree::SYNOPSIS;
     f_.end_paragraph();
-    if (follows) f_.set_compact(true);
     Node* p = f_.paragraph(tree::SYNOPSIS);
-    if (follows) f_.set_compact(false);
     p->text = name_;
 }
 
@@ -570,6 +571,7 @@ void MdocMacros::begin_list(const roff::Line& line) {
     }
     if (offset > 0) f_.open(Kind::Indent, offset);
     if (level.type == ListType::Column) {
+        if (!level.compact) f_.vertical_space(f_.paragraph_distance());
         f_.open(Kind::Table, static_cast<std::int32_t>(std::max<std::size_t>(columns, 1)));
     } else {
         tree::ListKind kind = level.type == ListType::Bullet || level.type == ListType::Dash ? tree::BULLETED
@@ -606,7 +608,6 @@ void MdocMacros::list_item(const roff::Line& line) {
     }
     ListLevel& level = lists_.back();
     f_.close_to(level.list);
-    f_.set_compact(level.compact);
     Node* list = f_.container();
     // Tabs separate the cells of a column list as .Ta does.
     Args args;
@@ -619,15 +620,16 @@ void MdocMacros::list_item(const roff::Line& line) {
     }
     if (level.type == ListType::Column) {
         level.row = list->add(Kind::Row);
-        level.row->compact = level.compact;
         next_cell();
         nospace_ = true;
         run("No", args, 0, args.size(), 0);
         nospace_ = false;
         return;
     }
+    // Half a line above each item of a list that is not compact.
+    f_.set_no_space(false);
+    if (!level.compact) f_.vertical_space(f_.paragraph_distance());
     Node* item = f_.open(Kind::Item);
-    item->compact = level.compact;
     if (level.type != ListType::Tag) {
         if (!args.empty()) {
             roff::Line body = line;
@@ -664,23 +666,24 @@ void MdocMacros::end_list() {
         displays_.pop_back();
     }
     f_.close_to(level.outer);
-    f_.set_compact(!lists_.empty() && lists_.back().compact);
 }
 
 void MdocMacros::begin_display(const roff::Line& line) {
     leave_columns();
     end_head();
     DisplayLevel level{f_.depth(), f_.filling(), false, f_.font_state()};
-    bool fill = true, centered = false;
+    bool fill = true, centered = false, compact = false;
     std::int32_t offset = -1;
     const Args& a = line.args;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] == "-literal") { fill = false; level.literal = true; }
         else if (a[i] == "-unfilled") fill = false;
         else if (a[i] == "-centered") centered = true;
+        else if (a[i] == "-compact") compact = true;
         else if (a[i] == "-offset" && i + 1 < a.size()) offset = ens_of(a[++i]);
     }
     f_.end_paragraph();
+    if (!compact) f_.vertical_space(f_.paragraph_distance());
     if (lists_.size() + displays_.size() >= MAX_BLOCK_DEPTH) {
         f_.reader.diagnostics().report(line.pos, ".Bd nested too deeply: its lines go on outside");
         return;

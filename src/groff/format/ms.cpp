@@ -58,6 +58,9 @@ std::unique_ptr<Node> copy_of(const Node& n, int depth = 0) {
     c->value = n.value;
     c->value2 = n.value2;
     c->line = n.line;
+    c->space = n.space;
+    c->adjust = n.adjust;
+    c->no_hyphens = n.no_hyphens;
     c->text = n.text;
     c->text2 = n.text2;
     if (depth < MAX_COPY_DEPTH)
@@ -128,6 +131,7 @@ private:
     void forget_closed();
     void reset_for_block();
     void paragraph(tree::ParagraphStyle style);
+    int register_tenths(std::string_view name);
     void heading(const roff::Line& line, bool numbered);
     void numbered_label(const roff::Line& line, int& level, std::string& label);
     void list_item(const roff::Line& line);
@@ -226,6 +230,9 @@ void MsMacros::cover_part(const roff::Line& line) {
         return;
     }
     tree::TitleRole role = n == "TL" ? tree::TITLE : n == "AU" ? tree::AUTHOR : tree::INSTITUTION;
+    // A line above the title and each author, half a line above an
+    // institution.
+    f_.vertical_space(role == tree::INSTITUTION ? 5 : 10);
     Node* t = f_.add_block(Kind::Title, role);
     t->line = line.pos.line;
     cover_titles_.push_back(t);
@@ -300,9 +307,15 @@ void MsMacros::reset_for_block() {
     ip_indent_ = 0;
 }
 
+// A distance a register holds (PD, DD), in tenths of a line.
+int MsMacros::register_tenths(std::string_view name) {
+    return static_cast<int>(std::clamp<std::int64_t>((f_.reader.register_value(name) + 600) / 1200, 0, 1000));
+}
+
+// Every paragraph macro leaves the paragraph distance (PD) above it.
 void MsMacros::paragraph(tree::ParagraphStyle style) {
     reset_for_block();
-    f_.space_next_block();
+    f_.vertical_space(register_tenths("PD"));
     f_.paragraph(style);
 }
 
@@ -354,6 +367,7 @@ void MsMacros::heading(const roff::Line& line, bool numbered) {
         if (f_.reader.evaluate(line.args[0], 'u', v))
             level = static_cast<int>(std::clamp<std::int64_t>(v, 1, MAX_HEADING_LEVEL));
     }
+    f_.vertical_space(10);
     Node* h = f_.add_block(Kind::Heading, level);
     h->text = label;
     h->line = line.pos.line;
@@ -379,12 +393,14 @@ void MsMacros::list_item(const roff::Line& line) {
     } else {
         close_to_base();
         update_heads();
+        f_.vertical_space(register_tenths("PD"));
         list = f_.open(Kind::List, tree::TAGGED);
         list->value2 = static_cast<std::int32_t>(ip_indent_);
         bases_.back().list = list;
     }
     f_.reset_font();
     f_.set_fill(true);
+    if (list && same_width) f_.vertical_space(register_tenths("PD"));
     f_.open(Kind::Item);
     if (!line.args.empty() && !line.args[0].empty()) {
         Node* tag = f_.container()->add(Kind::Tag);
@@ -463,6 +479,7 @@ void MsMacros::display(const roff::Line& line) {
     }
     f_.end_paragraph();
     if (bases_.size() == 1 && displays_.empty()) update_heads();
+    f_.vertical_space(register_tenths("DD"));
     Node* d = f_.open(Kind::Display, style);
     if (style == tree::DISPLAY_INDENT) {
         std::int64_t v = f_.reader.register_value("DI");
@@ -493,6 +510,7 @@ void MsMacros::end_display() {
     forget_closed();
     f_.set_fill(true);  // even when .nf came before the display, as in ms
     if (d.style == tree::DISPLAY_CENTER) centre_lines(*node);
+    f_.vertical_space(register_tenths("DD"));
 }
 
 void MsMacros::columns(const roff::Line& line) {
@@ -805,7 +823,20 @@ void MsMacros::block(const roff::Line& line) {
     end_cover();
     end_heading();
     f_.set_inline_target(nullptr);
+    // Every region breaks the line. What it sets (a table, a displayed
+    // equation, a picture) has the display distance above and below it; a
+    // table also starts a paragraph (.LP). A region that sets nothing (eqn's
+    // delim and define) leaves no space.
+    f_.end_paragraph();
+    Node* parent = f_.container();
+    const std::size_t before = parent->children.size();
     f_.block(line);
+    f_.end_paragraph();
+    if (parent->children.size() == before) return;
+    Node* made = parent->children[before].get();
+    int above = register_tenths("DD") + (line.name == "TS" ? register_tenths("PD") : 0);
+    made->space = static_cast<std::uint16_t>(std::min(made->space + above, 10000));
+    f_.vertical_space(register_tenths("DD"));
 }
 
 void MsMacros::finish() {

@@ -65,10 +65,6 @@ struct TreeWriter : Writer {
     const tree::Document& doc;
     Context context = Context::Normal;
     int depth = 0;
-    bool compact = false;  // \compactspacing is in force
-    // The block written last was a relative indent, whose end takes away
-    // the paragraph distance.
-    bool last_was_indent = false;
     // LaTeX nests at most six list environments (quote and indented are
     // lists too), and four itemize or enumerate; deeper ones are written
     // without their environment, or as a description.
@@ -112,23 +108,21 @@ struct TreeWriter : Writer {
     }
     // An indented block: as wide as asked, or as the room left allows.
     template <class Body>
-    // spaced: the first block keeps the paragraph distance above it.
-    void indented(int asked, bool spaced, Body body) {
+    void indented(int asked, Body body) {
         int fitted = fit_indent(asked > 0 ? asked : DEFAULT_INDENT_ENS);
         if (fitted == 0) {
             newline();
             body();
             return;
         }
-        list_environment(std::string("\\begin{indented}") + (spaced ? "[\\parskip]" : "") + "{" +
-                             indent_width(asked, fitted) + "}\n",
+        list_environment("\\begin{indented}{" + indent_width(asked, fitted) + "}\n",
                          "\\end{indented}\n", fitted, body);
     }
 
     TreeWriter(std::string& o, const WriterOptions& opt, const tree::Document& d)
         : Writer{o, opt}, doc(d) {}
 
-    void spacing(const Node& n);
+    void space_above(const Node& n);
     void list(const Node& n);
     void link(const Node& n);
     void paragraph(const Node& n);
@@ -247,22 +241,27 @@ void TreeWriter::line_block(const Node& n) {
     out += mono ? "\\end{alltt}\n" : "\\end{kwiltlines}\n";
 }
 
-// .PD 0 and back: the space between paragraphs changes where the tree's
-// blocks say it does.
-void TreeWriter::spacing(const Node& n) {
-    if (n.compact == compact) return;
+// Vertical space in tenths of a line.
+std::string skip(int tenths) {
+    tenths = std::clamp(tenths, 0, 10000);
+    return "\\kwiltskip{" + std::to_string(tenths / 10) + '.' + char('0' + tenths % 10) + "}\n";
+}
+
+// The space the tree puts above a block: the only space between blocks
+// (the styles give paragraphs and lists none of their own).
+void TreeWriter::space_above(const Node& n) {
+    if (n.space == 0) return;
     newline();
-    out += n.compact ? "\\compactspacing\n" : "\\normalspacing\n";
-    compact = n.compact;
+    out += skip(n.space);
 }
 
 void TreeWriter::list(const Node& n) {
     newline();
     if (n.value == tree::HANGING_LIST) {
         // Indented paragraphs without tags.
-        indented(n.value2, false, [&] {
+        indented(n.value2, [&] {
             for (const auto& item : n.children) {
-                spacing(*item);
+                space_above(*item);
                 blocks(*item);
             }
         });
@@ -283,7 +282,7 @@ void TreeWriter::list(const Node& n) {
                     newline();
                     out += '\n';
                 } else {
-                    spacing(*c);
+                    space_above(*c);
                     block(*c);
                 }
             }
@@ -315,7 +314,7 @@ void TreeWriter::list(const Node& n) {
         mark += "}]\n";
     }
     for (const auto& item : n.children) {
-        spacing(*item);
+        space_above(*item);
         bool tagged = false;
         std::size_t body = 0;
         for (; body < item->children.size() && item->children[body]->kind == Kind::Tag; ++body) {
@@ -338,7 +337,7 @@ void TreeWriter::list(const Node& n) {
             guard_next_text = n.value != tree::TAGGED;
         }
         for (std::size_t k = body; k < item->children.size(); ++k) {
-            spacing(*item->children[k]);
+            space_above(*item->children[k]);
             block(*item->children[k]);
         }
     }
@@ -392,7 +391,7 @@ void TreeWriter::display(const Node& n) {
         out += "\\end{kwiltblock}\n";
         return;
     case tree::DISPLAY_INDENT:
-        indented(n.value2 > 0 ? std::min(n.value2, 100) : 5, false, [&] { blocks(n); });
+        indented(n.value2 > 0 ? std::min(n.value2, 100) : 5, [&] { blocks(n); });
         return;
     case tree::DISPLAY_RIGHT:
         out += "\\begin{flushright}\n";
@@ -505,8 +504,7 @@ void Writer::newline() {
 void Writer::blocks(const Node& parent) {
     auto& w = static_cast<TreeWriter&>(*this);
     for (const auto& c : parent.children) {
-        // Space and page numbering have no space before them to change.
-        if (c->kind != Kind::VSpace && c->kind != Kind::PageNumbering) w.spacing(*c);
+        w.space_above(*c);
         block(*c);
     }
 }
@@ -515,12 +513,6 @@ void Writer::block(const Node& n) {
     auto& w = static_cast<TreeWriter&>(*this);
     if (w.depth >= MAX_WRITE_DEPTH) return;
     ++w.depth;
-    // An environment's end restores the spacing it began with.
-    bool compact = w.compact;
-    // Whether this block follows an indent's end; the blocks inside it
-    // follow none.
-    const bool after_indent = w.last_was_indent;
-    w.last_was_indent = false;
     switch (n.kind) {
     case Kind::Heading:
         newline();
@@ -542,7 +534,7 @@ void Writer::block(const Node& n) {
     case Kind::LineBlock: w.line_block(n); break;
     case Kind::List: w.list(n); break;
     case Kind::Indent:
-        w.indented(n.value, n.spaced, [&] { blocks(n); });
+        w.indented(n.value, [&] { blocks(n); });
         break;
     case Kind::Display: w.display(n); break;
     case Kind::Title: w.title(n); break;
@@ -551,15 +543,9 @@ void Writer::block(const Node& n) {
             newline();
             out += "\\kwiltneed{" + std::to_string(std::min(n.value2, 100)) + "}\n";
         }
-        int tenths = std::clamp(n.value, 0, 1000);
-        // On a manual page a paragraph break already gives the first line
-        // of it, as a paragraph's distance; the end of a relative indent
-        // gives none, so there the space keeps that distance (4 tenths).
-        if (w.doc.info.manual_page) tenths -= after_indent ? 6 : 10;
-        if (tenths > 0) {
+        if (n.value > 0) {
             newline();
-            out += "\\vspace{" + std::to_string(tenths / 10) + '.' + char('0' + tenths % 10) +
-                   "\\baselineskip}\n";
+            out += skip(n.value);
         }
         break;
     }
@@ -593,8 +579,6 @@ void Writer::block(const Node& n) {
         newline();
         break;
     }
-    w.compact = compact;
-    w.last_was_indent = n.kind == Kind::Indent;
     --w.depth;
 }
 

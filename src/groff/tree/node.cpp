@@ -47,12 +47,11 @@ void dump_into(std::string& out, const Node& n, int depth) {
         if (s.boxed) out += 'X';
         if (s.size) out += (s.size > 0 ? "+" : "") + std::to_string(s.size);
     }
-    if (n.compact) out += " compact";
+    if (n.space) out += " sp" + std::to_string(n.space);
     if (n.adjust == ADJUST_LEFT) out += " adjust-l";
     if (n.adjust == ADJUST_CENTER) out += " adjust-c";
     if (n.adjust == ADJUST_RIGHT) out += " adjust-r";
     if (n.no_hyphens) out += " nohyphens";
-    if (n.spaced) out += " spaced";
     if (!n.text.empty()) { out += ' '; quote_into(out, n.text); }
     if (!n.text2.empty()) { out += ' '; quote_into(out, n.text2); }
     out += '\n';

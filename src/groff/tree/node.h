@@ -37,7 +37,8 @@ enum class Kind : std::uint8_t {
                  // .QS, .B1 ...)
     Title,       // document title block part: value: TitleRole; children: inlines
                  // or blocks (abstract)
-    VSpace,      // value: vertical space in tenths of a line (.sp, blank lines);
+    VSpace,      // value: vertical space in tenths of a line left at the end of a
+                 // container with no block after it (a table's row of space);
                  // value2: lines that must follow on the same page (.ne), 0: none
     PageBreak,   // .bp; value: the number of the page after it (.bp N), 0: counting on
     PageNumbering,  // .pn after text, a block or an inline: value: the number of the
@@ -280,9 +281,10 @@ struct Node {
     std::int32_t value = 0;
     std::int32_t value2 = 0;
     std::uint32_t line = 0;  // source line that made it, 0 when none
-    bool compact = false;    // a block with no space before it (.PD 0)
-    bool spaced = false;     // an indent whose first block keeps the space a
-                             // paragraph macro set before it
+    // Blocks: the vertical space above the block in tenths of a line, as
+    // the macro package decided it (the paragraph distance of .PP, .sp, a
+    // heading's); the writer adds none of its own between blocks.
+    std::uint16_t space = 0;
     Adjust adjust = ADJUST_BOTH;  // Paragraph: how its lines are set (.ad .na)
     bool no_hyphens = false;      // Paragraph: words are not hyphenated (.nh)
     // The list of children next to the kind, where a walk over the tree
