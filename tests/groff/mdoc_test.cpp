@@ -110,7 +110,7 @@ TEST(MdocMacros, Lists) {
     expect_trees({
         {"tags take macros; the width is counted in ens",
          ".Bl -tag -width Ds\n.It Fl a Ar n\nall\n.It Xo\n.Fl b\n.Ar x\n.Xc\nboth\n.El\nafter\n",
-         "  List /6\n    Item sp5\n      Tag\n        Text BC \"-a\"\n        Text \" \"\n"
+         "  List /7\n    Item sp5\n      Tag\n        Text BC \"-a\"\n        Text \" \"\n"
          "        Text IC \"n\"\n      Paragraph\n        Text \"all\"\n    Item sp5\n      Tag\n"
          "        Text BC \"-b\"\n        Text \" \"\n        Text IC \"x\"\n      Paragraph\n"
          "        Text \"both\"\n  Paragraph\n    Text \"after\"\n"},

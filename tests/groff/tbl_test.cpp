@@ -237,7 +237,7 @@ TEST(TblLatex, TablesAsTabulars) {
         // A head over pages; text blocks as wide as w() or, without one, a
         // share of the line; one cell gives the column its minimum width.
         {".TS H\ntab(;);\nl lw(2i).\nName;Text\n.TH\na;T{\nBlock text.\nT}\nT{\nOther\nT};b\n.TE\n",
-         "\\kwiltskip{0.8}\n\\begin{kwiltlongtable}{l}{ll}\n"
+         "\\kwiltskip{0.8}\n\\begin{kwiltlongtable}{l}{@{}ll@{}}\n"
          "Name & \\kwiltmin{144pt}{l}{Text} \\\\\n\\endhead\na & \\kwilttextblock{144pt}{\n"
          "\\noindent Block text.} \\\\\n\\kwilttextblock{0.3333\\linewidth}{\n"
          "\\noindent Other} & b \\\\\n\\end{kwiltlongtable}\n"},
@@ -245,30 +245,30 @@ TEST(TblLatex, TablesAsTabulars) {
         // column itself.
         {".TS\nexpand tab(;);\nl r.\na;b\n.TE\n.TS\ntab(;);\nl lx.\na;b\n.TE\n",
          "\\kwiltskip{0.8}\n\\begin{flushleft}\n"
-         "\\begin{tabular*}{\\linewidth}{@{\\extracolsep{\\fill}}lr}\na & b \\\\\n\\end{tabular*}\n"
-         "\\end{flushleft}\n\\kwiltskip{1.3}\n\\begin{flushleft}\n"
-         "\\begin{tabularx}{\\linewidth}{l>{\\raggedright\\arraybackslash}X}\na & b \\\\\n"
+         "\\begin{tabular*}{\\linewidth}{@{\\extracolsep{\\fill}}lr@{}}\na & b \\\\\n"
+         "\\end{tabular*}\n\\end{flushleft}\n\\kwiltskip{1.3}\n\\begin{flushleft}\n"
+         "\\begin{tabularx}{\\linewidth}{@{}l>{\\raggedright\\arraybackslash}X@{}}\na & b \\\\\n"
          "\\end{tabularx}\n\\end{flushleft}\n"},
         // Gaps in ens, a rule in the middle of its gap; a cell after a
         // gap of its own keeps the padding away on its left. A spanned
         // column takes no item.
         {".TS\nl0 c s | r4 l\nl c c | r2 | l.\na\tb\tr\tz\nc\td\te\tf\tg\n.TE\n",
          "\\kwiltskip{0.8}\n\\begin{flushleft}\n"
-         "\\begin{tabular}{l@{}cc|r@{\\hspace{0.5em}}|@{\\hspace{0.5em}}l}\n"
+         "\\begin{tabular}{@{}l@{}cc|r@{\\hspace{0.5em}}|@{\\hspace{0.5em}}l@{}}\n"
          "a & \\multicolumn{2}{@{}c|}{b} & \\multicolumn{1}{r@{\\hspace{1em}}}{r} & z \\\\\n"
          "c & d & e & f & g \\\\\n\\end{tabular}\n\\end{flushleft}\n"},
         // e: as wide as the widest e cell; z: not widening its column; u:
         // half a line up.
         {".TS\nle le lz lu.\na\tlonger\tzero\tup\n.TE\n",
          "\\kwiltskip{0.8}\n\\kwiltnummeasure{IDe}{a}{}%\n\\kwiltnummeasure{IDe}{longer}{}%\n"
-         "\\begin{flushleft}\n\\begin{tabular}{llll}\n"
+         "\\begin{flushleft}\n\\begin{tabular}{@{}llll@{}}\n"
          "\\kwiltmin{\\kwiltwidth{IDel}}{l}{a} & \\kwiltmin{\\kwiltwidth{IDel}}{l}{longer} & \\makebox[0pt][l]{zero} & \\raisebox{.5\\normalbaselineskip}{up} \\\\\n"
          "\\end{tabular}\n\\end{flushleft}\n"},
         // Text is escaped; a row starting with [ or * is not read as \\'s
         // argument; .sp is the space of the row before; lines broken in a
         // cell make a tabular of their own.
         {".TS\ntab(;);\nl l.\n[x];*y\n&%$#_{}~^\\e;\\fBbold\\fP\n.sp\n.ft I\na\\pb;c\n.TE\n",
-         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{ll}\n{}[x] & *y \\\\\n"
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{@{}ll@{}}\n{}[x] & *y \\\\\n"
          "\\&\\%\\$\\#\\_\\{\\}\\textasciitilde{}\\textasciicircum{}\\textbackslash{} & \\textbf{bold} \\\\[1\\normalbaselineskip]\n"
          "\\begin{tabular}[t]{@{}l@{}}\\textit{a}\\\\\n"
          "\\textit{b}\\end{tabular} & \\textit{c} \\\\\n\\end{tabular}\n\\end{flushleft}\n"},
@@ -281,21 +281,21 @@ TEST(TblLatex, TablesAsTabulars) {
 TEST(TblLatex, SpanPlacementLineSpacingAndLeadingBlanks) {
     expect_latex({
         {".TS\ntab(;);\nl lt ld l.\nA;B;C;T{\none\n.br\ntwo\nT}\n\\^;\\^;\\^;x\n.TE\n",
-         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{llll}\n"
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{@{}llll@{}}\n"
          "\\kwiltspandown{c}{2}{A} & \\kwiltspandown{t}{2}{B} & \\kwiltspandown{b}{2}{C} & \\kwilttextblock{0.2\\linewidth}{\n"
          "\\noindent one\\\\\ntwo} \\\\\n &  &  & x \\\\\n\\end{tabular}\n\\end{flushleft}\n"},
         // A text block spanning down counts for its own lines, not its row's.
         {".TS\ntab(;);\nl l.\nT{\none\n.br\ntwo\n.br\nthree\nT};a\n\\^;b\n.TE\n",
-         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{ll}\n"
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{@{}ll@{}}\n"
          "\\kwiltspandown{c}{1}{\\kwilttextblock{0.3333\\linewidth}{\n\\noindent one\\\\\ntwo\\\\\n"
          "three}} & a \\\\\n & b \\\\\n\\end{tabular}\n\\end{flushleft}\n"},
         // A row of rules it spans takes no line.
         {".TS\ntab(;);\nl l.\nA;B\n\\^;_\n\\^;C\n.TE\n",
-         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{ll}\n"
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{@{}ll@{}}\n"
          "\\kwiltspandown{c}{1}{A} & B \\\\\n\\cline{2-2}\n & C \\\\\n\\end{tabular}\n"
          "\\end{flushleft}\n"},
         {".TS\ntab(;);\nlv16 l.\nT{\nx\nT};  y\n.TE\n",
-         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{ll}\n"
+         "\\kwiltskip{0.8}\n\\begin{flushleft}\n\\begin{tabular}{@{}ll@{}}\n"
          "\\kwilttextblock{0.3333\\linewidth}{\\kwiltlinespacing{16pt}\n\\noindent x} & ~~y \\\\\n"
          "\\end{tabular}\n\\end{flushleft}\n"},
     });
@@ -367,12 +367,8 @@ TEST(TblLatex, TablesMadeByHandAreWrittenWithinTheirColumns) {
     latex::write_document(empty, {}, out);
     std::size_t begin = out.find("\\begin{document}\n") + 17;
     EXPECT_EQ(out.substr(begin, out.find("\\end{document}") - begin),
-              "\\begin{flushleft}\n"
-              "\\begin{tabular}{lc}\n"
-              "\\multicolumn{2}{l}{wide} \\\\\n"
-              "odd & numeric, not split \\\\\n"
-              "\\end{tabular}\n"
-              "\\end{flushleft}\n");
+              "\\begin{flushleft}\n\\begin{tabular}{@{}lc@{}}\n\\multicolumn{2}{l}{wide} \\\\\n"
+              "odd & numeric, not split \\\\\n\\end{tabular}\n\\end{flushleft}\n");
     EXPECT_EQ(out.find("begin{tabular}", out.find("\\end{document}")), std::string::npos);
 }
 

@@ -32,15 +32,16 @@ TEST(LatexWriter, ListsAsTheirEnvironments) {
          "\\kwiltskip{0.4}\n\\begin{description}\n\\item[{\\textbf{-a}}]\n"
          "\\item[{\\textbf{-{}-all}}]\nall\n\n\\end{description}\n"},
         {"bullets", ".IP \\(bu 2\none\n.IP \\(bu 2\ntwo\n",
-         "\\kwiltskip{0.4}\n\\begin{itemize}\n\\item\none\n\n\\kwiltskip{0.4}\n\\item\ntwo\n\n"
-         "\\end{itemize}\n"},
+         "\\kwiltskip{0.4}\n\\begin{description}[1.0em]\n\\item[{\\textbullet{}}]\none\n\n"
+         "\\kwiltskip{0.4}\n\\item[{\\textbullet{}}]\ntwo\n\n\\end{description}\n"},
         {"dashes as the page set them, bullets within bullets still bullets",
          ".IP \\(em 2\none\n.RS\n.IP \\(bu 2\ntwo\n",
-         "\\kwiltskip{0.4}\n\\begin{itemize}\n\\item[{\\textemdash{}}]\none\n\n\\kwiltskip{0.4}\n"
-         "\\begin{itemize}\n\\item[{\\textbullet{}}]\ntwo\n\n\\end{itemize}\n\\end{itemize}\n"},
+         "\\kwiltskip{0.4}\n\\begin{description}[1.0em]\n\\item[{\\textemdash{}}]\none\n\n"
+         "\\kwiltskip{0.4}\n\\begin{description}[1.0em]\n\\item[{\\textbullet{}}]\ntwo\n\n"
+         "\\end{description}\n\\end{description}\n"},
         {"numbers", ".IP 1. 4\none\n.IP 2. 4\ntwo\n",
-         "\\kwiltskip{0.4}\n\\begin{enumerate}\n\\item\none\n\n\\kwiltskip{0.4}\n\\item\ntwo\n\n"
-         "\\end{enumerate}\n"},
+         "\\kwiltskip{0.4}\n\\begin{description}[2.0em]\n\\item[1.]\none\n\n\\kwiltskip{0.4}\n"
+         "\\item[2.]\ntwo\n\n\\end{description}\n"},
         {"indented paragraphs without tags", ".IP \"\" 4\nin\n",
          "\\kwiltskip{0.4}\n\\begin{indented}{2.0em}\nin\n\n\\end{indented}\n"},
         {".PD 0 and back", ".PD 0\n.TP\na\nA\n.PD\n.TP\nb\nB\n",
@@ -77,7 +78,8 @@ TEST(LatexWriter, IndentsParagraphsAndHeadings) {
         {"text after \\\\, \\item or hangpar is never their optional argument",
          "line\n.br\n[opt]\n.br\n*star\n.HP\n[x]\n.IP \\(bu 2\n[a]\n",
          "line\\\\\n{}[opt]\\\\\n{}*star\n\n\\kwiltskip{0.4}\n\\begin{hangpar}\n{}[x]\n"
-         "\\end{hangpar}\n\\kwiltskip{0.4}\n\\begin{itemize}\n\\item\n{}[a]\n\n\\end{itemize}\n"},
+         "\\end{hangpar}\n\\kwiltskip{0.4}\n\\begin{description}[1.0em]\n\\item[{\\textbullet{}}]\n"
+         "[a]\n\n\\end{description}\n"},
     });
 }
 
@@ -118,13 +120,13 @@ TEST(LatexWriter, LinksShowTheirTargets) {
 }
 
 TEST(LatexWriter, NestingStaysWithinWhatLatexAllows) {
-    // Lists within lists nine deep: LaTeX takes six lists and four itemize
-    // in each other and stops with an error past them; deeper bullets
-    // become tags, deeper lists plain paragraphs, and no text is lost.
+    // Lists within lists nine deep: LaTeX takes six lists in each other and
+    // stops with an error past them; deeper lists become plain paragraphs,
+    // and no text is lost.
     std::string page = ".TH T 1\ntext\n.RS\n";
     for (int i = 0; i < 9; ++i) page += ".IP \\(bu 2\nitem\n.RS\n";
     Output o = latex_body(page);
-    int lists = 0, itemizes = 0, deepest = 0, deepest_itemize = 0, items = 0, words = 0;
+    int lists = 0, deepest = 0, items = 0, words = 0;
     for (std::size_t at = 0; (at = o.text.find("\nitem\n", at)) != std::string::npos; ++at) ++words;
     for (std::size_t at = 0; (at = o.text.find('\\', at)) != std::string::npos; ++at) {
         std::string_view rest(o.text.c_str() + at);
@@ -135,13 +137,10 @@ TEST(LatexWriter, NestingStaysWithinWhatLatexAllows) {
         env = env.substr(0, env.find('}'));
         if (env != "indented" && env != "itemize" && env != "description") continue;
         lists += begin ? 1 : -1;
-        if (env == "itemize") itemizes += begin ? 1 : -1;
         deepest = std::max(deepest, lists);
-        deepest_itemize = std::max(deepest_itemize, itemizes);
     }
     EXPECT_EQ(lists, 0);
     EXPECT_EQ(deepest, 6);
-    EXPECT_EQ(deepest_itemize, 4);
     EXPECT_EQ(items, 5);
     EXPECT_EQ(words, 9);
 }
@@ -223,9 +222,10 @@ TEST(LatexWriter, ThePreambleLoadsTheStylesAndSetsTheHeads) {
     latex::write_document(doc, {}, out);
     EXPECT_EQ(out.substr(out.find("\\documentclass")),
               "\\documentclass[10pt]{article}\n\\usepackage[T1]{fontenc}\n"
-              "\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n\\usepackage{kwiltman}\n"
-              "\\begin{document}\n\\manpage{A\\_B}{1}{May 5}{x 1.0}{Tools \\& More}\n"
-              "\\kwiltskip{0.4}\n\\section*{N}\ntext\n\n\\end{document}\n");
+              "\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n\\usepackage{tgtermes}\n"
+              "\\usepackage{kwiltman}\n\\begin{document}\n"
+              "\\manpage{A\\_B}{1}{May 5}{x 1.0}{Tools \\& More}\n\\kwiltskip{0.4}\n\\section*{N}\n"
+              "text\n\n\\end{document}\n");
 }
 
 }  // namespace

@@ -479,6 +479,8 @@ void MdocMacros::prologue(const roff::Line& line) {
         info.source = line.args.empty() ? "BSD" : arg(0);
     }
     info.manual_page = true;
+    // mdoc indents the body by five characters of the constant-width font.
+    info.body_indent = 60;
 }
 
 void MdocMacros::section(const roff::Line& line, int level) {
@@ -559,7 +561,8 @@ void MdocMacros::begin_list(const roff::Line& line) {
         else if (s == "-enum") level.type = ListType::Enum;
         else if (s == "-column") level.type = ListType::Column;
         else if (s == "-compact") level.compact = true;
-        else if (s == "-width" && i + 1 < a.size()) width = ens_of(a[++i]);
+        // The package adds a digit's width to a list's indent.
+        else if (s == "-width" && i + 1 < a.size()) width = ens_of(a[++i]) + 1;
         else if (s == "-offset" && i + 1 < a.size()) offset = ens_of(a[++i]);
         else if (level.type == ListType::Column && columns < MAX_COLUMNS) ++columns;
     }

@@ -306,9 +306,13 @@ std::string TableWriter::column_format(std::size_t k) const {
 
 std::string TableWriter::preamble() const {
     std::string s;
+    // tbl sets the first column's text at the margin and the last one's
+    // end at the table's: padding only inside a frame.
     if ((flags_ & tree::TABLE_EXPAND) && !tabularx_) s += "@{\\extracolsep{\\fill}}";
+    else if (rules_[0] == 0) s += "@{}";
     s += std::string(static_cast<std::size_t>(rules_[0]), '|');
     for (std::size_t k = 0; k < n_; ++k) s += column_format(k) + between(k, rules_[k + 1]);
+    if (rules_[n_] == 0) s += "@{}";
     return s;
 }
 

@@ -66,15 +66,13 @@ struct TreeWriter : Writer {
     Context context = Context::Normal;
     int depth = 0;
     // LaTeX nests at most six list environments (quote and indented are
-    // lists too), and four itemize or enumerate; deeper ones are written
-    // without their environment, or as a description.
+    // lists too); deeper ones are written without their environment.
     static constexpr int MAX_LATEX_LISTS = 6;
-    static constexpr int MAX_LATEX_ITEMIZE = 4;
     // Indents add up to at most this many ens (25em of a 43em line), so
     // that text always has room on the page.
     static constexpr int MAX_INDENT_ENS = 50;
     static constexpr int DEFAULT_INDENT_ENS = 7;  // \tagwidth
-    int lists = 0, itemizes = 0, enumerates = 0, indent_ens = 0;
+    int lists = 0, indent_ens = 0;
 
     // The width a new list may indent by, cut to the room left; 0 when no
     // list may open here.
@@ -268,8 +266,8 @@ void TreeWriter::list(const Node& n) {
         return;
     }
     bool bullets = n.value == tree::BULLETED, numbers = n.value == tree::NUMBERED;
-    int asked = n.value == tree::TAGGED ? n.value2 : 0;
-    int wanted = bullets || numbers ? 5 : asked > 0 ? asked : DEFAULT_INDENT_ENS;
+    int asked = n.value2;
+    int wanted = asked > 0 ? asked : DEFAULT_INDENT_ENS;
     int fitted = fit_indent(wanted);
     if (fitted < std::min(wanted, 2)) {
         // No room or depth for one more list: each tag a paragraph before
@@ -289,26 +287,17 @@ void TreeWriter::list(const Node& n) {
         }
         return;
     }
-    // Bullets and numbers nested deeper than LaTeX counts them, or with
-    // less room than their environment takes, get tags.
-    int& counted = bullets ? itemizes : enumerates;
-    bool as_tags = (bullets || numbers) && (counted >= MAX_LATEX_ITEMIZE || fitted < wanted);
-    bool counts = (bullets || numbers) && !as_tags;
-    const char* env = !counts ? "description" : bullets ? "itemize" : "enumerate";
-    out += "\\begin{";
-    out += env;
-    out += '}';
-    if (as_tags || (n.value == tree::TAGGED && (asked > 0 || fitted < wanted)))
-        out += "[" + ems(fitted) + "]";
+    // Bullets and numbers are tags too, at the indent the document gave
+    // the list, not LaTeX's own.
+    const char* env = "description";
+    out += "\\begin{description}";
+    if (asked > 0 || fitted < wanted) out += "[" + ems(fitted) + "]";
     out += '\n';
     ++lists;
     indent_ens += fitted;
-    if (counts) ++counted;
     int number = 0;
-    // LaTeX's own bullet only at the first level: deeper ones it would set
-    // as dashes, and a dash or "o" the page chose stays what it was.
     std::string mark;
-    if (bullets && (!n.text.empty() || itemizes > 1 || as_tags)) {
+    if (bullets) {
         mark = "\\item[{";
         escape_text(n.text.empty() ? std::string_view("\u2022") : std::string_view(n.text), mark, {});
         mark += "}]\n";
@@ -330,18 +319,16 @@ void TreeWriter::list(const Node& n) {
         ++number;
         if (!tagged && !mark.empty()) {
             out += mark;
-        } else if (!tagged && as_tags) {
+        } else if (!tagged && numbers) {
             out += "\\item[" + std::to_string(number) + ".]\n";
         } else if (!tagged) {
-            out += n.value == tree::TAGGED ? "\\item[]\n" : "\\item\n";
-            guard_next_text = n.value != tree::TAGGED;
+            out += "\\item[]\n";
         }
         for (std::size_t k = body; k < item->children.size(); ++k) {
             space_above(*item->children[k]);
             block(*item->children[k]);
         }
     }
-    if (counts) --counted;
     indent_ens -= fitted;
     --lists;
     newline();
@@ -473,11 +460,18 @@ void TreeWriter::preamble() {
         out += "\\documentclass[uplatex,10pt]{ujarticle}\n";
     } else {
         out += "\\documentclass[10pt]{article}\n";
-        out += "\\usepackage[T1]{fontenc}\n\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n";
+        // Times for the text, as groff's own typeset page has it, and Latin
+        // Modern for typewriter type and mathematics.
+        out += "\\usepackage[T1]{fontenc}\n\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n"
+               "\\usepackage{tgtermes}\n";
     }
     const auto& i = doc.info;
     if (i.manual_page) {
         out += "\\usepackage{kwiltman}\n";
+        if (i.body_indent > 0) {
+            const std::string ems = std::to_string(i.body_indent / 20) + "." + std::to_string(i.body_indent % 20 * 5 / 10) + "em";
+            out += "\\setlength\\manindent{" + ems + "}\\setlength\\tagwidth{\\manindent}\n";
+        }
     } else {
         out += "\\usepackage{kwiltms}\n";
     }

@@ -328,6 +328,9 @@ struct DocumentInfo {
     bool no_hyphens = false;
     std::int32_t first_page = 0;                      // .pn before the text; 0: 1
     bool manual_page = false;                         // man, not ms
+    // How far the body of a manual page stands right of its headings, in
+    // tenths of an en; 0: the package style's (man's 7.2 ens).
+    std::int32_t body_indent = 0;
 };
 
 struct Document {
