@@ -109,6 +109,10 @@ TEST(MsMacros, PageHeadsWhereTheyDifferFromMsAndTheFirstPageNumber) {
         {"odd and even pages' titles", ".OH 'Title''USD:1-%'\n.EH 'USD:1-%''Title'\n.PP\ntext\n",
          "\\kwiltheads{Title}{}{USD:1-\\thepage{}}{}{}{}\n"
          "\\kwiltevenheads{USD:1-\\thepage{}}{}{Title}{}{}{}\n\\kwiltskip{0.3}\ntext\n\n"},
+        // An escaped quote is an accent in the title, not the end of a part.
+        {"escapes in a title", ".OH 'User\\'s \\(em \\f(CWGuide\\fP''%'\n.PP\ntext\n",
+         "\\kwiltheads{User\u00b4s \\textemdash{} \\texttt{Guide}}{}{\\thepage{}}{}{}{}\n"
+         "\\kwiltevenheads{}{-\\thepage{}-}{}{}{}{}\n\\kwiltskip{0.3}\ntext\n\n"},
         {".DA puts the date in the centre of the foot", ".DA 1 May 1990\n.PP\ntext\n",
          "\\kwiltheads{}{-\\thepage{}-}{}{}{1 May 1990}{}\n\\kwiltskip{0.3}\ntext\n\n"},
     });
@@ -131,6 +135,9 @@ TEST(MsMacros, NumberedHeadingsCountByLevel) {
         {"levels past the deepest count there", ".NH 12\nDeep\n",
          "  Heading 9 sp10 \"0.0.0.0.0.0.0.0.1.\"\n    Text \"Deep\"\n",
          {"kwilt: in:1: heading level 12 numbered as level 9"}},
+        {"centred lines of a heading stay lines", ".SH\n.ce\nAppendix A\n.ce\nList\n.PP\nx\n",
+         "  Heading 1 sp10\n    Text \"Appendix A\"\n    LineBreak\n    Text \"List\"\n"
+         "  Paragraph 1 sp3\n    Text \"x\"\n"},
     });
 }
 

@@ -647,7 +647,13 @@ void Formatter::text_line(const roff::Line& line) {
 }
 
 void Formatter::input_line(const std::function<void()>& content) {
-    if (center_lines_ > 0 && fill_) {
+    if (center_lines_ > 0 && fill_ && target_) {
+        // Centred lines of a heading or tag: each a line of its own there.
+        if (!target_->children.empty() && !continued_) target_->add(Kind::LineBreak);
+        continued_ = false;
+        content();
+        if (!continued_) --center_lines_;
+    } else if (center_lines_ > 0 && fill_) {
         // Each centred line is a line of its own in one centred paragraph.
         if (paragraph_ && paragraph_->value != tree::CENTERED) end_paragraph();
         Node* p = paragraph(tree::CENTERED);

@@ -149,6 +149,34 @@ std::string place_accents(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The next delimiter at or after at that is not part of an escape
+// sequence (User\'s in a title is an accent, not the end of a part).
+std::size_t find_delimiter(std::string_view text, char delim, std::size_t at) {
+    while (at < text.size()) {
+        char c = text[at];
+        if (c == delim) return at;
+        if (c != '\\' || at + 1 >= text.size()) {
+            ++at;
+            continue;
+        }
+        at += 2;
+        char name = text[at - 1];
+        // \fB \f(CW \*(xx \n[name]: the name after the escape letter.
+        if ((name == 'f' || name == 's' || name == '*' || name == 'n') && at < text.size() &&
+            (text[at] == '(' || text[at] == '[')) name = text[at++];
+        if (name == '(') at += 2;
+        if (name == '[') {
+            std::size_t close = text.find(']', at);
+            at = close == std::string_view::npos ? text.size() : close + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 std::array<std::string, 3> title_parts(std::string_view text) {
     std::array<std::string, 3> parts;
     std::size_t start = text.find_first_not_of(' ');
@@ -156,7 +184,7 @@ std::array<std::string, 3> title_parts(std::string_view text) {
     char delim = text[start];
     std::size_t at = start + 1;
     for (std::string& part : parts) {
-        std::size_t end = text.find(delim, at);
+        std::size_t end = find_delimiter(text, delim, at);
         if (end == std::string_view::npos) end = text.size();
         part = std::string(text.substr(at, end - at));
         at = end >= text.size() ? text.size() : end + 1;
