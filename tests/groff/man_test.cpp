@@ -163,13 +163,16 @@ TEST(ManMacros, ExamplesKeepTheirLinesAndColumns) {
          "  Paragraph\n    Text \"text\"\n  LineBlock 1\n    Text C \"int  x;\"\n    LineBreak\n"
          "    LineBreak\n    Text C \"  y\"\n    LineBreak\n  Paragraph\n    Text \"after\"\n"},
         {"tabs go to .ta stops counted in ens", ".nf\n.ta 8n 16n\na\tb\tc\n.DT\nd\te\n",
-         "  LineBlock\n    Text \"a       b       c\"\n    LineBreak\n    Text \"d      e\"\n"
-         "    LineBreak\n"},
+         "  LineBlock\n"
+         "    Text \"a\u2002\u2002\u2002\u2002\u2002\u2002\u2002b\u2002\u2002\u2002\u2002\u2002\u2002\u2002c\"\n"
+         "    LineBreak\n    Text \"d\u2002\u2002\u2002\u2002\u2002\u2002e\"\n    LineBreak\n"},
         {"past the last stop, at the last distance", ".nf\n.ta 4n +6n\na\tb\tc\td\n",
-         "  LineBlock\n    Text \"a   b     c     d\"\n    LineBreak\n"},
-        {"thin spaces take no cell of the grid", ".nf\n.ta 4n\nx\\|\\^\tA\nxy\tB\n",
-         "  LineBlock\n    Text \"x\xe2\x80\x89\xe2\x80\x8a   A\"\n    LineBreak\n    Text \"xy  B\"\n"
+         "  LineBlock\n"
+         "    Text \"a\u2002\u2002\u2002b\u2002\u2002\u2002\u2002\u2002c\u2002\u2002\u2002\u2002\u2002d\"\n"
          "    LineBreak\n"},
+        {"thin spaces take no cell of the grid", ".nf\n.ta 4n\nx\\|\\^\tA\nxy\tB\n",
+         "  LineBlock\n    Text \"x\u2009\u200a\u2002\u2002\u2002A\"\n    LineBreak\n"
+         "    Text \"xy\u2002\u2002B\"\n    LineBreak\n"},
     });
 }
 

@@ -250,7 +250,9 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
          "  Paragraph 6 /1 \"5\"\n    Text \"Part\"\n  Paragraph 6 /14 \"7\"\n    Text I \"Deep\"\n"
          "    Text \" one\"\n  Paragraph 6\n    Text \"No page\"\n"},
         {".TA sets the tab stops", ".TA 1i 2i\n.nf\na\tb\tc\n",
-         "  LineBlock\n    Text \"a             b             c\"\n    LineBreak\n"},
+         "  LineBlock\n"
+         "    Text \"a\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002b\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002c\"\n"
+         "    LineBreak\n"},
         {"references without refer are their text; .SG signs nothing", ".LP\nsee\n.[\nRef 1\n.]\n.SG\n",
          "  Paragraph sp3\n    Text \"see Ref 1\"\n"},
         {"memorandum cover-sheet macros print nothing; .OK's keywords are text",

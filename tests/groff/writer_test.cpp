@@ -99,7 +99,8 @@ TEST(LatexWriter, NoFillTextIsKeptLines) {
         // Nothing may widen a cell: no thin spaces, no italic correction,
         // no blank after a command (alltt sets every blank).
         {"the grid of columns kept", ".nf\n.ta 4n\n\\fIx\\fP\\|\\^\tA\n\\s-1xy\\s0\tB\n",
-         "\\begin{kwiltlines}\n{\\itshape{}x}   A\n{\\small{}xy}  B\n\\end{kwiltlines}\n"},
+         "\\begin{kwiltlines}\n{\\itshape{}x}\\hspace*{1.5em}A\n{\\small{}xy}\\hspace*{1.0em}B\n"
+         "\\end{kwiltlines}\n"},
     });
 }
 

@@ -298,7 +298,20 @@ void Formatter::add_space() {
 
 void Formatter::tab() {
     if (fill_) {
-        add_plain(" ");
+        // At a line's start a tab indents it to the first stop, as troff
+        // sets it, in en spaces; within a line of proportional type its
+        // place is not known, and a word space stands for it.
+        Node* parent = inline_parent();
+        const bool line_start = parent->children.empty() || parent->last()->kind == Kind::LineBreak;
+        if (!line_start) {
+            add_plain(" ");
+            return;
+        }
+        std::int64_t stop = tab_stops_.empty() || tab_stops_[0] <= 0 ? 36000 : tab_stops_[0];
+        std::string spaces;
+        for (std::int64_t k = std::clamp<std::int64_t>((stop + 2500) / 5000, 1, 100); k > 0; --k)
+            spaces += "\u2002";
+        add_plain(spaces);
         return;
     }
     // No-fill text keeps its columns in typewriter type, whose characters
@@ -318,7 +331,10 @@ void Formatter::tab() {
     auto next = static_cast<std::size_t>(stop / CELL);
     if (next <= column_) next = column_ + 1;
     if (next > column_ + 200) next = column_ + 1;
-    std::string spaces(next - column_, ' ');
+    // En spaces, a cell each: as wide as troff's columns whatever the font
+    // the writer sets them in.
+    std::string spaces;
+    for (std::size_t k = column_; k < next; ++k) spaces += "\u2002";
     tree::Style saved = font_;
     add_plain(spaces);
     font_ = saved;

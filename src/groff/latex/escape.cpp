@@ -503,6 +503,21 @@ void escape_text(std::string_view s, std::string& out, EscapeMode mode) {
         // Typewriter lines keep columns on a grid that a sixth or a twelfth
         // of an em would break.
         if ((cp == 0x2009 || cp == 0x200A) && mode.kept_lines) continue;
+        if (cp == 0x2002) {
+            // A run of en spaces (a tab's): blanks of the typewriter grid, or
+            // one skip that no line start discards.
+            int count = 1;
+            while (s.substr(i).starts_with("\u2002") && count < 400) {
+                i += 3;
+                ++count;
+            }
+            if (mode.grid) {
+                out.append(static_cast<std::size_t>(count), ' ');
+            } else {
+                out += "\\hspace*{" + std::to_string(count / 2) + (count % 2 ? ".5em}" : ".0em}");
+            }
+            continue;
+        }
         if (mode.unicode_engine && cp >= 0x3000) {
             append_utf8(out, cp);
             continue;

@@ -23,6 +23,9 @@ void write_document(const tree::Document& doc, const WriterOptions& options, std
 // (upLaTeX, LuaLaTeX) rather than what pdfLaTeX's fonts hold.
 struct EscapeMode {
     bool kept_lines = false;
+    // Kept lines in typewriter type, where every blank is a cell of the
+    // grid: en spaces (a tab's) are set as blanks.
+    bool grid = false;
     bool unicode_engine = false;
     bool url = false;  // a URL shown as text: lines may break after its slashes
     // Long runs may break after their hyphens: manual pages forbid the

@@ -590,12 +590,31 @@ void Writer::text(const Node& n) {
     const bool mono = s.mono && w.context != Context::KeptLinesMono;
     EscapeMode mode;
     mode.kept_lines = kept;
+    mode.grid = w.context == Context::KeptLinesMono;
     mode.unicode_engine = options.japanese;
     mode.hyphen_breaks = w.doc.info.manual_page;
     mode.run = &run;
     // The text goes straight into the output; wrappers around nothing are
     // cut again.
     std::string_view text = n.text;
+    if (!kept && !line_has_text) {
+        // Blanks that indent a line (leading spaces, a tab) would be dropped
+        // by TeX after a line break: an unbreakable skip keeps them.
+        int twentieths = 0;  // of an em
+        while (true) {
+            if (text.starts_with("\u00a0")) twentieths += 5;
+            else if (text.starts_with("\u2002")) twentieths += 10;
+            else if (text.starts_with("\u2003")) twentieths += 20;
+            else break;
+            text.remove_prefix(text[0] == '\xc2' ? 2 : 3);
+        }
+        if (twentieths > 0) {
+            out += "\\hspace*{" + std::to_string(twentieths / 20) + "." +
+                   std::to_string(twentieths % 20 * 5 / 10) + std::to_string(twentieths % 20 * 5 % 10) + "em}";
+            line_has_text = true;
+            guard_next_text = false;
+        }
+    }
     bool wrapped = s.size || mono || s.bold || s.italic ||
                    s.small_caps || s.boxed || s.underline;
     if (wrapped && !text.empty() && text[0] == ' ') {
