@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake libgtest-dev libgmock-dev python3 texlive-latex-base
-          texlive-latex-recommended lmodern tex-gyre groff poppler-utils pandoc clang
+          texlive-latex-recommended texlive-fonts-recommended lmodern groff poppler-utils pandoc clang
           libclang-rt-14-dev "$@")
 missing=()
 for p in "${packages[@]}"; do

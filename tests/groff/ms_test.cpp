@@ -39,40 +39,40 @@ TEST(MsMacros, TitleBlockPartsTakeTheLinesUpToTheNextMacro) {
     expect_trees({
         {"title, author, institution, abstract",
          ".TL\nA Long\nTitle\n.AU\nAnn\n.AI\nLab\n.AB\nShort.\n.AE\n.PP\nBody.\n",
-         "  Title sp10\n    Text \"A Long Title\"\n  Title 1 sp10\n    Text \"Ann\"\n"
-         "  Title 2 sp5\n    Text \"Lab\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n"
-         "      Text \"Short.\"\n  Paragraph 1 sp3\n    Text \"Body.\"\n"},
+         "  Title sp30\n    Text \"A Long Title\"\n  Title 1 sp10\n    Text \"Ann\"\n"
+         "  Title 2 sp5\n    Text \"Lab\"\n  Title 3 sp20 \"ABSTRACT\"\n    Paragraph 1\n"
+         "      Text \"Short.\"\n  Paragraph 1 sp13\n    Text \"Body.\"\n"},
         {"an author's and an institution's lines stay lines, a title's are filled",
          ".TL\nLong\ntitle\n.AU\nAnn\nBob\n.AI\nLab\nStreet\n",
-         "  Title sp10\n    Text \"Long title\"\n  Title 1 sp10\n    Text \"Ann\"\n    LineBreak\n"
+         "  Title sp30\n    Text \"Long title\"\n  Title 1 sp10\n    Text \"Ann\"\n    LineBreak\n"
          "    Text \"Bob\"\n  Title 2 sp5\n    Text \"Lab\"\n    LineBreak\n    Text \"Street\"\n"},
         {"parts with nothing in them are left out", ".TL\nT\n.AI\n.MH\n.AB no\n.AE\n.PP\nx\n",
-         "  Title sp10\n    Text \"T\"\n  Paragraph 1 sp3\n    Text \"x\"\n"},
+         "  Title sp30\n    Text \"T\"\n  Paragraph 1 sp13\n    Text \"x\"\n"},
         {"paragraphs and lists inside the abstract are its own",
          ".TL\nT\n.AB\n.PP\nOne.\n.IP x\nitem\n.LP\nTwo.\n.AE\n.PP\nBody.\n",
-         "  Title sp10\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1 sp3\n"
+         "  Title sp30\n    Text \"T\"\n  Title 3 sp20 \"ABSTRACT\"\n    Paragraph 1 sp3\n"
          "      Text \"One.\"\n    List sp3\n      Item\n        Tag\n          Text \"x\"\n"
          "        Paragraph\n          Text \"item\"\n    Paragraph sp3\n      Text \"Two.\"\n"
-         "  Paragraph 1 sp3\n    Text \"Body.\"\n"},
+         "  Paragraph 1 sp13\n    Text \"Body.\"\n"},
         {".AB no: an abstract without its heading", ".AB no\nShort.\n.AE\n",
-         "  Title 3\n    Paragraph 1\n      Text \"Short.\"\n"},
+         "  Title 3 sp20\n    Paragraph 1\n      Text \"Short.\"\n"},
         {".RP: a cover page with the date, the title repeated on the first page",
          ".RP\n.ND 1 May 1990\n.TL\nT\n.AU\nA\n.PP\nx\n",
-         "  Title sp10\n    Text \"T\"\n  Title 1 sp10\n    Text \"A\"\n  Title 4\n"
-         "    Text \"1 May 1990\"\n  PageBreak\n  Title sp10\n    Text \"T\"\n  Title 1 sp10\n"
+         "  Title sp30\n    Text \"T\"\n  Title 1 sp10\n    Text \"A\"\n  Title 4 sp10\n"
+         "    Text \"1 May 1990\"\n  PageBreak\n  Title sp30\n    Text \"T\"\n  Title 1 sp10\n"
          "    Text \"A\"\n  Paragraph 1 sp3\n    Text \"x\"\n"},
         {"columns end an abstract left open, and the cover with it",
          ".RP\n.TL\nT\n.AB\nabs\n.2C\n.PP\ntext\n",
-         "  Title sp10\n    Text \"T\"\n  Title 3 \"ABSTRACT\"\n    Paragraph 1\n"
-         "      Text \"abs\"\n  PageBreak\n  Title sp10\n    Text \"T\"\n  Display 7 /2\n"
+         "  Title sp30\n    Text \"T\"\n  Title 3 sp20 \"ABSTRACT\"\n    Paragraph 1\n"
+         "      Text \"abs\"\n  PageBreak sp10\n  Title sp30\n    Text \"T\"\n  Display 7 /2\n"
          "    Paragraph 1 sp3\n      Text \"text\"\n"},
         {".RP no: the cover page alone holds the title", ".RP no\n.TL\nT\n.LP\nx\n",
-         "  Title sp10\n    Text \"T\"\n  PageBreak\n  Paragraph sp3\n    Text \"x\"\n"},        // Each block repeats its own parts, not those of the blocks before it
+         "  Title sp30\n    Text \"T\"\n  PageBreak sp10\n  Paragraph sp3\n    Text \"x\"\n"},        // Each block repeats its own parts, not those of the blocks before it
         // (a loop of title blocks once made output that grew as its square).
         {"a second title block repeats only itself", ".RP\n.TL\nT\n.PP\nx\n.TL\nU\n.PP\ny\n",
-         "  Title sp10\n    Text \"T\"\n  PageBreak\n  Title sp10\n    Text \"T\"\n"
-         "  Paragraph 1 sp3\n    Text \"x\"\n  Title sp10\n    Text \"U\"\n  PageBreak\n"
-         "  Title sp10\n    Text \"U\"\n  Paragraph 1 sp3\n    Text \"y\"\n"},
+         "  Title sp30\n    Text \"T\"\n  PageBreak sp10\n  Title sp30\n    Text \"T\"\n"
+         "  Paragraph 1 sp3\n    Text \"x\"\n  Title sp30\n    Text \"U\"\n  PageBreak sp10\n"
+         "  Title sp30\n    Text \"U\"\n  Paragraph 1 sp3\n    Text \"y\"\n"},
     });
 }
 

@@ -223,7 +223,7 @@ TEST(LatexWriter, ThePreambleLoadsTheStylesAndSetsTheHeads) {
     latex::write_document(doc, {}, out);
     EXPECT_EQ(out.substr(out.find("\\documentclass")),
               "\\documentclass[10pt]{article}\n\\usepackage[T1]{fontenc}\n"
-              "\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n\\usepackage{tgtermes}\n"
+              "\\usepackage[utf8]{inputenc}\n\\usepackage{mathptmx}\n\\usepackage{courier}\n"
               "\\usepackage{kwiltman}\n\\begin{document}\n"
               "\\manpage{A\\_B}{1}{May 5}{x 1.0}{Tools \\& More}\n\\kwiltskip{0.4}\n\\section*{N}\n"
               "text\n\n\\end{document}\n");

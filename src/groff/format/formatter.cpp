@@ -345,8 +345,11 @@ void Formatter::set_font(std::string_view name) {
         std::swap(font_, previous_font_);
         return;
     }
+    // A font with no style of its own here (S, the special font) keeps the
+    // look of the current one, but is a change all the same: \fP after it
+    // comes back to the font before it.
     tree::Style s = font_;
-    if (!font_style(name, s)) return;  // a font we cannot show keeps the current one
+    font_style(name, s);
     previous_font_ = font_;
     font_ = s;
 }

@@ -224,15 +224,19 @@ void MsMacros::cover_part(const roff::Line& line) {
     cover_open_ = true;
     if (n == "AB") {
         bool no_heading = !line.args.empty() && line.args[0] == "no";
+        // Two lines above the abstract.
+        f_.vertical_space(20);
         open_base(Kind::Title, tree::ABSTRACT, BaseKind::Abstract);
         f_.container()->text = no_heading ? "" : f_.reader.string_value("ABSTRACT");
         f_.paragraph(tree::INDENTED);
         return;
     }
     tree::TitleRole role = n == "TL" ? tree::TITLE : n == "AU" ? tree::AUTHOR : tree::INSTITUTION;
-    // A line above the title and each author, half a line above an
-    // institution.
-    f_.vertical_space(role == tree::INSTITUTION ? 5 : 10);
+    // As ms prints the title block: three lines above the title, a line
+    // above an author (half a line after one with no institution), half a
+    // line above an institution.
+    bool after_author = !cover_titles_.empty() && cover_titles_.back()->value == tree::AUTHOR;
+    f_.vertical_space(role == tree::TITLE ? 30 : role == tree::INSTITUTION ? 5 : after_author ? 5 : 10);
     Node* t = f_.add_block(Kind::Title, role);
     t->line = line.pos.line;
     cover_titles_.push_back(t);
@@ -253,6 +257,8 @@ void MsMacros::end_cover() {
     cover_open_ = false;
     f_.set_inline_target(nullptr);
     close_base(BaseKind::Abstract);
+    // A line between the title block and the text.
+    f_.vertical_space(10);
     // A later title block repeats only its own parts: kept, the list would
     // make each block repeat all before it.
     std::vector<const Node*> titles;

@@ -239,10 +239,12 @@ void TreeWriter::line_block(const Node& n) {
     out += mono ? "\\end{alltt}\n" : "\\end{kwiltlines}\n";
 }
 
-// Vertical space in tenths of a line.
-std::string skip(int tenths) {
+// Vertical space in tenths of a line; kept at the top of a page where
+// troff keeps it (a paper's title block), else dropped there as LaTeX does.
+std::string skip(int tenths, bool kept = false) {
     tenths = std::clamp(tenths, 0, 10000);
-    return "\\kwiltskip{" + std::to_string(tenths / 10) + '.' + char('0' + tenths % 10) + "}\n";
+    return std::string(kept ? "\\kwiltskip*{" : "\\kwiltskip{") + std::to_string(tenths / 10) + '.' +
+           char('0' + tenths % 10) + "}\n";
 }
 
 // The space the tree puts above a block: the only space between blocks
@@ -250,7 +252,7 @@ std::string skip(int tenths) {
 void TreeWriter::space_above(const Node& n) {
     if (n.space == 0) return;
     newline();
-    out += skip(n.space);
+    out += skip(n.space, n.kind == Kind::Title);
 }
 
 void TreeWriter::list(const Node& n) {
@@ -460,10 +462,9 @@ void TreeWriter::preamble() {
         out += "\\documentclass[uplatex,10pt]{ujarticle}\n";
     } else {
         out += "\\documentclass[10pt]{article}\n";
-        // Times for the text, as groff's own typeset page has it, and Latin
-        // Modern for typewriter type and mathematics.
-        out += "\\usepackage[T1]{fontenc}\n\\usepackage[utf8]{inputenc}\n\\usepackage{lmodern}\n"
-               "\\usepackage{tgtermes}\n";
+        // Times and Courier, the fonts of groff's own typeset page.
+        out += "\\usepackage[T1]{fontenc}\n\\usepackage[utf8]{inputenc}\n\\usepackage{mathptmx}\n"
+               "\\usepackage{courier}\n";
     }
     const auto& i = doc.info;
     if (i.manual_page) {
