@@ -74,6 +74,9 @@ TEST(ManMacros, TaggedParagraphs) {
          "        Text \"A\"\n  List /12 sp4\n    Item\n      Tag\n        Text \"b\"\n"
          "      Paragraph\n        Text \"B\"\n    Item sp4\n      Tag\n        Text \"c\"\n"
          "      Paragraph\n        Text \"C\"\n"},
+        {".br between a tag and its body puts the body below", ".TP\n.B 64bit\n.br\nbody\n",
+         "  List sp4\n    Item\n      Tag\n        Text B \"64bit\"\n      LineBreak\n      Paragraph\n"
+         "        Text \"body\"\n"},
         {"indents in other units come in ens", ".TP 1i\na\nA\n.TP 2m+1n\nb\nB\n",
          "  List /14 sp4\n    Item\n      Tag\n        Text \"a\"\n      Paragraph\n"
          "        Text \"A\"\n  List /5 sp4\n    Item\n      Tag\n        Text \"b\"\n"

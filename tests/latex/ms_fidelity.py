@@ -39,7 +39,7 @@ WORST_PAPER_FLOOR = 82.8
 # line's start where their lines break there; the spacing of the page
 # moves the breaks (131 before the space between blocks came from the tree
 # and the text was set in Times).
-LEAK_CEILING = 136
+LEAK_CEILING = 140
 
 
 

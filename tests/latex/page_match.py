@@ -33,8 +33,8 @@ SKIP = 77
 
 # Set: {figure: floor in percent}.
 FLOORS = {
-    "man": {"words": 99.7, "face": 99.6, "indent": 96.9, "gaps": 98.6},
-    "ms": {"words": 98.9, "face": 99.5, "indent": 53.0, "gaps": 89.5},
+    "man": {"words": 99.8, "face": 99.6, "indent": 97.9, "gaps": 99.2},
+    "ms": {"words": 98.9, "face": 99.5, "indent": 73.3, "gaps": 94.4},
 }
 FIGURES = ("words", "face", "indent", "gaps")
 

@@ -78,6 +78,7 @@ private:
     void title(const roff::Line& line);
     void item(const roff::Line& line, bool ip);
     void extra_tag();
+    bool tag_done_before_body() const;
     void relative_indent(const roff::Line& line);
     void end_relative_indent(const roff::Line& line);
     void font_macro(const roff::Line& line);
@@ -137,6 +138,14 @@ void ManMacros::line_done() {
 
 // .PP .LP .P: the paragraph distance, then no-space mode, as the package
 // sets them.
+// True right after an item's tags, before anything of its body.
+bool ManMacros::tag_done_before_body() const {
+    if (pending_ != Pending::None || f_.in_paragraph()) return false;
+    const Node* item = f_.container();
+    return item->kind == Kind::Item && !item->children.empty() &&
+           item->last()->kind == Kind::Tag;
+}
+
 void ManMacros::paragraph_break() {
     end_pending();
     f_.paragraph_space();
@@ -397,6 +406,11 @@ static_assert(sorted_by_name(man_macros));
 
 bool ManMacros::call(const roff::Line& line) {
     const std::string& n = line.name;
+    if (n == "br" && tag_done_before_body()) {
+        // A break between a tag and its body puts the body below the tag.
+        f_.container()->add(Kind::LineBreak);
+        return true;
+    }
     switch (find_name(man_macros, n, ManMacro::None)) {
     case ManMacro::None: return false;
     case ManMacro::TH:

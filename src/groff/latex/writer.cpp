@@ -318,6 +318,11 @@ void TreeWriter::list(const Node& n) {
             tagged = true;
             line_has_text = false;
         }
+        // A break after the tags: the body begins on the line below them.
+        if (tagged && body < item->children.size() && item->children[body]->kind == Kind::LineBreak) {
+            out += "\\kwilttagline\n";
+            ++body;
+        }
         ++number;
         if (!tagged && !mark.empty()) {
             out += mark;
