@@ -190,6 +190,8 @@ private:
     tree::Adjust adjust_ = tree::ADJUST_BOTH;
     tree::Adjust adjust_before_na_ = tree::ADJUST_BOTH;  // what .ad without an argument restores
     bool no_hyphens_ = false;
+    std::vector<std::string> emboldened_;  // fonts .bd overstrikes
+    static std::string mounted_name(std::string_view name);
     bool first_paragraph_ = true;  // none made yet: the document's settings are taken there
     bool continued_ = false;     // the last line ended with \c
     bool line_has_text_ = false; // the open paragraph holds something

@@ -39,7 +39,7 @@ std::size_t utf8_length(std::string_view s) {
 // Requests with nothing to show in LaTeX: adjusting, hyphenation, page
 // geometry, ligatures and the like.
 constexpr std::string_view silent_requests[] = {
-    "bd", "cs", "ch", "fam", "fc", "hla", "hlm", "hym", "lc", "lg", "ll", "ls",
+    "cs", "ch", "fam", "fc", "hla", "hlm", "hym", "lc", "lg", "ll", "ls",
     "lt", "mc", "mk", "nm", "nn", "ns", "os", "pl", "po", "pvs",
     "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
 };
@@ -204,7 +204,7 @@ Node* Formatter::add_block(Kind kind, std::int32_t value) {
     // Marks that print nothing leave the space to the block after them;
     // anything else on the page ends no-space mode, as text does.
     const bool mark = kind == Kind::PageHeads || kind == Kind::PageNumbering ||
-                      kind == Kind::Comment || kind == Kind::VSpace;
+                      kind == Kind::Comment || kind == Kind::VSpace || kind == Kind::BodySize;
     Node* n = mark ? container()->add(kind) : new_block(kind);
     if (!mark) no_space_ = false;
     n->value = value;
@@ -350,8 +350,18 @@ void Formatter::set_font(std::string_view name) {
     // comes back to the font before it.
     tree::Style s = font_;
     font_style(name, s);
+    if (!emboldened_.empty() &&
+        std::find(emboldened_.begin(), emboldened_.end(), mounted_name(name)) != emboldened_.end())
+        s.bold = true;
     previous_font_ = font_;
     font_ = s;
+}
+
+// A font's name; a mounting position (1 to 4) names the font mounted there.
+std::string Formatter::mounted_name(std::string_view name) {
+    static constexpr const char* positions[] = {"R", "I", "B", "BI"};
+    if (name.size() == 1 && name[0] >= '1' && name[0] <= '4') return positions[name[0] - '1'];
+    return std::string(name);
 }
 
 void Formatter::reset_font() {
@@ -731,6 +741,21 @@ bool Formatter::layout_request(const roff::Line& line) {
     if (n == "na") {
         if (adjust_ != tree::ADJUST_LEFT) adjust_before_na_ = adjust_;
         adjust_ = tree::ADJUST_LEFT;
+        return true;
+    }
+    if (n == "bd") {
+        // .bd F N: the font emboldened by overstriking, set here as bold;
+        // .bd F alone ends it. (.bd S F N, the special font's, changes no
+        // look here.)
+        if (line.args.empty() || line.args[0] == "S") return true;
+        const std::string font = mounted_name(line.args[0]);
+        std::int64_t n = 0;
+        if (line.args.size() > 1 && reader.evaluate(line.args[1], 'u', n) && n > 1) {
+            if (emboldened_.size() < 16 && std::find(emboldened_.begin(), emboldened_.end(), font) == emboldened_.end())
+                emboldened_.push_back(font);
+        } else {
+            std::erase(emboldened_, font);
+        }
         return true;
     }
     if (n == "nh") { no_hyphens_ = true; return true; }

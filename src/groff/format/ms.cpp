@@ -132,6 +132,8 @@ private:
     void reset_for_block();
     void paragraph(tree::ParagraphStyle style);
     int register_tenths(std::string_view name);
+    void update_body_size();
+    std::int32_t body_size_ = 100, body_spacing_ = 120;  // tenths of a point, as written
     void heading(const roff::Line& line, bool numbered);
     void numbered_label(const roff::Line& line, int& level, std::string& label);
     void list_item(const roff::Line& line);
@@ -308,9 +310,28 @@ void MsMacros::reset_for_block() {
     close_to_base();
     f_.end_paragraph();
     update_heads();
+    update_body_size();
     f_.reset_font();
     f_.set_fill(true);
     ip_indent_ = 0;
+}
+
+// ms sets each paragraph in PS on VS: where a paper changes them, the body
+// size changes in the tree, between blocks of the page (a change inside a
+// display or list waits for the next paragraph outside).
+void MsMacros::update_body_size() {
+    if (f_.depth() != 1 || f_.aside_depth() > 0) return;
+    auto tenths_of_point = [&](std::string_view name, std::int64_t fallback) {
+        std::int64_t v = f_.reader.has_register(name) ? f_.reader.register_value(name) : fallback;
+        // Below 1000 in points, else in thousandths of a point.
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v < 1000 ? v * 10 : v / 100, 10, 1000));
+    };
+    std::int32_t size = tenths_of_point("PS", 10), spacing = tenths_of_point("VS", 12);
+    if (size == body_size_ && spacing == body_spacing_) return;
+    body_size_ = size;
+    body_spacing_ = spacing;
+    Node* n = f_.add_block(Kind::BodySize, size);
+    n->value2 = spacing;
 }
 
 // A distance a register holds (PD, DD), in tenths of a line.

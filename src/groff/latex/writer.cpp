@@ -572,6 +572,15 @@ void Writer::block(const Node& n) {
         out += "\n\n";
         break;
     case Kind::PageHeads: w.page_heads(n); break;
+    case Kind::BodySize: {
+        newline();
+        auto points = [](std::int32_t tenths) {
+            tenths = std::clamp(tenths, 10, 1000);
+            return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "");
+        };
+        out += "\\kwiltbodysize{" + points(n.value) + "}{" + points(n.value2) + "}\n";
+        break;
+    }
     default:
         // Inlines among blocks: a paragraph of their own.
         newline();

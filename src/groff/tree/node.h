@@ -49,6 +49,8 @@ enum class Kind : std::uint8_t {
     PageHeads,   // the running heads and feet from here on (ms LH CH RH, LF CF RF):
                  // children: six Paragraph nodes in that order, their inlines;
                  // value: 0 every page's, 1 the even pages' only
+    BodySize,    // the body's type size from here on (ms's PS and VS): value: the
+                 // size, value2: the line spacing, both in tenths of a point
     // Tables (tbl). Each row holds cells covering every column once.
     Table,       // value: number of columns; value2: TableFlags; children: Row
     Row,         // value: RowKind; value2: ROW_HEAD for the rows repeated on each
