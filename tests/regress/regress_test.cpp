@@ -135,12 +135,14 @@ TEST(Regress, GroffWorstCasesGrowLinearly) {
         double best_once = 1e9;
         double best_four = 1e9;
         // A slip to quadratic time fails every round; a busy machine may
-        // spoil one, so up to three rounds are measured.
-        for (int round = 0; round < kRounds && !(best_four < kGrowthBound * best_once); ++round) {
+        // spoil one, so up to three rounds are measured, the bound looked
+        // at after each.
+        for (int round = 0; round < kRounds; ++round) {
             for (int run = 0; run < kRuns; ++run) {
                 best_once = std::min(best_once, groff_seconds(once, w.man, repeats));
                 best_four = std::min(best_four, groff_seconds(four, w.man, repeats));
             }
+            if (best_four < kGrowthBound * best_once) break;
         }
         EXPECT_LT(best_four, kGrowthBound * best_once)
             << w.name << ": " << best_once * 1e3 << " ms at 1x, " << best_four * 1e3 << " ms at 4x";
