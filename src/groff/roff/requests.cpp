@@ -287,9 +287,18 @@ void skip_body(Reader::State& st, std::string_view body) {
         return level;
     };
     int level = level_of(body);
+    const Position opened = st.pos;
     std::string raw;
     bool from_file;
     while (level > 0 && read_raw_line(st, raw, from_file)) level += level_of(raw);
+    if (level > 0) {
+        // troff skips to the end too; without a word the rest of the
+        // document would just be missing.
+        Position at = st.pos;
+        st.pos = opened;
+        st.report(std::string{st.escape, '{'} + " opened here is never closed; the rest of the input is skipped");
+        st.pos = at;
+    }
 }
 
 // The body of a condition: what follows the condition on the line.
