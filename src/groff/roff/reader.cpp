@@ -136,6 +136,10 @@ void join_open_equation(Reader::State& st, std::string& line) {
 
 bool Reader::State::charge(std::size_t bytes) {
     if (stopped) return false;
+    return charge_text(bytes);
+}
+
+bool Reader::State::charge_text(std::size_t bytes) {
     expanded_bytes += bytes;
     if (expanded_bytes <= expansion_limit) return true;
     stop("macros and strings expanded to more than " + std::to_string(expansion_limit >> 20) +

@@ -80,8 +80,9 @@ struct Options {
     // The limits that turn runaway input into a message rather than a hang or
     // exhausted memory; see the reader for what each bounds.
     std::size_t max_macro_depth = 1000;    // macros, loops and files open at once
-    // Text produced by macros and strings: this much, plus 16 bytes for each
-    // byte of input, so that a large document may use its macros fully.
+    // Text produced by macros, strings, macro arguments and registers: this
+    // much, plus 16 bytes for each byte of input, so that a large document
+    // may use its macros fully.
     // Each byte of it may become fifty of tree (equations, tables), so the
     // base stays well below the memory a run may take.
     std::size_t max_expansion_bytes = std::size_t(16) << 20;

@@ -134,7 +134,12 @@ struct Reader::State {
 
     void report(std::string_view message) { diag.report(pos, message); }
     // Counts text produced by expansion; ends the input past the limit.
+    // False when the text is not to be made: past the limit, or after
+    // any stop.
     bool charge(std::size_t bytes);
+    // The same for the text of an argument or a register, which only the
+    // limit refuses: the line that stopped expansion still has them.
+    bool charge_text(std::size_t bytes);
     // Ends all input after a limit was hit.
     void stop(std::string_view message);
     const std::vector<std::string>* current_args() const;
