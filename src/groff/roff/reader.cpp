@@ -492,17 +492,22 @@ void Reader::set_string(std::string_view name, std::string value) {
     if (it != st_->defs.end() && it->second.use_count() == 1 && it->second->is_string &&
         it->second->lines.size() == 1) {
         it->second->lines[0] = std::move(value);
-        ++st_->defs_changes;
+        st_->changed(*it->second);
         return;
     }
     auto def = std::make_shared<Definition>();
     def->lines.push_back(std::move(value));
     def->is_string = true;
+    st_->changed(*def);
     st_->defs[std::string(name)] = std::move(def);
-    ++st_->defs_changes;
 }
 
 std::uint64_t Reader::definitions_version() const { return st_->defs_changes; }
+
+std::uint64_t Reader::string_version(std::string_view name) const {
+    auto it = st_->defs.find(name);
+    return it == st_->defs.end() ? 0 : it->second->version;
+}
 
 bool Reader::has_register(std::string_view name) const {
     std::int64_t ignored;

@@ -128,14 +128,24 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
         st.pos = at;
         return;
     }
-    auto def = std::make_shared<Definition>();
-    auto old = st.defs.find(name);
-    if (append && old != st.defs.end()) def->lines = old->second->lines;
+    // Read before the definition changes: \*[name] in them is what it was.
     const auto* args = st.current_args();
-    def->lines.reserve(def->lines.size() + raw.size());
-    for (const std::string& l : raw) def->lines.push_back(interpolate(st, l, Mode::Copy, args));
+    for (std::string& l : raw) l = interpolate(st, l, Mode::Copy, args);
+    // Lines are appended in place while nothing else holds the definition
+    // (a macro being run reads on in its own, an alias keeps its own):
+    // appending line by line must not copy the macro each time.
+    std::shared_ptr<Definition> def;
+    auto old = st.defs.find(name);
+    if (append && old != st.defs.end() && old->second.use_count() == 1) {
+        def = old->second;
+    } else {
+        def = std::make_shared<Definition>();
+        if (append && old != st.defs.end()) def->lines = old->second->lines;
+    }
+    def->is_string = false;
+    def->lines.insert(def->lines.end(), std::make_move_iterator(raw.begin()), std::make_move_iterator(raw.end()));
+    st.changed(*def);
     st.defs[name] = std::move(def);
-    ++st.defs_changes;
     // A definition ended by .xx also calls xx.
     if (ended && end != ".") {
         st.pushed_back = std::move(end_line);
@@ -163,13 +173,22 @@ void define_string(Reader::State& st, std::string_view rest, bool append) {
     if (name.empty()) return;
     if (!rest.empty() && rest[0] == '"') rest.remove_prefix(1);
     std::string value = interpolate(st, rest, Mode::Copy, st.current_args());
+    auto old = st.defs.find(name);
+    if (append && old != st.defs.end()) {
+        // In place while nothing else holds the string, as for .am.
+        Definition& d = *old->second;
+        if (old->second.use_count() == 1 && d.is_string && d.lines.size() == 1) {
+            d.lines[0] += value;
+            st.changed(d);
+            return;
+        }
+        value = string_text(d) + value;
+    }
     auto def = std::make_shared<Definition>();
     def->is_string = true;
-    auto old = st.defs.find(name);
-    if (append && old != st.defs.end()) value = string_text(*old->second) + value;
     def->lines.push_back(std::move(value));
+    st.changed(*def);
     st.defs[name] = std::move(def);
-    ++st.defs_changes;
 }
 
 void req_ds(Reader::State& st, std::string_view rest, Line&, bool&, int) { define_string(st, rest, false); }
@@ -232,8 +251,8 @@ void req_rn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     if (it == st.defs.end()) return;
     auto def = it->second;
     st.defs.erase(it);
+    st.changed(*def);
     st.defs[a[1]] = std::move(def);
-    ++st.defs_changes;
 }
 
 void req_rnn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
@@ -251,8 +270,9 @@ void req_als(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     if (a.size() < 2) return;
     if (alias_package_macro(st, a[0], a[1])) return;
     auto it = st.defs.find(a[1]);
-    if (it != st.defs.end()) st.defs[a[0]] = it->second;
-    ++st.defs_changes;
+    if (it == st.defs.end()) return;
+    st.changed(*it->second);
+    st.defs[a[0]] = it->second;
 }
 
 void req_aln(Reader::State& st, std::string_view rest, Line&, bool&, int) {
@@ -609,8 +629,8 @@ void req_chop(Reader::State& st, std::string_view rest, Line&, bool&, int) {
             if (last.empty() && def->lines.size() > 1) def->lines.pop_back();
             else if (!last.empty()) last.resize(utf8_offset(last, utf8_count(last) - 1));
         }
+        st.changed(*def);
         it->second = std::move(def);
-        ++st.defs_changes;
     }
 }
 
@@ -638,8 +658,8 @@ void req_substring(Reader::State& st, std::string_view rest, Line&, bool&, int) 
         part = s.substr(b, e - b);
     }
     def->lines.push_back(std::move(part));
+    st.changed(*def);
     it->second = std::move(def);
-    ++st.defs_changes;
 }
 
 void req_ec(Reader::State& st, std::string_view rest, Line&, bool&, int) {

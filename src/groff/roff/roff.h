@@ -142,6 +142,8 @@ public:
     // A number that changes whenever a macro or string is defined, changed
     // or removed: what a caller read of them holds while it stays the same.
     std::uint64_t definitions_version() const;
+    // The same for one name's string or macro alone; 0 when there is none.
+    std::uint64_t string_version(std::string_view name) const;
     bool has_register(std::string_view name) const;
     std::int64_t register_value(std::string_view name) const;
     void set_register(std::string_view name, std::int64_t value);

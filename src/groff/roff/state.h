@@ -22,6 +22,7 @@ namespace kwilt::groff::roff {
 struct Definition {
     std::vector<std::string> lines;
     bool is_string = false;
+    std::uint64_t version = 0;  // the count of changes (defs_changes) at its last
 };
 
 // Macro, string and register names are a few bytes: a plain byte hash beats
@@ -133,6 +134,8 @@ struct Reader::State {
     State(Diagnostics& d, Options o) : diag(d), options(o), expansion_limit(o.max_expansion_bytes) {}
 
     void report(std::string_view message) { diag.report(pos, message); }
+    // Notes a change of a definition (removing one only counts).
+    void changed(Definition& def) { def.version = ++defs_changes; }
     // Counts text produced by expansion; ends the input past the limit.
     // False when the text is not to be made: past the limit, or after
     // any stop.
