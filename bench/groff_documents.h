@@ -106,6 +106,27 @@ inline std::string many_conditions(int times) {
                      8000 * static_cast<std::size_t>(times));
 }
 
+// Appends to one string (.as) and to one macro (.am): each must take the
+// time of what it appends, not of what the definition holds already. The
+// string is 32 KB a unit, so that copying it whole at each of the 4 KB of
+// appends would show even at 1x.
+inline std::string many_string_appends(int times) {
+    const auto n = static_cast<std::size_t>(times);
+    return ".ds x " + std::string(32000 * n, 'a') + "\n" + repeat_to({".as x y\n"}, 4000 * n) + "\\*x\n";
+}
+
+inline std::string many_macro_appends(int times) {
+    return repeat_to({".am M\nline\n..\n"}, 8000 * static_cast<std::size_t>(times)) + ".M\n";
+}
+
+// ms reads its page-head strings again only after a definition changed: a
+// long head (32 KB a unit) and another string changed before each of 4 KB
+// of paragraphs.
+inline std::string long_head_string(int times) {
+    const auto n = static_cast<std::size_t>(times);
+    return ".ds LH " + std::string(32000 * n, 'a') + "\n" + repeat_to({".as x y\n.PP\nz\n"}, 4000 * n);
+}
+
 struct WorstCase {
     const char* name;
     std::string (*make)(int);
@@ -118,6 +139,9 @@ inline const WorstCase worst_cases[] = {
     {"long_example", long_example, true},
     {"many_list_items", many_list_items, true},
     {"many_conditions", many_conditions, false},
+    {"many_string_appends", many_string_appends, false},
+    {"many_macro_appends", many_macro_appends, false},
+    {"long_head_string", long_head_string, false},
 };
 
 }  // namespace kwilt_groff_docs

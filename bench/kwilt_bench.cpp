@@ -295,6 +295,12 @@ BENCHMARK_CAPTURE(groff_worst_case, GroffListItems, kwilt_groff_docs::worst_case
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(groff_worst_case, GroffConditions, kwilt_groff_docs::worst_cases[4])
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffStringAppends, kwilt_groff_docs::worst_cases[5])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffMacroAppends, kwilt_groff_docs::worst_cases[6])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffLongHeadString, kwilt_groff_docs::worst_cases[7])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
 
 // One whole run of the program on the example paper: start, load,
 // classify, translate, write, exit.
