@@ -322,22 +322,23 @@ void skip_body(Reader::State& st, std::string_view body) {
 }
 
 // The body of a condition: what follows the condition on the line.
-void run_branch(Reader::State& st, bool taken, std::string body, Line& out, bool& produced, int depth) {
+void run_branch(Reader::State& st, bool taken, std::string_view body, Line& out, bool& produced, int depth) {
     if (!taken) {
         skip_body(st, body);
         return;
     }
-    std::string_view b = body;
-    if (st.escapes_on && b.size() >= 2 && b[0] == st.escape && b[1] == '{') b = skip_blanks(b.substr(2));
-    if (b.empty()) return;
-    produced = process_line(st, b, out, depth + 1);
+    if (st.escapes_on && body.size() >= 2 && body[0] == st.escape && body[1] == '{')
+        body = skip_blanks(body.substr(2));
+    if (body.empty()) return;
+    produced = process_line(st, body, out, depth + 1);
 }
 
 void req_if(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
     LineSource src(st, rest);
     std::size_t i = 0;
     bool c = evaluate_condition(st, src, i);
-    run_branch(st, c, src.rest_from(i), out, produced, depth);
+    std::string storage;
+    run_branch(st, c, src.rest_from(i, storage), out, produced, depth);
 }
 
 void req_ie(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
@@ -345,7 +346,8 @@ void req_ie(Reader::State& st, std::string_view rest, Line& out, bool& produced,
     std::size_t i = 0;
     bool c = evaluate_condition(st, src, i);
     if (st.ie_results.size() < MAX_IE_STACK) st.ie_results.push_back(c);
-    run_branch(st, c, src.rest_from(i), out, produced, depth);
+    std::string storage;
+    run_branch(st, c, src.rest_from(i, storage), out, produced, depth);
 }
 
 void req_el(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
@@ -354,14 +356,15 @@ void req_el(Reader::State& st, std::string_view rest, Line& out, bool& produced,
         c = !st.ie_results.back();
         st.ie_results.pop_back();
     }
-    run_branch(st, c, std::string(skip_blanks(rest)), out, produced, depth);
+    run_branch(st, c, skip_blanks(rest), out, produced, depth);
 }
 
 void req_while(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     LineSource src(st, rest);
     std::size_t i = 0;
     bool first = evaluate_condition(st, src, i);
-    std::string body = src.rest_from(i);
+    std::string storage;
+    std::string_view body = src.rest_from(i, storage);
     // The condition is read again before each pass: keep it raw.
     std::string condition(rest.substr(0, rest.size() >= body.size() ? rest.size() - body.size() : 0));
     auto lines = std::make_shared<Definition>();

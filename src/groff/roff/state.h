@@ -215,8 +215,9 @@ public:
     // True when the character at i is a blank; an escape at i is not read.
     bool blank_at(std::size_t i);
     // The text from i on, as a raw line to be read again: what was
-    // interpolated of it already and the raw rest.
-    std::string rest_from(std::size_t i);
+    // interpolated of it already and the raw rest. A part of the raw line
+    // where it can be, else made in storage; empty past the expansion limit.
+    std::string_view rest_from(std::size_t i, std::string& storage);
     std::string_view read(std::size_t from, std::size_t to);  // [from, to) as read
 
 private:
