@@ -26,13 +26,13 @@ struct Item {
     std::size_t first_line = 0;  // body index of the block's first line
 };
 
-// What the region holds after its options and first format, in order.
+// What the region holds after its options and first format, in order. A
+// data line keeps only where it is: its items are read again when its row
+// is built, so that a long table is not held twice, once as items.
 struct Event {
     enum Kind { Data, Rule, DoubleRule, Format, HeadEnd, Request } kind;
-    std::size_t line;                 // body index
-    std::vector<Item> items;          // Data
-    std::vector<FormatRow> format;    // Format
-    std::string text;                 // Request: the line
+    std::size_t line;        // body index (Request: the line itself)
+    std::size_t format = 0;  // Format: its index in formats_
 
     Event(Kind k, std::size_t l) : kind(k), line(l) {}
 };
@@ -193,11 +193,13 @@ private:
         f_.reader.diagnostics().report(at(index), message);
     }
     bool scan(std::size_t from);
-    void read_data_line(std::size_t& i);
+    // Reads the data line from body_[i] on into items (a rule line gives
+    // none and sets rule); i moves past it. Problems are told when report.
+    void read_data_line(std::size_t& i, std::vector<Item>& items, Event::Kind& kind, bool report_problems);
     void keep_as_text(std::size_t from = 0);
     Node* table();
     Node* add_row(tree::RowKind kind);
-    void data_row(const Event& e, const FormatRow& format);
+    void data_row(const std::vector<Item>& items, std::size_t line, const FormatRow& format);
     void fill_cell(Node* cell, const Entry& entry, tree::CellFormat& fmt, const Item* item,
                    std::size_t line);
     void text_cell(Node* cell, const Entry& entry, tree::CellFormat& fmt, std::string_view raw,
@@ -211,7 +213,9 @@ private:
     const std::vector<std::string>& body_;
     Options options_;
     std::vector<FormatRow> first_format_;
+    std::vector<std::vector<FormatRow>> formats_;  // those of .T&
     std::vector<Event> events_;
+    std::vector<Item> items_;  // the row being built
     std::size_t columns_ = 0;
     Node* table_ = nullptr;
     bool head_ = false;          // rows are the repeated head (.TS H before .TH)
@@ -229,16 +233,19 @@ bool TableBuilder::scan(std::size_t i) {
         const std::string& line = body_[i];
         if (line.starts_with(".T&")) {
             Event e(Event::Format, i);
-            LayoutResult r = read_format(body_, i + 1, e.format, f_.reader, at(0));
+            std::vector<FormatRow> format;
+            LayoutResult r = read_format(body_, i + 1, format, f_.reader, at(0));
             if (!r.error.empty()) {
                 report(r.error_line, r.error + "; the table is kept as text");
                 return false;
             }
-            if (e.format.empty()) {
+            if (format.empty()) {
                 report(i, ".T& without a format; the table is kept as text");
                 return false;
             }
-            events_.push_back(std::move(e));
+            e.format = formats_.size();
+            formats_.push_back(std::move(format));
+            events_.push_back(e);
             i = r.next_line;
             continue;
         }
@@ -248,16 +255,16 @@ bool TableBuilder::scan(std::size_t i) {
         }
         if (is_request(line)) {
             std::string name = request_name(line);
-            Event e(name == "TH" ? Event::HeadEnd : Event::Request, i);
-            e.text = line;
-            events_.push_back(std::move(e));
+            events_.push_back(Event(name == "TH" ? Event::HeadEnd : Event::Request, i));
             ++i;
             continue;
         }
-        read_data_line(i);
+        Event e(Event::Data, i);
+        read_data_line(i, items_, e.kind, true);
+        events_.push_back(e);
     }
-    for (const Event& e : events_)
-        for (const FormatRow& row : e.format) columns_ = std::max(columns_, row.entries.size());
+    for (const std::vector<FormatRow>& format : formats_)
+        for (const FormatRow& row : format) columns_ = std::max(columns_, row.entries.size());
     for (const FormatRow& row : first_format_) columns_ = std::max(columns_, row.entries.size());
     return true;
 }
@@ -265,16 +272,17 @@ bool TableBuilder::scan(std::size_t i) {
 // A data line from body_[i] on: lines ending in a backslash go on in the
 // next; an item "T{" at the end of a line starts a text block that ends at
 // a line starting "T}", after which the line's items go on.
-void TableBuilder::read_data_line(std::size_t& i) {
-    Event e(Event::Data, i);
+void TableBuilder::read_data_line(std::size_t& i, std::vector<Item>& items, Event::Kind& kind,
+                                  bool report_problems) {
+    items.clear();
+    kind = Event::Data;
     std::string line = body_[i++];
     while (!line.empty() && line.back() == '\\' && i < body_.size()) {
         line.pop_back();
         line += body_[i++];
     }
     if (line == "_" || line == "=") {
-        e.kind = line == "_" ? Event::Rule : Event::DoubleRule;
-        events_.push_back(std::move(e));
+        kind = line == "_" ? Event::Rule : Event::DoubleRule;
         return;
     }
     for (;;) {
@@ -282,9 +290,9 @@ void TableBuilder::read_data_line(std::size_t& i) {
         for (auto& p : parts) {
             Item item;
             item.text = options_.nospaces ? trim(p) : std::move(p);
-            e.items.push_back(std::move(item));
+            items.push_back(std::move(item));
         }
-        Item& last = e.items.back();
+        Item& last = items.back();
         if (trim(last.text) != "T{") break;
         last.text.clear();
         last.block = true;
@@ -292,18 +300,17 @@ void TableBuilder::read_data_line(std::size_t& i) {
         std::size_t opened = i - 1;
         while (i < body_.size() && !body_[i].starts_with("T}")) last.lines.push_back(body_[i++]);
         if (i >= body_.size()) {
-            report(opened, "text block without T}: it runs to the end of the table");
+            if (report_problems) report(opened, "text block without T}: it runs to the end of the table");
             break;
         }
         // What follows T} is the rest of the data line.
         std::string rest = body_[i++].substr(2);
         if (!rest.starts_with(options_.tab)) {
-            if (!trim(rest).empty()) report(i - 1, "text after T} left out: no tab before it");
+            if (report_problems && !trim(rest).empty()) report(i - 1, "text after T} left out: no tab before it");
             break;
         }
         line = rest.substr(options_.tab.size());
     }
-    events_.push_back(std::move(e));
 }
 
 void TableBuilder::keep_as_text(std::size_t from) {
@@ -434,7 +441,7 @@ void TableBuilder::fill_cell(Node* cell, const Entry& entry, tree::CellFormat& f
     }
 }
 
-void TableBuilder::data_row(const Event& e, const FormatRow& format) {
+void TableBuilder::data_row(const std::vector<Item>& items, std::size_t line, const FormatRow& format) {
     Node* row = add_row(tree::ROW_DATA);
     auto entry_at = [&](std::size_t k) { return k < format.entries.size() ? format.entries[k] : Entry{}; };
     auto rule_at = [&](std::size_t k) { return k < format.rules.size() ? format.rules[k] : 0; };
@@ -447,25 +454,25 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
         while (k + span < columns_ && entry_at(k + span).key == Key::Span) ++span;
         Node* cell = row->add(Kind::Cell);
         cell->value = static_cast<std::int32_t>(span);
-        cell->line = region_.pos.line + 1 + static_cast<std::uint32_t>(e.line);
+        cell->line = region_.pos.line + 1 + static_cast<std::uint32_t>(line);
         tree::CellFormat fmt;
         fmt.rules_left = rule_at(k);
         fmt.rules_right = rule_at(k + span);
         fmt.flags = entry.flags;
         fmt.gap = entry_at(k + span - 1).gap;
         if (entry.width > 0) cell->text2 = points(entry.width);
-        const Item* item = item_index < e.items.size() ? &e.items[item_index] : nullptr;
+        const Item* item = item_index < items.size() ? &items[item_index] : nullptr;
         ++item_index;
-        fill_cell(cell, entry, fmt, item, e.line);
+        fill_cell(cell, entry, fmt, item, line);
         cell->value2 = fmt.pack();
         k += span;
         ++cells_;
     }
     bool excess = false;
-    for (std::size_t i = item_index; i < e.items.size(); ++i)
-        if (e.items[i].block || !trim(e.items[i].text).empty()) excess = true;
+    for (std::size_t i = item_index; i < items.size(); ++i)
+        if (items[i].block || !trim(items[i].text).empty()) excess = true;
     if (excess && !excess_reported_) {
-        report(e.line, "more items than the table has cells; the extra ones are left out");
+        report(line, "more items than the table has cells; the extra ones are left out");
         excess_reported_ = true;
     }
     has_data_row_ = true;
@@ -476,9 +483,10 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
 // anything else is read as the document's own line. What that makes (a
 // heading, text) stands between two parts of the table, as in troff.
 void TableBuilder::request(const Event& e) {
-    const std::string name = request_name(e.text);
+    const std::string& text = body_[e.line];
+    const std::string name = request_name(text);
     if (name == "sp" || name == "ft" || name == "ps") {
-        std::string line = f_.reader.interpolate(e.text, at(e.line));
+        std::string line = f_.reader.interpolate(text, at(e.line));
         roff::Line call;
         call.kind = roff::LineKind::Call;
         call.pos = at(e.line);
@@ -498,7 +506,7 @@ void TableBuilder::request(const Event& e) {
     }
     if (std::find(std::begin(layout_only), std::end(layout_only), name) != std::end(layout_only)) return;
     Node made(Kind::Document);
-    if (!f_.read_inset({e.text}, at(e.line), &made)) report(e.line, "request nested too deeply; left out");
+    if (!f_.read_inset({text}, at(e.line), &made)) report(e.line, "request nested too deeply; left out");
     std::int32_t space = 0;
     bool content = false;
     for (const auto& c : made.children) {
@@ -553,7 +561,7 @@ void TableBuilder::build() {
         }
         switch (e.kind) {
         case Event::Format:
-            format = &e.format;
+            format = &formats_[e.format];
             next = 0;
             break;
         case Event::HeadEnd:
@@ -574,9 +582,12 @@ void TableBuilder::build() {
                 if ((doubled || single) && rules.entries.size() == columns_)
                     add_row(doubled ? tree::ROW_DOUBLE_RULE : tree::ROW_RULE);
                 else
-                    data_row(Event(Event::Data, e.line), rules);
+                    data_row({}, e.line, rules);
             }
-            data_row(e, (*format)[std::min(next, format->size() - 1)]);
+            std::size_t i = e.line;
+            Event::Kind kind;
+            read_data_line(i, items_, kind, false);
+            data_row(items_, e.line, (*format)[std::min(next, format->size() - 1)]);
             ++next;
             break;
         }
