@@ -205,6 +205,7 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
             Frame f;
             f.kind = FrameKind::File;
             f.file = st.diag.add_file(p.name);
+            st.input_bytes += p.text.size();
             st.expansion_limit += EXPANSION_PER_INPUT_BYTE * p.text.size();
             f.text = std::make_shared<const std::string>(std::move(p.text));
             f.dir = std::move(p.dir);
@@ -311,6 +312,7 @@ bool push_sourced_file(Reader::State& st, const std::string& name) {
         Frame f;
         f.kind = FrameKind::File;
         f.file = st.diag.add_file(path);
+        st.input_bytes += text.size();
         st.expansion_limit += EXPANSION_PER_INPUT_BYTE * text.size();
         f.text = std::make_shared<const std::string>(as_utf8(text));
         std::size_t slash = path.rfind('/');
@@ -503,6 +505,8 @@ void Reader::set_string(std::string_view name, std::string value) {
 }
 
 std::uint64_t Reader::definitions_version() const { return st_->defs_changes; }
+
+std::size_t Reader::input_bytes() const { return st_->input_bytes; }
 
 std::uint64_t Reader::string_version(std::string_view name) const {
     auto it = st_->defs.find(name);

@@ -166,6 +166,9 @@ public:
     // 1v = 12000.
     bool evaluate(std::string_view expr, char default_unit, std::int64_t& result) const;
 
+    // The bytes of the documents and files read so far.
+    std::size_t input_bytes() const;
+
     Diagnostics& diagnostics() { return diag_; }
 
     struct State;

@@ -124,6 +124,7 @@ struct Reader::State {
     std::int64_t input_trap_lines = 0;
     std::string input_trap_macro;
 
+    std::size_t input_bytes = 0;      // of the documents and files opened
     std::size_t expanded_bytes = 0;
     std::size_t expansion_limit = 0;  // options' base and a share of the input
     std::size_t loop_passes = 0;      // all .while passes of the document

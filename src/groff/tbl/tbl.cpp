@@ -554,6 +554,7 @@ void TableBuilder::build() {
     std::size_t budget = MIN_CELL_BUDGET;
     for (const std::string& l : body_) budget += CELLS_PER_BYTE * (l.size() + 1);
     for (const Event& e : events_) {
+        if (f_.tree_full(at(e.line))) break;
         if (e.kind == Event::Data && cells_ + 2 * columns_ > budget) {
             report(e.line, "table has more cells than its source can make; the rest of it is kept as text");
             keep_as_text(e.line);

@@ -287,6 +287,12 @@ NodePool& node_pool() {
 #endif
 }  // namespace
 
+namespace {
+thread_local std::size_t nodes_alive = 0;
+}  // namespace
+
+std::size_t live_nodes() { return nodes_alive; }
+
 void* take_node_block() {
 #if KWILT_NODE_POOL
     return node_pool().take();
@@ -304,10 +310,12 @@ void give_node_block(void* block) {
 }
 
 void* Node::operator new(std::size_t size) {
+    ++nodes_alive;
     return size == sizeof(Node) ? take_node_block() : ::operator new(size);
 }
 
 void Node::operator delete(void* p, std::size_t size) {
+    --nodes_alive;
     if (size == sizeof(Node)) give_node_block(p);
     else ::operator delete(p);
 }

@@ -232,6 +232,9 @@ struct Node;
 // Blocks the size of a node, from the pool that nodes come from (node.cpp).
 void* take_node_block();
 void give_node_block(void* block);
+// The nodes made on this thread and not yet freed: a builder bounds the
+// tree it makes by their count.
+std::size_t live_nodes();
 
 // The allocator of a node's list of children: a short list (up to a node's
 // size in pointers, most lists) lives in a block of the node pool, a longer
