@@ -127,6 +127,28 @@ inline std::string long_head_string(int times) {
     return ".ds LH " + std::string(32000 * n, 'a') + "\n" + repeat_to({".as x y\n.PP\nz\n"}, 4000 * n);
 }
 
+// Worst cases of -g for memory, 128 KB a unit: each makes a node of the
+// tree for every byte or two of input (a table of one-letter cells, lines
+// of one letter kept as they are, an equation of one-letter words), or
+// reads one long line deeply (conditions nested on it). The regression
+// tests hold the heap each takes at its peak to a few bytes for each byte
+// of input; the benchmark reports it.
+inline std::string one_letter_cells(int times) {
+    return ".TS\nl l l.\n" + repeat_to({"a\tb\tc\n"}, 128000 * static_cast<std::size_t>(times)) + ".TE\n";
+}
+
+inline std::string one_letter_lines(int times) {
+    return ".nf\n" + repeat_to({"a\n"}, 128000 * static_cast<std::size_t>(times));
+}
+
+inline std::string long_equation(int times) {
+    return ".EQ\n" + repeat_to({"a b c d\n"}, 128000 * static_cast<std::size_t>(times)) + ".EN\n";
+}
+
+inline std::string conditions_on_one_line(int times) {
+    return repeat_to({".if 1 "}, 128000 * static_cast<std::size_t>(times)) + "x\n";
+}
+
 struct WorstCase {
     const char* name;
     std::string (*make)(int);
@@ -142,6 +164,13 @@ inline const WorstCase worst_cases[] = {
     {"many_string_appends", many_string_appends, false},
     {"many_macro_appends", many_macro_appends, false},
     {"long_head_string", long_head_string, false},
+};
+
+inline const WorstCase memory_cases[] = {
+    {"one_letter_cells", one_letter_cells, false},
+    {"one_letter_lines", one_letter_lines, false},
+    {"long_equation", long_equation, false},
+    {"conditions_on_one_line", conditions_on_one_line, false},
 };
 
 }  // namespace kwilt_groff_docs

@@ -241,6 +241,15 @@ public:
         if (fresh_ != fresh_end_) return fresh_++;
         return take_from_next_slab();
     }
+    // Gives the slabs back to the heap when no block is handed out.
+    void release() {
+        if (live_ > 0) return;
+        slabs_.clear();
+        slabs_.shrink_to_fit();
+        free_ = nullptr;
+        next_slab_ = 0;
+        fresh_ = fresh_end_ = nullptr;
+    }
     void give(void* p) {
         if (--live_ == 0) {
             free_ = nullptr;
@@ -311,6 +320,13 @@ void give_node_block(void* block) {
     NodePool::of_thread().give(block);
 #else
     ::operator delete(block);
+#endif
+}
+
+void release_pools() {
+#if KWILT_NODE_POOL
+    NodePool::of_thread().release();
+    ListPool::of_thread().release();
 #endif
 }
 

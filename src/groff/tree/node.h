@@ -239,6 +239,10 @@ void give_list_block(void* block);
 // The nodes made on this thread and not yet freed: a builder bounds the
 // tree it makes by their count.
 std::size_t live_nodes();
+// The pools keep their memory for the next tree; this gives it back to the
+// heap when no block of theirs is in use, so that what is measured next
+// (the memory of a translation) starts from nothing.
+void release_pools();
 
 // The allocator of a node's list of children: a short list lives in a
 // block of its own pool, a longer one (up to a node's size in pointers,
