@@ -156,10 +156,10 @@ TEST(Regress, GroffWorstCasesGrowLinearly) {
 std::size_t groff_peak_heap(const std::string& text, bool man) {
     const std::string input = (man ? '\1' : '\0') + text;
     kwilt::groff::tree::release_pools();
-    kwilt_test::reset_heap_peak();
-    const std::size_t before = kwilt_test::heap_in_use();
+    kwilt_heap::reset_peak();
+    const std::size_t before = kwilt_heap::in_use();
     kwilt_fuzz::groff_input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
-    return kwilt_test::heap_peak() - before;
+    return kwilt_heap::peak() - before;
 }
 
 // What the memory worst cases of -g hold at their peak for each byte of
