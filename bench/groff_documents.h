@@ -129,10 +129,11 @@ inline std::string long_head_string(int times) {
 
 // Worst cases of -g for memory, 128 KB a unit: each makes a node of the
 // tree for every byte or two of input (a table of one-letter cells, lines
-// of one letter kept as they are, an equation of one-letter words), or
-// reads one long line deeply (conditions nested on it). The regression
-// tests hold the heap each takes at its peak to a few bytes for each byte
-// of input; the benchmark reports it.
+// of one letter kept as they are, an equation of one-letter words), reads
+// one long line deeply (conditions nested on it), or takes lines of one
+// letter into a macro or past .ig. The regression tests hold the heap each
+// takes at its peak to its bytes for each byte of input; the benchmark
+// reports it.
 inline std::string one_letter_cells(int times) {
     return ".TS\nl l l.\n" + repeat_to({"a\tb\tc\n"}, 128000 * static_cast<std::size_t>(times)) + ".TE\n";
 }
@@ -147,6 +148,14 @@ inline std::string long_equation(int times) {
 
 inline std::string conditions_on_one_line(int times) {
     return repeat_to({".if 1 "}, 128000 * static_cast<std::size_t>(times)) + "x\n";
+}
+
+inline std::string long_definition(int times) {
+    return ".de M\n" + repeat_to({"a\n"}, 128000 * static_cast<std::size_t>(times)) + "..\n";
+}
+
+inline std::string long_ignored_block(int times) {
+    return ".ig\n" + repeat_to({"a\n"}, 128000 * static_cast<std::size_t>(times)) + "..\n";
 }
 
 struct WorstCase {
@@ -171,6 +180,8 @@ inline const WorstCase memory_cases[] = {
     {"one_letter_lines", one_letter_lines, false},
     {"long_equation", long_equation, false},
     {"conditions_on_one_line", conditions_on_one_line, false},
+    {"long_definition", long_definition, false},
+    {"long_ignored_block", long_ignored_block, false},
 };
 
 }  // namespace kwilt_groff_docs

@@ -304,6 +304,10 @@ BENCHMARK_CAPTURE(groff_worst_case, GroffLongEquation, kwilt_groff_docs::memory_
     ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(groff_worst_case, GroffConditionsOnOneLine, kwilt_groff_docs::memory_cases[3])
     ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffLongDefinition, kwilt_groff_docs::memory_cases[4])
+    ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffLongIgnoredBlock, kwilt_groff_docs::memory_cases[5])
+    ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
 
 // One whole run of the program on the example paper: start, load,
 // classify, translate, write, exit.

@@ -179,6 +179,8 @@ TEST(Regress, GroffWorstCasesStayWithinTheirMemory) {
         {"one_letter_lines", 150},
         {"long_equation", 88},
         {"conditions_on_one_line", 4},
+        {"long_definition", 30},
+        {"long_ignored_block", 3},
     };
     for (const kwilt_groff_docs::WorstCase& w : kwilt_groff_docs::memory_cases) {
         const Cap* cap = std::find_if(std::begin(caps), std::end(caps),

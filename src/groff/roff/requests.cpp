@@ -77,10 +77,10 @@ bool ends_definition(const Reader::State& st, std::string_view raw, const std::s
     return word == end;
 }
 
-// Reads raw lines up to the line that ends a definition and returns them;
-// the ending line is in end_line.
+// Reads raw lines up to the line that ends a definition and returns them
+// (none when keep is false: .ig skips them); the ending line is in end_line.
 std::vector<std::string> collect_until(Reader::State& st, const std::string& end, bool& ended,
-                                       std::string& end_line) {
+                                       std::string& end_line, bool keep = true) {
     std::vector<std::string> lines;
     std::string raw;
     bool from_file;
@@ -91,7 +91,7 @@ std::vector<std::string> collect_until(Reader::State& st, const std::string& end
             end_line = std::move(raw);
             break;
         }
-        lines.push_back(raw);
+        if (keep) lines.push_back(raw);
     }
     return lines;
 }
@@ -143,7 +143,11 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
         if (append && old != st.defs.end()) def->lines = old->second->lines;
     }
     def->is_string = false;
-    def->lines.insert(def->lines.end(), std::make_move_iterator(raw.begin()), std::make_move_iterator(raw.end()));
+    if (def->lines.empty())
+        def->lines = std::move(raw);
+    else
+        def->lines.insert(def->lines.end(), std::make_move_iterator(raw.begin()),
+                          std::make_move_iterator(raw.end()));
     st.changed(*def);
     st.defs[name] = std::move(def);
     // A definition ended by .xx also calls xx.
@@ -482,7 +486,7 @@ void req_ig(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     std::string end_line;
     const Position start = st.pos;
     const std::string end = a.empty() ? "." : a[0];
-    collect_until(st, end, ended, end_line);
+    collect_until(st, end, ended, end_line, false);
     if (!ended) {
         Position at = st.pos;
         st.pos = start;
