@@ -1,8 +1,9 @@
 // A .TS/.TE region as a Table node, as tbl reads it: options, format,
 // then data lines cut at the tab character, with text blocks, rules, spans,
 // .T& format changes, the .TH head and the requests between rows. The region
-// is read whole first (so that every format section is known before the
-// width is), then built; a region that cannot be read is kept as text.
+// is read through first (so that every format section is known before the
+// width is, and its problems told), then again as it is built; a region that
+// cannot be read is kept as text.
 #include "groff/tbl/tbl.h"
 
 #include <algorithm>
@@ -26,9 +27,8 @@ struct Item {
     std::size_t first_line = 0;  // body index of the block's first line
 };
 
-// What the region holds after its options and first format, in order. A
-// data line keeps only where it is: its items are read again when its row
-// is built, so that a long table is not held twice, once as items.
+// What the region holds after its options and first format, one at a
+// time as the region is read: a table of many rows is not held twice.
 struct Event {
     enum Kind { Data, Rule, DoubleRule, Format, HeadEnd, Request } kind;
     std::size_t line;        // body index (Request: the line itself)
@@ -192,9 +192,11 @@ private:
     void report(std::size_t index, const std::string& message) {
         f_.reader.diagnostics().report(at(index), message);
     }
-    bool scan(std::size_t from);
+    template <class Visit>
+    bool walk(std::size_t from, bool first, Visit visit);
     // Reads the data line from body_[i] on into items (a rule line gives
-    // none and sets rule); i moves past it. Problems are told when report.
+    // none, and its kind); i moves past it. Its problems are told when
+    // report_problems.
     void read_data_line(std::size_t& i, std::vector<Item>& items, Event::Kind& kind, bool report_problems);
     void keep_as_text(std::size_t from = 0);
     Node* table();
@@ -213,9 +215,9 @@ private:
     const std::vector<std::string>& body_;
     Options options_;
     std::vector<FormatRow> first_format_;
-    std::vector<std::vector<FormatRow>> formats_;  // those of .T&
-    std::vector<Event> events_;
-    std::vector<Item> items_;  // the row being built
+    // Those of .T&, and the line after each.
+    std::vector<std::pair<std::vector<FormatRow>, std::size_t>> formats_;
+    std::vector<Item> items_;  // the data line being read
     std::size_t columns_ = 0;
     Node* table_ = nullptr;
     bool head_ = false;          // rows are the repeated head (.TS H before .TH)
@@ -225,28 +227,34 @@ private:
     format::Formatter::FontState base_font_;
 };
 
-// The first pass: the data lines with their items and text blocks, the
-// format changes, the requests, each with its line. False (after a report)
-// when the region cannot be read as a table.
-bool TableBuilder::scan(std::size_t i) {
+// Reads the region from body_[i] on, handing visit each data line (its
+// items in items_), rule, format change and request with its line; a false
+// from visit stops. The first reading reads the formats and tells the
+// problems of the lines; it is false (after a report) when the region
+// cannot be read as a table. Later readings take the formats it read.
+template <class Visit>
+bool TableBuilder::walk(std::size_t i, bool first, Visit visit) {
+    std::size_t formats = 0;
     while (i < body_.size()) {
         const std::string& line = body_[i];
         if (line.starts_with(".T&")) {
             Event e(Event::Format, i);
-            std::vector<FormatRow> format;
-            LayoutResult r = read_format(body_, i + 1, format, f_.reader, at(0));
-            if (!r.error.empty()) {
-                report(r.error_line, r.error + "; the table is kept as text");
-                return false;
+            if (first) {
+                std::vector<FormatRow> format;
+                LayoutResult r = read_format(body_, i + 1, format, f_.reader, at(0));
+                if (!r.error.empty()) {
+                    report(r.error_line, r.error + "; the table is kept as text");
+                    return false;
+                }
+                if (format.empty()) {
+                    report(i, ".T& without a format; the table is kept as text");
+                    return false;
+                }
+                formats_.emplace_back(std::move(format), r.next_line);
             }
-            if (format.empty()) {
-                report(i, ".T& without a format; the table is kept as text");
-                return false;
-            }
-            e.format = formats_.size();
-            formats_.push_back(std::move(format));
-            events_.push_back(e);
-            i = r.next_line;
+            e.format = formats++;
+            i = formats_[e.format].second;
+            if (!visit(e)) return true;
             continue;
         }
         if (is_comment(line)) {
@@ -255,17 +263,13 @@ bool TableBuilder::scan(std::size_t i) {
         }
         if (is_request(line)) {
             std::string name = request_name(line);
-            events_.push_back(Event(name == "TH" ? Event::HeadEnd : Event::Request, i));
-            ++i;
+            if (!visit(Event(name == "TH" ? Event::HeadEnd : Event::Request, i++))) return true;
             continue;
         }
         Event e(Event::Data, i);
-        read_data_line(i, items_, e.kind, true);
-        events_.push_back(e);
+        read_data_line(i, items_, e.kind, first);
+        if (!visit(e)) return true;
     }
-    for (const std::vector<FormatRow>& format : formats_)
-        for (const FormatRow& row : format) columns_ = std::max(columns_, row.entries.size());
-    for (const FormatRow& row : first_format_) columns_ = std::max(columns_, row.entries.size());
     return true;
 }
 
@@ -534,10 +538,13 @@ void TableBuilder::build() {
         keep_as_text();
         return;
     }
-    if (!scan(r.next_line)) {
+    if (!walk(r.next_line, true, [](const Event&) { return true; })) {
         keep_as_text();
         return;
     }
+    for (const auto& format : formats_)
+        for (const FormatRow& row : format.first) columns_ = std::max(columns_, row.entries.size());
+    for (const FormatRow& row : first_format_) columns_ = std::max(columns_, row.entries.size());
     bool multipage = std::find(region_.args.begin(), region_.args.end(), "H") != region_.args.end();
     if (multipage) {
         options_.flags |= tree::TABLE_MULTIPAGE;
@@ -553,16 +560,16 @@ void TableBuilder::build() {
     // bytes of the region; past this many a cell the rest stays text.
     std::size_t budget = MIN_CELL_BUDGET;
     for (const std::string& l : body_) budget += CELLS_PER_BYTE * (l.size() + 1);
-    for (const Event& e : events_) {
-        if (f_.tree_full(at(e.line))) break;
+    walk(r.next_line, false, [&](const Event& e) {
+        if (f_.tree_full(at(e.line))) return false;
         if (e.kind == Event::Data && cells_ + 2 * columns_ > budget) {
             report(e.line, "table has more cells than its source can make; the rest of it is kept as text");
             keep_as_text(e.line);
-            break;
+            return false;
         }
         switch (e.kind) {
         case Event::Format:
-            format = &formats_[e.format];
+            format = &formats_[e.format].first;
             next = 0;
             break;
         case Event::HeadEnd:
@@ -585,15 +592,13 @@ void TableBuilder::build() {
                 else
                     data_row({}, e.line, rules);
             }
-            std::size_t i = e.line;
-            Event::Kind kind;
-            read_data_line(i, items_, kind, false);
             data_row(items_, e.line, (*format)[std::min(next, format->size() - 1)]);
             ++next;
             break;
         }
         }
-    }
+        return true;
+    });
     f_.set_font_state(start_font);
 }
 
