@@ -141,6 +141,12 @@ public:
     // bytes or more (15,000 for the largest installed manual page); a table
     // of one-letter cells, or lines of one letter kept as they are, make
     // one for each byte or two.
+    // A node takes at most about 200 bytes with its lists, its text and
+    // what the writer holds for it, so the tree and its writing stay under
+    // about 200 MB and 25 bytes for each byte of input. With the input's own
+    // lines (a table's region, a macro: a string a line, 32 bytes and its
+    // text) a run stays under about 250 MB and 35 bytes for each byte of
+    // input: 2.2 GB for the worst 64 MB the -g reading takes.
     bool tree_full(Position at);
     static constexpr std::size_t MAX_TREE_NODES = std::size_t(1) << 20;
     static constexpr std::size_t INPUT_BYTES_PER_NODE = 8;
