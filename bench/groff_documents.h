@@ -106,6 +106,58 @@ inline std::string many_conditions(int times) {
                      8000 * static_cast<std::size_t>(times));
 }
 
+// Appends to one string (.as) and to one macro (.am): each must take the
+// time of what it appends, not of what the definition holds already. The
+// string is 32 KB a unit, so that copying it whole at each of the 4 KB of
+// appends would show even at 1x.
+inline std::string many_string_appends(int times) {
+    const auto n = static_cast<std::size_t>(times);
+    return ".ds x " + std::string(32000 * n, 'a') + "\n" + repeat_to({".as x y\n"}, 4000 * n) + "\\*x\n";
+}
+
+inline std::string many_macro_appends(int times) {
+    return repeat_to({".am M\nline\n..\n"}, 8000 * static_cast<std::size_t>(times)) + ".M\n";
+}
+
+// ms reads its page-head strings again only after a definition changed: a
+// long head (32 KB a unit) and another string changed before each of 4 KB
+// of paragraphs.
+inline std::string long_head_string(int times) {
+    const auto n = static_cast<std::size_t>(times);
+    return ".ds LH " + std::string(32000 * n, 'a') + "\n" + repeat_to({".as x y\n.PP\nz\n"}, 4000 * n);
+}
+
+// Worst cases of -g for memory, 128 KB a unit: each makes a node of the
+// tree for every byte or two of input (a table of one-letter cells, lines
+// of one letter kept as they are, an equation of one-letter words), reads
+// one long line deeply (conditions nested on it), or takes lines of one
+// letter into a macro or past .ig. The regression tests hold the heap each
+// takes at its peak to its bytes for each byte of input; the benchmark
+// reports it.
+inline std::string one_letter_cells(int times) {
+    return ".TS\nl l l.\n" + repeat_to({"a\tb\tc\n"}, 128000 * static_cast<std::size_t>(times)) + ".TE\n";
+}
+
+inline std::string one_letter_lines(int times) {
+    return ".nf\n" + repeat_to({"a\n"}, 128000 * static_cast<std::size_t>(times));
+}
+
+inline std::string long_equation(int times) {
+    return ".EQ\n" + repeat_to({"a b c d\n"}, 128000 * static_cast<std::size_t>(times)) + ".EN\n";
+}
+
+inline std::string conditions_on_one_line(int times) {
+    return repeat_to({".if 1 "}, 128000 * static_cast<std::size_t>(times)) + "x\n";
+}
+
+inline std::string long_definition(int times) {
+    return ".de M\n" + repeat_to({"a\n"}, 128000 * static_cast<std::size_t>(times)) + "..\n";
+}
+
+inline std::string long_ignored_block(int times) {
+    return ".ig\n" + repeat_to({"a\n"}, 128000 * static_cast<std::size_t>(times)) + "..\n";
+}
+
 struct WorstCase {
     const char* name;
     std::string (*make)(int);
@@ -118,6 +170,18 @@ inline const WorstCase worst_cases[] = {
     {"long_example", long_example, true},
     {"many_list_items", many_list_items, true},
     {"many_conditions", many_conditions, false},
+    {"many_string_appends", many_string_appends, false},
+    {"many_macro_appends", many_macro_appends, false},
+    {"long_head_string", long_head_string, false},
+};
+
+inline const WorstCase memory_cases[] = {
+    {"one_letter_cells", one_letter_cells, false},
+    {"one_letter_lines", one_letter_lines, false},
+    {"long_equation", long_equation, false},
+    {"conditions_on_one_line", conditions_on_one_line, false},
+    {"long_definition", long_definition, false},
+    {"long_ignored_block", long_ignored_block, false},
 };
 
 }  // namespace kwilt_groff_docs

@@ -2,11 +2,8 @@
 // ms and man documents and the shared corpus (when present), the growth of
 // repetitive worst cases at 1x, 2x and 4x their size, heap allocations per
 // input token, and the cost of one whole run of the program; the same for
-// the -g reading (BM_Groff*), whose goal is 50 MB/s.
-// The replaced operator new below allocates with malloc, as the library's
-// own does, so the library's operator delete matches it; GCC cannot see that.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
+// the -g reading (BM_Groff*), whose goal is 50 MB/s, with the heap a
+// translation holds at its peak for each byte of input.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,11 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,24 +24,12 @@
 #include "groff/format/format.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
+#include "groff/tree/node.h"
 #include "groff_documents.h"
+#include "heap_count.h"
 #include "worst_cases.h"
 
 namespace fs = std::filesystem;
-
-// Every heap allocation of the process is counted, so that a benchmark can
-// report how many a translation makes.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-// Allocates with malloc, as the library's own operator new does, so the
-// library's operator delete still matches it.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
 
 namespace {
 
@@ -84,7 +67,7 @@ void translate_documents(benchmark::State& state, const std::vector<Document>& d
         bytes += static_cast<std::int64_t>(d.text.size());
         tokens += count_tokens(d.text);
     }
-    long allocs_before = allocations.load();
+    const std::size_t allocs_before = kwilt_heap::allocations();
     for (auto _ : state) {
         for (const Document& d : docs) {
             kwilt::TranslatorState st;
@@ -99,7 +82,7 @@ void translate_documents(benchmark::State& state, const std::vector<Document>& d
             benchmark::DoNotOptimize(out.data());
         }
     }
-    long allocs = allocations.load() - allocs_before;
+    const auto allocs = static_cast<long>(kwilt_heap::allocations() - allocs_before);
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["allocs_per_token"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations() * tokens);
@@ -213,11 +196,20 @@ BENCHMARK_CAPTURE(worst_case, LongTable, kwilt_worst::long_table)
 
 // The -g path of a run for each document on its own: code conversion,
 // the roff reader, the man or ms macros, the tree and the LaTeX writer,
-// messages dropped; input bytes per second.
+// messages dropped; input bytes per second, and the most heap a
+// translation held (the pools' and the output's kept from one to the next)
+// for each byte of the largest document.
 void groff_documents(benchmark::State& state, const std::vector<Document>& docs) {
     namespace groff = kwilt::groff;
     std::int64_t bytes = 0;
-    for (const Document& d : docs) bytes += static_cast<std::int64_t>(d.text.size());
+    std::size_t largest = 1;
+    for (const Document& d : docs) {
+        bytes += static_cast<std::int64_t>(d.text.size());
+        largest = std::max(largest, d.text.size());
+    }
+    groff::tree::release_pools();
+    kwilt_heap::reset_peak();
+    const std::size_t held_before = kwilt_heap::in_use();
     std::string out;
     for (auto _ : state) {
         for (const Document& d : docs) {
@@ -233,6 +225,8 @@ void groff_documents(benchmark::State& state, const std::vector<Document>& docs)
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["docs"] = static_cast<double>(docs.size());
+    state.counters["peak_heap_per_byte"] =
+        static_cast<double>(kwilt_heap::peak() - held_before) / static_cast<double>(largest);
 }
 
 // Forty pages and ten papers of 2 to 40 KB, as installed pages and papers
@@ -295,6 +289,25 @@ BENCHMARK_CAPTURE(groff_worst_case, GroffListItems, kwilt_groff_docs::worst_case
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(groff_worst_case, GroffConditions, kwilt_groff_docs::worst_cases[4])
     ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffStringAppends, kwilt_groff_docs::worst_cases[5])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffMacroAppends, kwilt_groff_docs::worst_cases[6])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffLongHeadString, kwilt_groff_docs::worst_cases[7])
+    ->Arg(1)->Arg(2)->Arg(4)->Complexity(benchmark::oN);
+// The memory worst cases: peak_heap_per_byte stays the same at each size.
+BENCHMARK_CAPTURE(groff_worst_case, GroffOneLetterCells, kwilt_groff_docs::memory_cases[0])
+    ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffOneLetterLines, kwilt_groff_docs::memory_cases[1])
+    ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffLongEquation, kwilt_groff_docs::memory_cases[2])
+    ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffConditionsOnOneLine, kwilt_groff_docs::memory_cases[3])
+    ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffLongDefinition, kwilt_groff_docs::memory_cases[4])
+    ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(groff_worst_case, GroffLongIgnoredBlock, kwilt_groff_docs::memory_cases[5])
+    ->Arg(1)->Arg(4)->Complexity(benchmark::oN);
 
 // One whole run of the program on the example paper: start, load,
 // classify, translate, write, exit.

@@ -4,11 +4,13 @@
 // grouping is the point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include "groff/eqn/lexer.h"
 #include "groff_support.h"
 
 namespace kwilt::groff::test {
@@ -412,6 +414,16 @@ TEST(Eqn, DeepNestingIsKeptAsText) {
     EXPECT_TRUE(forty.messages.empty());
     Output more = math_tree(std::string(41, '{') + "x" + std::string(41, '}'));
     EXPECT_EQ(more.messages.size(), 1u);
+}
+
+TEST(Eqn, EquationTooLargeIsKeptAsText) {
+    // An equation is one line to the document's bound: its own stops it.
+    // Each ~ is a node; the rest past the limit is one text.
+    Output o = math_tree(std::string(eqn::EQN_MAX_NODES + 1000, '~') + " x y");
+    EXPECT_EQ(o.messages, std::vector<std::string>{"kwilt: in:2: eqn: equation of more than 1048576 nodes; the "
+                                                   "rest of the equation is kept as text"});
+    EXPECT_LE(std::count(o.text.begin(), o.text.end(), '\n'), std::ptrdiff_t(eqn::EQN_MAX_NODES) + 10);
+    EXPECT_TRUE(o.text.ends_with("~~~ x y\"\n")) << o.text.substr(o.text.size() - std::min<std::size_t>(o.text.size(), 80));
 }
 
 // The TeX of the cases above, and of the corpus's forms, must typeset:

@@ -184,9 +184,10 @@ TEST(MsMacros, FontAndSizeMacros) {
                                                              "\n"},
         {"sizes keep the word space before them", ".LP\non the\n.SM\nUNIX\n.NL\nsystem\n.LG\nbig\n",
          "\\kwiltskip{0.3}\n\\noindent on the {\\small UNIX} system {\\large big}\n\n"},
-        {".NL is the body's size whatever PS holds; a paragraph ends a size",
+        {"PS sets the body's size, .NL goes back to it; a paragraph ends a size",
          ".nr PS 9\n.LP\na\n.SM\n.SM\nd\n.NL\nc\n.LG\ne\n.PP\nf\n",
-         "\\kwiltskip{0.3}\n\\noindent a {\\footnotesize d} c {\\large e}\n\n\\kwiltskip{0.3}\nf\n"
+         "\\kwiltbodysize{9}{12}\n\\kwiltskip{0.3}\n\\noindent a {\\footnotesize d} c {\\large e}\n\n"
+         "\\kwiltskip{0.3}\nf\n"
          "\n"},
         {"the font from here on", ".LP\n.B\nall bold\n.R\nroman\n", "\\kwiltskip{0.3}\n"
                                                                     "\\noindent \\textbf{all bold} roman\n"

@@ -52,6 +52,20 @@ TEST(RoffConditions, BodiesAndScopes) {
     });
 }
 
+TEST(RoffConditions, ScopeNeverClosedInABodyNotTaken) {
+    // The rest of the input is skipped, as troff skips it, and the place
+    // where the scope opened is told once.
+    const std::string skipped = " opened here is never closed; the rest of the input is skipped";
+    expect_lines({
+        {"a\n.if 0 \\{\nhidden\n.if 1 \\{\nstill hidden\n\\}\nmore\n", "Text \"a\"\n",
+         {"kwilt: in:2: \\{" + skipped}},
+        {".ie 1 shown\n.el \\{\nnot shown\n", "Text \"shown\"\n", {"kwilt: in:2: \\{" + skipped}},
+        {".ec !\n.if 0 !{\nhidden\n", "", {"kwilt: in:2: !{" + skipped}},
+        // Closed in the last line: nothing to tell.
+        {".if 0 \\{\nhidden\n\\}", "", {}},
+    });
+}
+
 TEST(RoffConditions, IfElseStack) {
     expect_lines({
         {".ie 0 no\n.el yes\n", "Text \"yes\"\n", {}},

@@ -16,6 +16,12 @@ namespace {
 
 const std::string stopped = "; macros are no longer expanded";
 
+std::string repeat_text(const std::string& piece, int times) {
+    std::string s;
+    for (int k = 0; k < times; ++k) s += piece;
+    return s;
+}
+
 TEST(RoffLimits, MacroCallingItself) {
     Output o = roff_lines(".de a\nx\n.a\n..\n.a\nafter\n");
     EXPECT_EQ(o.messages, (std::vector<std::string>{
@@ -62,6 +68,35 @@ TEST(RoffLimits, ExpansionGrowingWithoutBound) {
     o = roff_lines(doc, small);
     ASSERT_EQ(o.messages.size(), 1u);
     EXPECT_TRUE(o.messages[0].starts_with("kwilt: in:119: macros and strings expanded to more than 1 MB"));
+}
+
+TEST(RoffLimits, ArgumentsAndRegistersCountAsExpansion) {
+    // Each makes 6 MB from about 64 KB of input: a hundred copies of an
+    // argument on one line, of all the arguments, and of a register
+    // formatted (.af) 64 KB wide, printed through a string or as it stands.
+    const std::string wide(64 << 10, '0');
+    struct Case {
+        const char* what;
+        std::string input;
+    };
+    const Case cases[] = {
+        {"\\$1", ".de M\n" + repeat_text("\\\\$1", 100) + "\n..\n.M " + wide + "\nafter\n"},
+        {"\\$*", ".de M\n" + repeat_text("\\\\$*", 100) + "\n..\n.M " + wide + "\nafter\n"},
+        {".af through a string", ".nr x 1\n.af x " + wide + "\n.ds s \\\\nx\n" + repeat_text("\\*s", 100) + "\nafter\n"},
+        {".af as it stands", ".nr x 1\n.af x " + wide + "\n" + repeat_text("\\nx", 100) + "\nafter\n"},
+    };
+    roff::Options small;
+    small.max_expansion_bytes = 1 << 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Output o = roff_lines(c.input, small);
+        EXPECT_EQ(o.messages.size(), 1u);
+        const std::string message = o.messages.empty() ? "" : o.messages[0];
+        EXPECT_NE(message.find(": macros and strings expanded to more than "), std::string::npos) << message;
+        // Cut at the limit (1 MB and 16 bytes a byte of input), the rest read.
+        EXPECT_LT(o.text.size(), std::size_t(3) << 20);
+        EXPECT_TRUE(o.text.ends_with("Text \"after\"\n"));
+    }
 }
 
 TEST(RoffLimits, StringsNamingThemselves) {

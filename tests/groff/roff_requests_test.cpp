@@ -63,12 +63,23 @@ TEST(RoffRequests, Definitions) {
         {".de\n", "", {"kwilt: in:1: a macro definition without a name"}},
         // A document's own macro wins over the package's name.
         {".de TP\nmine \\\\$1\n..\n.TP 5\n", "Text \"mine 5\"\n", {}},
+        // Appending: \*M in the lines is the macro before them; an alias
+        // keeps what it named; a macro that appends to itself runs on
+        // with the lines it had.
+        {".de M\na\n..\n.am M\nb\n\\*M\n..\n.M\n", "Text \"a\"\nText \"b\"\nText \"a\"\n", {}},
+        {".de M\none\n..\n.als N M\n.am N\ntwo\n..\n.M\n.N\n", "Text \"one\"\nText \"one\"\nText \"two\"\n", {}},
+        {".de E\n..\n.de M\n.am M E\nadded\n.E\nbody\n..\n.M\n.M\n",
+         "Text \"body\"\nText \"body\"\nText \"added\"\n", {}},
     });
 }
 
 TEST(RoffRequests, Strings) {
     expect_lines({
         {".ds s \"  lead\n.as s  more\n[\\*s]\n", "Text \"[  leadmore]\"\n", {}},
+        // An alias keeps what it named when either is appended to; a
+        // macro appended to reads as a string of its lines.
+        {".ds a x\n.als b a\n.as b y\n.as a z\n[\\*a|\\*b]\n", "Text \"[xz|xy]\"\n", {}},
+        {".de m\nx\n..\n.as m y\n.as m z\n[\\*m]\n", "Text \"[xyz]\"\n", {}},
         {".ds t abc \\\" comment\n[\\*t]\n.ds u\n[\\*u]\n", "Text \"[abc ]\"\nText \"[]\"\n", {}},
         {".ds g <\\\\$1|\\\\$2>\n\\*[g a \"b c\"]\n", "Text \"<a|b c>\"\n", {}},
         // A string called without arguments sees the macro's (groff: <A>).
@@ -87,7 +98,7 @@ TEST(RoffRequests, Strings) {
 }
 
 // Strings a package sets: an alias keeps what it named, and every change
-// gives the definitions a new version.
+// gives the definitions a new version, and the name changed one of its own.
 TEST(RoffRequests, StringsThePackageSets) {
     Diagnostics diag(nullptr);
     roff::Reader reader(diag);
@@ -107,10 +118,17 @@ TEST(RoffRequests, StringsThePackageSets) {
         {"B", "four", "three", "four"},
         {"C", "five", "three", "four"},
     };
+    const char* const names[] = {"A", "B", "C"};
     for (const Step& s : steps) {
         std::uint64_t before = reader.definitions_version();
+        std::uint64_t versions[3];
+        for (int k = 0; k < 3; ++k) versions[k] = reader.string_version(names[k]);
         reader.set_string(s.name, s.value);
         EXPECT_NE(reader.definitions_version(), before) << s.name << " " << s.value;
+        // Only the name set has a new version of its own.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(reader.string_version(names[k]) != versions[k], std::string_view(s.name) == names[k])
+                << names[k] << " after " << s.name << " " << s.value;
         EXPECT_EQ(reader.string_value(s.name), s.value);
         EXPECT_EQ(reader.string_value("A"), s.a) << s.value;
         EXPECT_EQ(reader.string_value("B"), s.b) << s.value;

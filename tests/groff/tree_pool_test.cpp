@@ -1,5 +1,6 @@
-// Nodes and short lists of children share one pool of blocks: a tree's nodes
-// must stay its own while other trees are made and dropped, and a pool that
+// Nodes and lists of children come from pools of blocks (nodes and lists up
+// to a node's size from one, short lists from another): a tree's nodes must
+// stay its own while other trees are made and dropped, and a pool that
 // starts again from its first block (every tree gone) must not hand out a
 // block twice.
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "groff_documents.h"
+#include "heap_count.h"
 #include "one_input.h"
 #include "support.h"
 #include "worst_cases.h"
@@ -135,16 +136,62 @@ TEST(Regress, GroffWorstCasesGrowLinearly) {
         double best_once = 1e9;
         double best_four = 1e9;
         // A slip to quadratic time fails every round; a busy machine may
-        // spoil one, so up to three rounds are measured.
-        for (int round = 0; round < kRounds && !(best_four < kGrowthBound * best_once); ++round) {
+        // spoil one, so up to three rounds are measured, the bound looked
+        // at after each.
+        for (int round = 0; round < kRounds; ++round) {
             for (int run = 0; run < kRuns; ++run) {
                 best_once = std::min(best_once, groff_seconds(once, w.man, repeats));
                 best_four = std::min(best_four, groff_seconds(four, w.man, repeats));
             }
+            if (best_four < kGrowthBound * best_once) break;
         }
         EXPECT_LT(best_four, kGrowthBound * best_once)
             << w.name << ": " << best_once * 1e3 << " ms at 1x, " << best_four * 1e3 << " ms at 4x";
         RecordProperty(w.name, std::to_string(best_four / best_once));
+    }
+}
+
+// The heap one -g translation holds at its peak, as the fuzz target runs
+// it, beyond what was held before.
+std::size_t groff_peak_heap(const std::string& text, bool man) {
+    const std::string input = (man ? '\1' : '\0') + text;
+    kwilt::groff::tree::release_pools();
+    kwilt_heap::reset_peak();
+    const std::size_t before = kwilt_heap::in_use();
+    kwilt_fuzz::groff_input(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    return kwilt_heap::peak() - before;
+}
+
+// What the memory worst cases of -g hold at their peak for each byte of
+// their input, at 1x and 4x: the tree they make, about 170 bytes a node with
+// its lists and what the writer holds for it, at a node for each byte or
+// two; a few bytes for the conditions on one line. Allocations are the same
+// in every run, so the room above the figures of both builds is small: a
+// copy of the input or of the table's items held to the end shows, as
+// would memory that grows faster than the input.
+TEST(Regress, GroffWorstCasesStayWithinTheirMemory) {
+    struct Cap {
+        const char* name;
+        double bytes_per_input_byte;
+    };
+    const Cap caps[] = {
+        {"one_letter_cells", 240},
+        {"one_letter_lines", 150},
+        {"long_equation", 88},
+        {"conditions_on_one_line", 4},
+        {"long_definition", 30},
+        {"long_ignored_block", 3},
+    };
+    for (const kwilt_groff_docs::WorstCase& w : kwilt_groff_docs::memory_cases) {
+        const Cap* cap = std::find_if(std::begin(caps), std::end(caps),
+                                      [&](const Cap& c) { return std::string_view(c.name) == w.name; });
+        ASSERT_NE(cap, std::end(caps)) << w.name;
+        for (int times : {1, 4}) {
+            const std::string text = w.make(times);
+            const auto per_byte = static_cast<double>(groff_peak_heap(text, w.man)) / static_cast<double>(text.size());
+            EXPECT_LT(per_byte, cap->bytes_per_input_byte) << w.name << " at " << times << "x";
+            RecordProperty(std::string(w.name) + "_" + std::to_string(times), std::to_string(per_byte));
+        }
     }
 }
 

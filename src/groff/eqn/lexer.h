@@ -22,6 +22,11 @@ constexpr std::size_t EQN_MAX_DOCUMENT_EXPANSION_BYTES = std::size_t(4) << 20;
 // Constructs nested inside each other (braces, fractions, scripts, fonts,
 // piles ...): deeper input is kept as text.
 constexpr int EQN_MAX_NESTING = 40;
+// The nodes one equation makes: the rest of a larger one is kept as text.
+// The document's tree is bounded line by line, and an equation is one line
+// to it. Real equations make a few hundred; defines grown to their limit
+// make a few hundred thousand.
+constexpr std::size_t EQN_MAX_NODES = std::size_t(1) << 20;
 
 enum class TokenKind : std::uint8_t {
     End,

@@ -122,7 +122,7 @@ std::int32_t column_align(std::string_view w) {
 
 class Parser {
 public:
-    explicit Parser(Lexer& lexer) : lex(lexer) {}
+    explicit Parser(Lexer& lexer) : lex(lexer), nodes_before_(tree::live_nodes()) {}
 
     NodePtr top() {
         NodePtr math = list();
@@ -154,7 +154,8 @@ private:
 
     Lexer& lex;
     int depth_ = 0;
-    bool stopped_ = false;  // nested too deep: the rest is kept as text
+    bool stopped_ = false;  // nested too deep or too large: the rest is kept as text
+    std::size_t nodes_before_;
     std::string kept_;
     std::vector<Brace> braces_;
     int open_lefts_ = 0;
@@ -174,6 +175,18 @@ private:
 
     void report(const std::string& message) {
         if (!stopped_) lex.report(message);
+    }
+
+    // True once the equation stopped: nested too deep, or grown past
+    // EQN_MAX_NODES nodes.
+    bool stopped() {
+        if (stopped_ || tree::live_nodes() - std::min(tree::live_nodes(), nodes_before_) <= EQN_MAX_NODES)
+            return stopped_;
+        lex.report("equation of more than " + std::to_string(EQN_MAX_NODES) +
+                   " nodes; the rest of the equation is kept as text");
+        stopped_ = true;
+        kept_ = lex.rest_as_text();
+        return true;
     }
 
     bool peek_word(std::string_view w) {
@@ -225,7 +238,7 @@ private:
 
     NodePtr list() {
         auto row = make(Kind::MathRow);
-        while (!stopped_ && !at_stop()) {
+        while (!stopped() && !at_stop()) {
             NodePtr n = item();
             if (n) row->add(std::move(n));
         }

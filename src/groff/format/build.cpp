@@ -77,7 +77,7 @@ tree::Document build_document(roff::Reader& reader, Package package) {
         };
     };
     roff::Line line;
-    while (reader.next(line)) {
+    while (reader.next(line) && !f.tree_full(line.pos)) {
         if (!macros && line.kind == roff::LineKind::Call && !f.layout_request(line)) {
             if (line.name == "Dd") {
                 mdoc = true;

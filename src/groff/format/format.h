@@ -139,6 +139,23 @@ public:
     FontState font_state() const { return {font_, previous_font_, size_, previous_size_}; }
     void set_font_state(const FontState& state);
 
+    // The tree is bounded by the input: it may hold MAX_TREE_NODES nodes
+    // and one more for every INPUT_BYTES_PER_NODE bytes of input. True once
+    // it holds more (the message then goes to at, once); the callers leave
+    // the rest of the input out. Real documents make a node for every 7
+    // bytes or more (15,000 for the largest installed manual page); a table
+    // of one-letter cells, or lines of one letter kept as they are, make
+    // one for each byte or two.
+    // A node takes at most about 200 bytes with its lists, its text and
+    // what the writer holds for it, so the tree and its writing stay under
+    // about 200 MB and 25 bytes for each byte of input. With the input's own
+    // lines (a table's region, a macro: a string a line, 32 bytes and its
+    // text) a run stays under about 250 MB and 35 bytes for each byte of
+    // input: 2.2 GB for the worst 64 MB the -g reading takes.
+    bool tree_full(Position at);
+    static constexpr std::size_t MAX_TREE_NODES = std::size_t(1) << 20;
+    static constexpr std::size_t INPUT_BYTES_PER_NODE = 8;
+
     // Builds what lines cut out of a region make (a table's text block, a
     // request between its rows) into container, as the document's own lines
     // would be built: the package's macros, the layout requests, text. The
@@ -213,6 +230,8 @@ private:
     };
     std::vector<Suspended> asides_;
     Position text_at_;           // the line of the text being added, for eqn's messages
+    std::size_t nodes_before_;   // alive when the document began: not its own
+    bool tree_full_ = false;
 };
 
 // What a font name means: false when the name is no font we can show.

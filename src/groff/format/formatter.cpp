@@ -140,7 +140,8 @@ bool font_style(std::string_view name, tree::Style& style) {
     return true;
 }
 
-Formatter::Formatter(roff::Reader& r, tree::Document& d) : reader(r), doc(d) {
+Formatter::Formatter(roff::Reader& r, tree::Document& d)
+    : reader(r), doc(d), nodes_before_(tree::live_nodes()) {
     stack_.push_back(doc.root.get());
     eqn_state = std::make_unique<eqn::EqnState>();
 }
@@ -382,6 +383,19 @@ void Formatter::set_font_state(const FontState& state) {
     previous_size_ = state.previous_size;
 }
 
+bool Formatter::tree_full(Position at) {
+    if (tree_full_) return true;
+    const std::size_t limit = MAX_TREE_NODES + reader.input_bytes() / INPUT_BYTES_PER_NODE;
+    const std::size_t made = tree::live_nodes() - std::min(tree::live_nodes(), nodes_before_);
+    if (made <= limit) return false;
+    reader.diagnostics().report(at, "the document's tree grew past " + std::to_string(limit) + " nodes (" +
+                                        std::to_string(MAX_TREE_NODES) + " and one for every " +
+                                        std::to_string(INPUT_BYTES_PER_NODE) +
+                                        " bytes of input); the rest of the input is left out");
+    tree_full_ = true;
+    return true;
+}
+
 bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, Node* container) {
     if (!dispatch || !container || !reader.begin_inset(lines, at)) return false;
     std::vector<Node*> saved_stack{container};
@@ -404,7 +418,7 @@ bool Formatter::read_inset(const std::vector<std::string>& lines, Position at, N
     column_ = 0;
     std::size_t saved_asides = asides_.size();
     roff::Line line;
-    while (reader.next(line)) dispatch(line);
+    while (reader.next(line) && !tree_full(line.pos)) dispatch(line);
     reader.end_inset();
     while (asides_.size() > saved_asides) end_aside();
     // Space asked for at the end, with no block after it, stays in the inset

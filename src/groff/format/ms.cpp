@@ -196,9 +196,14 @@ private:
     std::array<std::optional<std::array<std::string, 3>>, 4> titles_;  // OH OF EH EF
     Heads odd_written_ = {"", std::string(ms::DEFAULT_CENTER_HEAD), "", "", "", ""};
     Heads even_written_ = odd_written_;
-    // The strings LH ... RF as last read, and the reader's definitions then.
+    // The strings LH ... RF as last read, the version of each then (0: none
+    // of the name), and the reader's definitions then.
     Heads head_strings_;
+    std::array<std::uint64_t, 6> head_versions_{};
     std::optional<std::uint64_t> head_strings_version_;
+    // What the heads are made of (strings, titles, the date) changed since
+    // they were last looked at.
+    bool heads_changed_ = true;
 
 };
 
@@ -777,6 +782,7 @@ void MsMacros::page_title(const roff::Line& line) {
     static const char* const names[] = {"OH", "OF", "EH", "EF"};
     for (std::size_t k = 0; k < 4; ++k)
         if (line.name == names[k]) titles_[k] = ms::title_parts(join(line.args));
+    heads_changed_ = true;
 }
 
 // A part of the heads: '%' is the page number, as in .tl.
@@ -797,13 +803,23 @@ void MsMacros::head_part(Node* part, const std::string& text, Position at) {
 // Puts the heads in the tree where they change, between blocks.
 void MsMacros::update_heads() {
     if (f_.aside_depth() > 0) return;
-    // This runs at every paragraph; the strings are read again only after
-    // a definition changed.
+    // This runs at every paragraph: a string is read again only after it
+    // changed, and the heads are looked at only after what makes them
+    // changed, so that a long head is not copied at every paragraph.
     if (head_strings_version_ != f_.reader.definitions_version()) {
         const char* names[] = {"LH", "CH", "RH", "LF", "CF", "RF"};
-        for (std::size_t k = 0; k < 6; ++k) head_strings_[k] = f_.reader.string_value(names[k]);
+        for (std::size_t k = 0; k < 6; ++k) {
+            const std::uint64_t version = f_.reader.string_version(names[k]);
+            if (version == head_versions_[k]) continue;
+            head_versions_[k] = version;
+            head_strings_[k] = f_.reader.string_value(names[k]);
+            heads_changed_ = true;
+        }
         head_strings_version_ = f_.reader.definitions_version();
     }
+    // With nothing changed, what was decided last time stands.
+    if (!heads_changed_) return;
+    heads_changed_ = false;
     Heads strings = head_strings_;
     if (date_in_feet_ && strings[4].empty()) strings[4] = date_;
     // Most papers set no page titles, and the strings alone then tell that
@@ -937,6 +953,7 @@ bool MsMacros::call(const roff::Line& line) {
     case MsMacro::Date:
         date_ = line.args.empty() ? ms::today() : join(line.args);
         date_in_feet_ = n == "DA";
+        heads_changed_ = true;
         return true;
     case MsMacro::Font: font_macro(line); return true;
     case MsMacro::UL: decorated(line, true, false); return true;

@@ -13,6 +13,10 @@ namespace {
 
 // Parentheses and signs nested in one expression stop here.
 constexpr int MAX_PARENTHESES = 64;
+// A line source takes plain text this much at a time: a parser reads a
+// condition and stops, and the long line after it (conditions nested on
+// one line, each with a source of its own) must not be copied at each.
+constexpr std::size_t LITERAL_PIECE = 256;
 
 // Basic units per scale indicator, for a 10-point font on a 12-point
 // baseline: the values of groff's PostScript device.
@@ -244,10 +248,10 @@ bool LineSource::more() {
         segments_.push_back({out_start, buf_.size(), raw_start, raw_pos_, false});
         return true;
     }
-    const void* hit = st_->escapes_on ? std::memchr(raw_.data() + raw_pos_, e, raw_.size() - raw_pos_)
-                                      : nullptr;
+    const std::size_t piece = std::min(raw_.size() - raw_pos_, LITERAL_PIECE);
+    const void* hit = st_->escapes_on ? std::memchr(raw_.data() + raw_pos_, e, piece) : nullptr;
     std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - raw_.data())
-                          : raw_.size();
+                          : raw_pos_ + piece;
     buf_.append(raw_, raw_pos_, end - raw_pos_);
     raw_pos_ = end;
     segments_.push_back({out_start, buf_.size(), raw_start, end, true});
@@ -262,16 +266,23 @@ std::string_view LineSource::read(std::size_t from, std::size_t to) {
     return std::string_view(buf_).substr(from, to > from ? to - from : 0);
 }
 
-std::string LineSource::rest_from(std::size_t i) {
-    if (plain_) return std::string(raw_.substr(std::min(i, raw_.size())));
-    if (i >= buf_.size()) return std::string(raw_.substr(raw_pos_));
+std::string_view LineSource::rest_from(std::size_t i, std::string& storage) {
+    if (plain_) return raw_.substr(std::min(i, raw_.size()));
+    if (i >= buf_.size()) return raw_.substr(raw_pos_);
     for (const Segment& s : segments_) {
         if (i < s.out_start || i >= s.out_end) continue;
-        if (s.literal) return std::string(raw_.substr(s.raw_start + (i - s.out_start)));
-        // Inside what an escape gave: that text is read again as it is.
-        return buf_.substr(i, s.out_end - i) + std::string(raw_.substr(s.raw_end));
+        if (s.literal) return raw_.substr(s.raw_start + (i - s.out_start));
+        // Inside what an escape gave: that text is read again as it is,
+        // the raw rest after it. Copying the rest counts as expansion, or
+        // conditions nested on one line through strings would copy a long
+        // line at each level.
+        const std::string_view after = raw_.substr(s.raw_end);
+        if (!st_->charge_text(after.size())) return {};
+        storage.assign(buf_, i, s.out_end - i);
+        storage += after;
+        return storage;
     }
-    return std::string(raw_.substr(raw_pos_));
+    return raw_.substr(raw_pos_);
 }
 
 bool evaluate_expression(LineSource& src, std::size_t& i, char default_unit, std::int64_t& result) {

@@ -31,12 +31,26 @@ struct Interpolator {
     std::size_t string_escape(std::string_view text, std::size_t at, std::string& out);
     std::size_t register_escape(std::string_view text, std::size_t at, std::string& out);
     std::size_t numeric_escape(char c, std::string_view text, std::size_t at, std::string& out);
+    // Appends the text of an argument or a register, counted as
+    // expansion; false past the limit, with nothing appended.
+    bool produce(std::string_view text, std::string& out) {
+        if (!st.charge_text(text.size())) return false;
+        out.append(text);
+        return true;
+    }
     std::string input(std::string_view text) {
         std::string s;
         Interpolator{st, Mode::Input, args, nesting + 1}.run(text, s);
         return s;
     }
 };
+
+// The bytes append_arguments adds.
+std::size_t arguments_size(const std::vector<std::string>& a, bool quoted) {
+    std::size_t n = a.empty() ? 0 : a.size() - 1;
+    for (const std::string& s : a) n += s.size() + (quoted ? 2 : 0);
+    return n;
+}
 
 void append_arguments(const std::vector<std::string>& a, bool quoted, std::string& out) {
     for (std::size_t k = 0; k < a.size(); ++k) {
@@ -53,19 +67,22 @@ std::size_t Interpolator::macro_argument(std::string_view text, std::size_t at, 
     const char c = text[at];
     static const std::vector<std::string> none;
     const std::vector<std::string>& a = args ? *args : none;
+    // What an argument gives counts as expansion: a line of a thousand
+    // \$1 with a long argument is a thousand copies of it.
     if (c == '*' || c == '@' || c == '^') {
+        if (!st.charge_text(arguments_size(a, c != '*'))) return text.size();
         append_arguments(a, c != '*', out);
         return at + 1;
     }
     if (c == '#') {  // the count, as some documents write it
-        out += std::to_string(a.size());
-        return at + 1;
+        return produce(std::to_string(a.size()), out) ? at + 1 : text.size();
     }
     std::string name;
     std::size_t used = read_escape_name(text, at, name);
     if (!used) return text.size();
     if (name == "0") {
-        if (const Frame* f = st.current_macro()) out += f->name;
+        const Frame* f = st.current_macro();
+        if (f && !produce(f->name, out)) return text.size();
         return at + used;
     }
     std::int64_t n = 0;
@@ -77,7 +94,8 @@ std::size_t Interpolator::macro_argument(std::string_view text, std::size_t at, 
             n = n * 10 + (d - '0');
         }
     }
-    if (n >= 1 && static_cast<std::size_t>(n) <= a.size()) out += a[static_cast<std::size_t>(n - 1)];
+    if (n >= 1 && static_cast<std::size_t>(n) <= a.size() && !produce(a[static_cast<std::size_t>(n - 1)], out))
+        return text.size();
     return at + used;
 }
 
@@ -139,8 +157,8 @@ std::size_t Interpolator::register_escape(std::string_view text, std::size_t at,
         Register& r = st.registers[name];
         r.value += step * r.increment;
     }
-    out += register_text(st, name, args);
-    return at + used;
+    // Counted too: a format (.af) may be as wide as the input.
+    return produce(register_text(st, name, args), out) ? at + used : text.size();
 }
 
 // \w'text', \B'expr', \A'name', \R'name expr' in input mode; at is after
@@ -233,8 +251,8 @@ std::size_t Interpolator::escape(std::string_view text, std::size_t i, std::stri
         std::size_t used = read_escape_name(text, at, name);
         if (!used) return text.size();
         auto it = st.registers.find(name);
-        if (it != st.registers.end()) out += it->second.format.empty() ? "0" : it->second.format;
-        return at + used;
+        if (it == st.registers.end()) return at + used;
+        return produce(it->second.format.empty() ? "0" : it->second.format, out) ? at + used : text.size();
     }
     case '{':
     case '}':

@@ -141,6 +141,10 @@ void join_open_equation(Reader::State& st, std::string& line) {
 
 bool Reader::State::charge(std::size_t bytes) {
     if (stopped) return false;
+    return charge_text(bytes);
+}
+
+bool Reader::State::charge_text(std::size_t bytes) {
     expanded_bytes += bytes;
     if (expanded_bytes <= expansion_limit) return true;
     stop("macros and strings expanded to more than " + std::to_string(expansion_limit >> 20) +
@@ -198,6 +202,7 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
             Frame f;
             f.kind = FrameKind::File;
             f.file = st.diag.add_file(p.name);
+            st.input_bytes += p.text.size();
             st.expansion_limit += EXPANSION_PER_INPUT_BYTE * p.text.size();
             f.text = std::make_shared<const std::string>(std::move(p.text));
             f.dir = std::move(p.dir);
@@ -401,8 +406,10 @@ void push_sourced_file(Reader::State& st, std::string_view request, const std::s
         // A file read again (by itself, or in a loop) is expansion; its
         // first reading gives it room for its own macros, as a document's
         // bytes do.
-        if (st.sourced_files.insert(identity).second)
+        if (st.sourced_files.insert(identity).second) {
+            st.input_bytes += text.size();
             st.expansion_limit += EXPANSION_PER_INPUT_BYTE * text.size();
+        }
         if (!st.charge(text.size())) return;
         Frame f;
         f.kind = FrameKind::File;
@@ -589,17 +596,24 @@ void Reader::set_string(std::string_view name, std::string value) {
     if (it != st_->defs.end() && it->second.use_count() == 1 && it->second->is_string &&
         it->second->lines.size() == 1) {
         it->second->lines[0] = std::move(value);
-        ++st_->defs_changes;
+        st_->changed(*it->second);
         return;
     }
     auto def = std::make_shared<Definition>();
     def->lines.push_back(std::move(value));
     def->is_string = true;
+    st_->changed(*def);
     st_->defs[std::string(name)] = std::move(def);
-    ++st_->defs_changes;
 }
 
 std::uint64_t Reader::definitions_version() const { return st_->defs_changes; }
+
+std::size_t Reader::input_bytes() const { return st_->input_bytes; }
+
+std::uint64_t Reader::string_version(std::string_view name) const {
+    auto it = st_->defs.find(name);
+    return it == st_->defs.end() ? 0 : it->second->version;
+}
 
 bool Reader::has_register(std::string_view name) const {
     std::int64_t ignored;

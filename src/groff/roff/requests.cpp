@@ -77,10 +77,10 @@ bool ends_definition(const Reader::State& st, std::string_view raw, const std::s
     return word == end;
 }
 
-// Reads raw lines up to the line that ends a definition and returns them;
-// the ending line is in end_line.
+// Reads raw lines up to the line that ends a definition and returns them
+// (none when keep is false: .ig skips them); the ending line is in end_line.
 std::vector<std::string> collect_until(Reader::State& st, const std::string& end, bool& ended,
-                                       std::string& end_line) {
+                                       std::string& end_line, bool keep = true) {
     std::vector<std::string> lines;
     std::string raw;
     bool from_file;
@@ -91,7 +91,7 @@ std::vector<std::string> collect_until(Reader::State& st, const std::string& end
             end_line = std::move(raw);
             break;
         }
-        lines.push_back(raw);
+        if (keep) lines.push_back(raw);
     }
     return lines;
 }
@@ -128,14 +128,28 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
         st.pos = at;
         return;
     }
-    auto def = std::make_shared<Definition>();
-    auto old = st.defs.find(name);
-    if (append && old != st.defs.end()) def->lines = old->second->lines;
+    // Read before the definition changes: \*[name] in them is what it was.
     const auto* args = st.current_args();
-    def->lines.reserve(def->lines.size() + raw.size());
-    for (const std::string& l : raw) def->lines.push_back(interpolate(st, l, Mode::Copy, args));
+    for (std::string& l : raw) l = interpolate(st, l, Mode::Copy, args);
+    // Lines are appended in place while nothing else holds the definition
+    // (a macro being run reads on in its own, an alias keeps its own):
+    // appending line by line must not copy the macro each time.
+    std::shared_ptr<Definition> def;
+    auto old = st.defs.find(name);
+    if (append && old != st.defs.end() && old->second.use_count() == 1) {
+        def = old->second;
+    } else {
+        def = std::make_shared<Definition>();
+        if (append && old != st.defs.end()) def->lines = old->second->lines;
+    }
+    def->is_string = false;
+    if (def->lines.empty())
+        def->lines = std::move(raw);
+    else
+        def->lines.insert(def->lines.end(), std::make_move_iterator(raw.begin()),
+                          std::make_move_iterator(raw.end()));
+    st.changed(*def);
     st.defs[name] = std::move(def);
-    ++st.defs_changes;
     // A definition ended by .xx also calls xx.
     if (ended && end != ".") {
         st.pushed_back = std::move(end_line);
@@ -163,13 +177,22 @@ void define_string(Reader::State& st, std::string_view rest, bool append) {
     if (name.empty()) return;
     if (!rest.empty() && rest[0] == '"') rest.remove_prefix(1);
     std::string value = interpolate(st, rest, Mode::Copy, st.current_args());
+    auto old = st.defs.find(name);
+    if (append && old != st.defs.end()) {
+        // In place while nothing else holds the string, as for .am.
+        Definition& d = *old->second;
+        if (old->second.use_count() == 1 && d.is_string && d.lines.size() == 1) {
+            d.lines[0] += value;
+            st.changed(d);
+            return;
+        }
+        value = string_text(d) + value;
+    }
     auto def = std::make_shared<Definition>();
     def->is_string = true;
-    auto old = st.defs.find(name);
-    if (append && old != st.defs.end()) value = string_text(*old->second) + value;
     def->lines.push_back(std::move(value));
+    st.changed(*def);
     st.defs[name] = std::move(def);
-    ++st.defs_changes;
 }
 
 void req_ds(Reader::State& st, std::string_view rest, Line&, bool&, int) { define_string(st, rest, false); }
@@ -232,8 +255,8 @@ void req_rn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     if (it == st.defs.end()) return;
     auto def = it->second;
     st.defs.erase(it);
+    st.changed(*def);
     st.defs[a[1]] = std::move(def);
-    ++st.defs_changes;
 }
 
 void req_rnn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
@@ -251,8 +274,9 @@ void req_als(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     if (a.size() < 2) return;
     if (alias_package_macro(st, a[0], a[1])) return;
     auto it = st.defs.find(a[1]);
-    if (it != st.defs.end()) st.defs[a[0]] = it->second;
-    ++st.defs_changes;
+    if (it == st.defs.end()) return;
+    st.changed(*it->second);
+    st.defs[a[0]] = it->second;
 }
 
 void req_aln(Reader::State& st, std::string_view rest, Line&, bool&, int) {
@@ -287,28 +311,38 @@ void skip_body(Reader::State& st, std::string_view body) {
         return level;
     };
     int level = level_of(body);
+    const Position opened = st.pos;
     std::string raw;
     bool from_file;
     while (level > 0 && read_raw_line(st, raw, from_file)) level += level_of(raw);
+    if (level > 0) {
+        // troff skips to the end too; without a word the rest of the
+        // document would just be missing.
+        Position at = st.pos;
+        st.pos = opened;
+        st.report(std::string{st.escape, '{'} + " opened here is never closed; the rest of the input is skipped");
+        st.pos = at;
+    }
 }
 
 // The body of a condition: what follows the condition on the line.
-void run_branch(Reader::State& st, bool taken, std::string body, Line& out, bool& produced, int depth) {
+void run_branch(Reader::State& st, bool taken, std::string_view body, Line& out, bool& produced, int depth) {
     if (!taken) {
         skip_body(st, body);
         return;
     }
-    std::string_view b = body;
-    if (st.escapes_on && b.size() >= 2 && b[0] == st.escape && b[1] == '{') b = skip_blanks(b.substr(2));
-    if (b.empty()) return;
-    produced = process_line(st, b, out, depth + 1);
+    if (st.escapes_on && body.size() >= 2 && body[0] == st.escape && body[1] == '{')
+        body = skip_blanks(body.substr(2));
+    if (body.empty()) return;
+    produced = process_line(st, body, out, depth + 1);
 }
 
 void req_if(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
     LineSource src(st, rest);
     std::size_t i = 0;
     bool c = evaluate_condition(st, src, i);
-    run_branch(st, c, src.rest_from(i), out, produced, depth);
+    std::string storage;
+    run_branch(st, c, src.rest_from(i, storage), out, produced, depth);
 }
 
 void req_ie(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
@@ -316,7 +350,8 @@ void req_ie(Reader::State& st, std::string_view rest, Line& out, bool& produced,
     std::size_t i = 0;
     bool c = evaluate_condition(st, src, i);
     if (st.ie_results.size() < MAX_IE_STACK) st.ie_results.push_back(c);
-    run_branch(st, c, src.rest_from(i), out, produced, depth);
+    std::string storage;
+    run_branch(st, c, src.rest_from(i, storage), out, produced, depth);
 }
 
 void req_el(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
@@ -325,14 +360,15 @@ void req_el(Reader::State& st, std::string_view rest, Line& out, bool& produced,
         c = !st.ie_results.back();
         st.ie_results.pop_back();
     }
-    run_branch(st, c, std::string(skip_blanks(rest)), out, produced, depth);
+    run_branch(st, c, skip_blanks(rest), out, produced, depth);
 }
 
 void req_while(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     LineSource src(st, rest);
     std::size_t i = 0;
     bool first = evaluate_condition(st, src, i);
-    std::string body = src.rest_from(i);
+    std::string storage;
+    std::string_view body = src.rest_from(i, storage);
     // The condition is read again before each pass: keep it raw.
     std::string condition(rest.substr(0, rest.size() >= body.size() ? rest.size() - body.size() : 0));
     auto lines = std::make_shared<Definition>();
@@ -449,7 +485,7 @@ void req_ig(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     std::string end_line;
     const Position start = st.pos;
     const std::string end = a.empty() ? "." : a[0];
-    collect_until(st, end, ended, end_line);
+    collect_until(st, end, ended, end_line, false);
     if (!ended) {
         Position at = st.pos;
         st.pos = start;
@@ -599,8 +635,8 @@ void req_chop(Reader::State& st, std::string_view rest, Line&, bool&, int) {
             if (last.empty() && def->lines.size() > 1) def->lines.pop_back();
             else if (!last.empty()) last.resize(utf8_offset(last, utf8_count(last) - 1));
         }
+        st.changed(*def);
         it->second = std::move(def);
-        ++st.defs_changes;
     }
 }
 
@@ -628,8 +664,8 @@ void req_substring(Reader::State& st, std::string_view rest, Line&, bool&, int) 
         part = s.substr(b, e - b);
     }
     def->lines.push_back(std::move(part));
+    st.changed(*def);
     it->second = std::move(def);
-    ++st.defs_changes;
 }
 
 void req_ec(Reader::State& st, std::string_view rest, Line&, bool&, int) {

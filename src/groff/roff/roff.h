@@ -80,8 +80,9 @@ struct Options {
     // The limits that turn runaway input into a message rather than a hang or
     // exhausted memory; see the reader for what each bounds.
     std::size_t max_macro_depth = 1000;    // macros, loops and files open at once
-    // Text produced by macros and strings: this much, plus 16 bytes for each
-    // byte of input, so that a large document may use its macros fully.
+    // Text produced by macros, strings, macro arguments and registers: this
+    // much, plus 16 bytes for each byte of input, so that a large document
+    // may use its macros fully.
     // Each byte of it may become fifty of tree (equations, tables), so the
     // base stays well below the memory a run may take.
     std::size_t max_expansion_bytes = std::size_t(16) << 20;
@@ -149,6 +150,8 @@ public:
     // A number that changes whenever a macro or string is defined, changed
     // or removed: what a caller read of them holds while it stays the same.
     std::uint64_t definitions_version() const;
+    // The same for one name's string or macro alone; 0 when there is none.
+    std::uint64_t string_version(std::string_view name) const;
     bool has_register(std::string_view name) const;
     std::int64_t register_value(std::string_view name) const;
     void set_register(std::string_view name, std::int64_t value);
@@ -170,6 +173,9 @@ public:
     // result is in basic units: 1i = 72000, 1p = 1000, 1m = 10000, 1n = 5000,
     // 1v = 12000.
     bool evaluate(std::string_view expr, char default_unit, std::int64_t& result) const;
+
+    // The bytes of the documents and files read so far.
+    std::size_t input_bytes() const;
 
     Diagnostics& diagnostics() { return diag_; }
 

@@ -23,6 +23,7 @@ namespace kwilt::groff::roff {
 struct Definition {
     std::vector<std::string> lines;
     bool is_string = false;
+    std::uint64_t version = 0;  // the count of changes (defs_changes) at its last
 };
 
 // Macro, string and register names are a few bytes: a plain byte hash beats
@@ -132,6 +133,7 @@ struct Reader::State {
     // only count against it.
     std::set<std::pair<std::uint64_t, std::uint64_t>> sourced_files;
 
+    std::size_t input_bytes = 0;      // of the documents and files opened
     std::size_t expanded_bytes = 0;
     std::size_t expansion_limit = 0;  // options' base and a share of the input
     std::size_t loop_passes = 0;      // all .while passes of the document
@@ -142,8 +144,15 @@ struct Reader::State {
     State(Diagnostics& d, Options o) : diag(d), options(o), expansion_limit(o.max_expansion_bytes) {}
 
     void report(std::string_view message) { diag.report(pos, message); }
+    // Notes a change of a definition (removing one only counts).
+    void changed(Definition& def) { def.version = ++defs_changes; }
     // Counts text produced by expansion; ends the input past the limit.
+    // False when the text is not to be made: past the limit, or after
+    // any stop.
     bool charge(std::size_t bytes);
+    // The same for the text of an argument or a register, which only the
+    // limit refuses: the line that stopped expansion still has them.
+    bool charge_text(std::size_t bytes);
     // Ends all input after a limit was hit.
     void stop(std::string_view message);
     const std::vector<std::string>* current_args() const;
@@ -216,8 +225,9 @@ public:
     // True when the character at i is a blank; an escape at i is not read.
     bool blank_at(std::size_t i);
     // The text from i on, as a raw line to be read again: what was
-    // interpolated of it already and the raw rest.
-    std::string rest_from(std::size_t i);
+    // interpolated of it already and the raw rest. A part of the raw line
+    // where it can be, else made in storage; empty past the expansion limit.
+    std::string_view rest_from(std::size_t i, std::string& storage);
     std::string_view read(std::size_t from, std::size_t to);  // [from, to) as read
 
 private:

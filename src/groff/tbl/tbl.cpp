@@ -1,8 +1,9 @@
 // A .TS/.TE region as a Table node, as tbl reads it: options, format,
 // then data lines cut at the tab character, with text blocks, rules, spans,
 // .T& format changes, the .TH head and the requests between rows. The region
-// is read whole first (so that every format section is known before the
-// width is), then built; a region that cannot be read is kept as text.
+// is read through first (so that every format section is known before the
+// width is, and its problems told), then again as it is built; a region that
+// cannot be read is kept as text.
 #include "groff/tbl/tbl.h"
 
 #include <algorithm>
@@ -26,13 +27,12 @@ struct Item {
     std::size_t first_line = 0;  // body index of the block's first line
 };
 
-// What the region holds after its options and first format, in order.
+// What the region holds after its options and first format, one at a
+// time as the region is read: a table of many rows is not held twice.
 struct Event {
     enum Kind { Data, Rule, DoubleRule, Format, HeadEnd, Request } kind;
-    std::size_t line;                 // body index
-    std::vector<Item> items;          // Data
-    std::vector<FormatRow> format;    // Format
-    std::string text;                 // Request: the line
+    std::size_t line;        // body index (Request: the line itself)
+    std::size_t format = 0;  // Format: its index in formats_
 
     Event(Kind k, std::size_t l) : kind(k), line(l) {}
 };
@@ -192,12 +192,16 @@ private:
     void report(std::size_t index, const std::string& message) {
         f_.reader.diagnostics().report(at(index), message);
     }
-    bool scan(std::size_t from);
-    void read_data_line(std::size_t& i);
+    template <class Visit>
+    bool walk(std::size_t from, bool first, Visit visit);
+    // Reads the data line from body_[i] on into items (a rule line gives
+    // none, and its kind); i moves past it. Its problems are told when
+    // report_problems.
+    void read_data_line(std::size_t& i, std::vector<Item>& items, Event::Kind& kind, bool report_problems);
     void keep_as_text(std::size_t from = 0);
     Node* table();
     Node* add_row(tree::RowKind kind);
-    void data_row(const Event& e, const FormatRow& format);
+    void data_row(const std::vector<Item>& items, std::size_t line, const FormatRow& format);
     void fill_cell(Node* cell, const Entry& entry, tree::CellFormat& fmt, const Item* item,
                    std::size_t line);
     void text_cell(Node* cell, const Entry& entry, tree::CellFormat& fmt, std::string_view raw,
@@ -211,7 +215,9 @@ private:
     const std::vector<std::string>& body_;
     Options options_;
     std::vector<FormatRow> first_format_;
-    std::vector<Event> events_;
+    // Those of .T&, and the line after each.
+    std::vector<std::pair<std::vector<FormatRow>, std::size_t>> formats_;
+    std::vector<Item> items_;  // the data line being read
     std::size_t columns_ = 0;
     Node* table_ = nullptr;
     bool head_ = false;          // rows are the repeated head (.TS H before .TH)
@@ -221,25 +227,34 @@ private:
     format::Formatter::FontState base_font_;
 };
 
-// The first pass: the data lines with their items and text blocks, the
-// format changes, the requests, each with its line. False (after a report)
-// when the region cannot be read as a table.
-bool TableBuilder::scan(std::size_t i) {
+// Reads the region from body_[i] on, handing visit each data line (its
+// items in items_), rule, format change and request with its line; a false
+// from visit stops. The first reading reads the formats and tells the
+// problems of the lines; it is false (after a report) when the region
+// cannot be read as a table. Later readings take the formats it read.
+template <class Visit>
+bool TableBuilder::walk(std::size_t i, bool first, Visit visit) {
+    std::size_t formats = 0;
     while (i < body_.size()) {
         const std::string& line = body_[i];
         if (line.starts_with(".T&")) {
             Event e(Event::Format, i);
-            LayoutResult r = read_format(body_, i + 1, e.format, f_.reader, at(0));
-            if (!r.error.empty()) {
-                report(r.error_line, r.error + "; the table is kept as text");
-                return false;
+            if (first) {
+                std::vector<FormatRow> format;
+                LayoutResult r = read_format(body_, i + 1, format, f_.reader, at(0));
+                if (!r.error.empty()) {
+                    report(r.error_line, r.error + "; the table is kept as text");
+                    return false;
+                }
+                if (format.empty()) {
+                    report(i, ".T& without a format; the table is kept as text");
+                    return false;
+                }
+                formats_.emplace_back(std::move(format), r.next_line);
             }
-            if (e.format.empty()) {
-                report(i, ".T& without a format; the table is kept as text");
-                return false;
-            }
-            events_.push_back(std::move(e));
-            i = r.next_line;
+            e.format = formats++;
+            i = formats_[e.format].second;
+            if (!visit(e)) return true;
             continue;
         }
         if (is_comment(line)) {
@@ -248,33 +263,30 @@ bool TableBuilder::scan(std::size_t i) {
         }
         if (is_request(line)) {
             std::string name = request_name(line);
-            Event e(name == "TH" ? Event::HeadEnd : Event::Request, i);
-            e.text = line;
-            events_.push_back(std::move(e));
-            ++i;
+            if (!visit(Event(name == "TH" ? Event::HeadEnd : Event::Request, i++))) return true;
             continue;
         }
-        read_data_line(i);
+        Event e(Event::Data, i);
+        read_data_line(i, items_, e.kind, first);
+        if (!visit(e)) return true;
     }
-    for (const Event& e : events_)
-        for (const FormatRow& row : e.format) columns_ = std::max(columns_, row.entries.size());
-    for (const FormatRow& row : first_format_) columns_ = std::max(columns_, row.entries.size());
     return true;
 }
 
 // A data line from body_[i] on: lines ending in a backslash go on in the
 // next; an item "T{" at the end of a line starts a text block that ends at
 // a line starting "T}", after which the line's items go on.
-void TableBuilder::read_data_line(std::size_t& i) {
-    Event e(Event::Data, i);
+void TableBuilder::read_data_line(std::size_t& i, std::vector<Item>& items, Event::Kind& kind,
+                                  bool report_problems) {
+    items.clear();
+    kind = Event::Data;
     std::string line = body_[i++];
     while (!line.empty() && line.back() == '\\' && i < body_.size()) {
         line.pop_back();
         line += body_[i++];
     }
     if (line == "_" || line == "=") {
-        e.kind = line == "_" ? Event::Rule : Event::DoubleRule;
-        events_.push_back(std::move(e));
+        kind = line == "_" ? Event::Rule : Event::DoubleRule;
         return;
     }
     for (;;) {
@@ -282,9 +294,9 @@ void TableBuilder::read_data_line(std::size_t& i) {
         for (auto& p : parts) {
             Item item;
             item.text = options_.nospaces ? trim(p) : std::move(p);
-            e.items.push_back(std::move(item));
+            items.push_back(std::move(item));
         }
-        Item& last = e.items.back();
+        Item& last = items.back();
         if (trim(last.text) != "T{") break;
         last.text.clear();
         last.block = true;
@@ -292,18 +304,17 @@ void TableBuilder::read_data_line(std::size_t& i) {
         std::size_t opened = i - 1;
         while (i < body_.size() && !body_[i].starts_with("T}")) last.lines.push_back(body_[i++]);
         if (i >= body_.size()) {
-            report(opened, "text block without T}: it runs to the end of the table");
+            if (report_problems) report(opened, "text block without T}: it runs to the end of the table");
             break;
         }
         // What follows T} is the rest of the data line.
         std::string rest = body_[i++].substr(2);
         if (!rest.starts_with(options_.tab)) {
-            if (!trim(rest).empty()) report(i - 1, "text after T} left out: no tab before it");
+            if (report_problems && !trim(rest).empty()) report(i - 1, "text after T} left out: no tab before it");
             break;
         }
         line = rest.substr(options_.tab.size());
     }
-    events_.push_back(std::move(e));
 }
 
 void TableBuilder::keep_as_text(std::size_t from) {
@@ -438,7 +449,7 @@ void TableBuilder::fill_cell(Node* cell, const Entry& entry, tree::CellFormat& f
     }
 }
 
-void TableBuilder::data_row(const Event& e, const FormatRow& format) {
+void TableBuilder::data_row(const std::vector<Item>& items, std::size_t line, const FormatRow& format) {
     Node* row = add_row(tree::ROW_DATA);
     auto entry_at = [&](std::size_t k) { return k < format.entries.size() ? format.entries[k] : Entry{}; };
     auto rule_at = [&](std::size_t k) { return k < format.rules.size() ? format.rules[k] : 0; };
@@ -451,25 +462,25 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
         while (k + span < columns_ && entry_at(k + span).key == Key::Span) ++span;
         Node* cell = row->add(Kind::Cell);
         cell->value = static_cast<std::int32_t>(span);
-        cell->line = region_.pos.line + 1 + static_cast<std::uint32_t>(e.line);
+        cell->line = region_.pos.line + 1 + static_cast<std::uint32_t>(line);
         tree::CellFormat fmt;
         fmt.rules_left = rule_at(k);
         fmt.rules_right = rule_at(k + span);
         fmt.flags = entry.flags;
         fmt.gap = entry_at(k + span - 1).gap;
         if (entry.width > 0) cell->text2 = points(entry.width);
-        const Item* item = item_index < e.items.size() ? &e.items[item_index] : nullptr;
+        const Item* item = item_index < items.size() ? &items[item_index] : nullptr;
         ++item_index;
-        fill_cell(cell, entry, fmt, item, e.line);
+        fill_cell(cell, entry, fmt, item, line);
         cell->value2 = fmt.pack();
         k += span;
         ++cells_;
     }
     bool excess = false;
-    for (std::size_t i = item_index; i < e.items.size(); ++i)
-        if (e.items[i].block || !trim(e.items[i].text).empty()) excess = true;
+    for (std::size_t i = item_index; i < items.size(); ++i)
+        if (items[i].block || !trim(items[i].text).empty()) excess = true;
     if (excess && !excess_reported_) {
-        report(e.line, "more items than the table has cells; the extra ones are left out");
+        report(line, "more items than the table has cells; the extra ones are left out");
         excess_reported_ = true;
     }
     has_data_row_ = true;
@@ -480,9 +491,10 @@ void TableBuilder::data_row(const Event& e, const FormatRow& format) {
 // anything else is read as the document's own line. What that makes (a
 // heading, text) stands between two parts of the table, as in troff.
 void TableBuilder::request(const Event& e) {
-    const std::string name = request_name(e.text);
+    const std::string& text = body_[e.line];
+    const std::string name = request_name(text);
     if (name == "sp" || name == "ft" || name == "ps") {
-        std::string line = f_.reader.interpolate(e.text, at(e.line));
+        std::string line = f_.reader.interpolate(text, at(e.line));
         roff::Line call;
         call.kind = roff::LineKind::Call;
         call.pos = at(e.line);
@@ -502,7 +514,7 @@ void TableBuilder::request(const Event& e) {
     }
     if (std::find(std::begin(layout_only), std::end(layout_only), name) != std::end(layout_only)) return;
     Node made(Kind::Document);
-    if (!f_.read_inset({e.text}, at(e.line), &made)) report(e.line, "request nested too deeply; left out");
+    if (!f_.read_inset({text}, at(e.line), &made)) report(e.line, "request nested too deeply; left out");
     std::int32_t space = 0;
     bool content = false;
     for (const auto& c : made.children) {
@@ -530,10 +542,13 @@ void TableBuilder::build() {
         keep_as_text();
         return;
     }
-    if (!scan(r.next_line)) {
+    if (!walk(r.next_line, true, [](const Event&) { return true; })) {
         keep_as_text();
         return;
     }
+    for (const auto& format : formats_)
+        for (const FormatRow& row : format.first) columns_ = std::max(columns_, row.entries.size());
+    for (const FormatRow& row : first_format_) columns_ = std::max(columns_, row.entries.size());
     bool multipage = std::find(region_.args.begin(), region_.args.end(), "H") != region_.args.end();
     if (multipage) {
         options_.flags |= tree::TABLE_MULTIPAGE;
@@ -549,15 +564,16 @@ void TableBuilder::build() {
     // bytes of the region; past this many a cell the rest stays text.
     std::size_t budget = MIN_CELL_BUDGET;
     for (const std::string& l : body_) budget += CELLS_PER_BYTE * (l.size() + 1);
-    for (const Event& e : events_) {
+    walk(r.next_line, false, [&](const Event& e) {
+        if (f_.tree_full(at(e.line))) return false;
         if (e.kind == Event::Data && cells_ + 2 * columns_ > budget) {
             report(e.line, "table has more cells than its source can make; the rest of it is kept as text");
             keep_as_text(e.line);
-            break;
+            return false;
         }
         switch (e.kind) {
         case Event::Format:
-            format = &e.format;
+            format = &formats_[e.format].first;
             next = 0;
             break;
         case Event::HeadEnd:
@@ -578,14 +594,15 @@ void TableBuilder::build() {
                 if ((doubled || single) && rules.entries.size() == columns_)
                     add_row(doubled ? tree::ROW_DOUBLE_RULE : tree::ROW_RULE);
                 else
-                    data_row(Event(Event::Data, e.line), rules);
+                    data_row({}, e.line, rules);
             }
-            data_row(e, (*format)[std::min(next, format->size() - 1)]);
+            data_row(items_, e.line, (*format)[std::min(next, format->size() - 1)]);
             ++next;
             break;
         }
         }
-    }
+        return true;
+    });
     f_.set_font_state(start_font);
 }
 

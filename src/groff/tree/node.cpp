@@ -244,16 +244,17 @@ namespace {
 #endif
 
 #if KWILT_NODE_POOL
-// Node-sized blocks taken from the heap a slab at a time: making or
-// dropping a node is then a pointer swap instead of a call to the
-// allocator. Blocks are handed out in address order, then from a free list
-// of those given back; once every block is back (a document's tree is
-// gone), address order starts again, so that the next tree lies in memory
-// as it is built and walked. Slabs are kept for the life of the thread and
-// never given back, so a node freed late (at exit) still finds its pool.
-// Under AddressSanitizer nodes come from the heap one by one, so that a node
-// used after it was freed is still caught.
-class NodePool {
+// Blocks of one size taken from the heap a slab at a time: making or
+// dropping a node (or a short list of children) is then a pointer swap
+// instead of a call to the allocator. Blocks are handed out in address
+// order, then from a free list of those given back; once every block is
+// back (a document's tree is gone), address order starts again, so that the
+// next tree lies in memory as it is built and walked. Slabs are kept for
+// the life of the thread and never given back, so a node freed late (at
+// exit) still finds its pool. Under AddressSanitizer nodes come from the
+// heap one by one, so that a node used after it was freed is still caught.
+template <std::size_t SIZE, std::size_t ALIGN>
+class BlockPool {
 public:
     void* take() {
         ++live_;
@@ -265,6 +266,15 @@ public:
         // The common case, a block of the current slab, without a call.
         if (fresh_ != fresh_end_) return fresh_++;
         return take_from_next_slab();
+    }
+    // Gives the slabs back to the heap when no block is handed out.
+    void release() {
+        if (live_ > 0) return;
+        slabs_.clear();
+        slabs_.shrink_to_fit();
+        free_ = nullptr;
+        next_slab_ = 0;
+        fresh_ = fresh_end_ = nullptr;
     }
     void give(void* p) {
         if (--live_ == 0) {
@@ -278,18 +288,28 @@ public:
         free_ = b;
     }
 
+    // Never destroyed: trees held in static objects may be freed after
+    // thread-local objects are gone. Made on first use by hand: a pointer
+    // with a constant start needs no guard each time it is reached.
+    static BlockPool& of_thread() {
+        thread_local BlockPool* pool = nullptr;
+        if (!pool) [[unlikely]]
+            pool = new BlockPool;
+        return *pool;
+    }
+
 private:
     union Block {
         Block* next;
-        alignas(Node) std::byte bytes[sizeof(Node)];
+        alignas(ALIGN) std::byte bytes[SIZE];
     };
-    static constexpr std::size_t SLAB_NODES = 256;
+    static constexpr std::size_t SLAB_BLOCKS = 256;
 
     [[gnu::noinline]] void* take_from_next_slab() {
         // Blocks are constructed over, so a slab needs no zeroing.
-        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique_for_overwrite<Block[]>(SLAB_NODES));
+        if (next_slab_ == slabs_.size()) slabs_.push_back(std::make_unique_for_overwrite<Block[]>(SLAB_BLOCKS));
         fresh_ = slabs_[next_slab_++].get();
-        fresh_end_ = fresh_ + SLAB_NODES;
+        fresh_end_ = fresh_ + SLAB_BLOCKS;
         return fresh_++;
     }
 
@@ -301,21 +321,21 @@ private:
     std::size_t live_ = 0;        // blocks handed out and not given back
 };
 
-NodePool& node_pool() {
-    // Never destroyed: trees held in static objects may be freed after
-    // thread-local objects are gone. Made on first use by hand: a pointer
-    // with a constant start needs no guard each time it is reached.
-    thread_local NodePool* pool = nullptr;
-    if (!pool) [[unlikely]]
-        pool = new NodePool;
-    return *pool;
-}
+static_assert(SHORT_LIST < Children::allocator_type::pooled());
+using NodePool = BlockPool<sizeof(Node), alignof(Node)>;
+using ListPool = BlockPool<SHORT_LIST * sizeof(std::unique_ptr<Node>), alignof(std::unique_ptr<Node>)>;
 #endif
 }  // namespace
 
+namespace {
+thread_local std::size_t nodes_alive = 0;
+}  // namespace
+
+std::size_t live_nodes() { return nodes_alive; }
+
 void* take_node_block() {
 #if KWILT_NODE_POOL
-    return node_pool().take();
+    return NodePool::of_thread().take();
 #else
     return ::operator new(sizeof(Node));
 #endif
@@ -323,17 +343,42 @@ void* take_node_block() {
 
 void give_node_block(void* block) {
 #if KWILT_NODE_POOL
-    node_pool().give(block);
+    NodePool::of_thread().give(block);
+#else
+    ::operator delete(block);
+#endif
+}
+
+void release_pools() {
+#if KWILT_NODE_POOL
+    NodePool::of_thread().release();
+    ListPool::of_thread().release();
+#endif
+}
+
+void* take_list_block() {
+#if KWILT_NODE_POOL
+    return ListPool::of_thread().take();
+#else
+    return ::operator new(SHORT_LIST * sizeof(std::unique_ptr<Node>));
+#endif
+}
+
+void give_list_block(void* block) {
+#if KWILT_NODE_POOL
+    ListPool::of_thread().give(block);
 #else
     ::operator delete(block);
 #endif
 }
 
 void* Node::operator new(std::size_t size) {
+    ++nodes_alive;
     return size == sizeof(Node) ? take_node_block() : ::operator new(size);
 }
 
 void Node::operator delete(void* p, std::size_t size) {
+    --nodes_alive;
     if (size == sizeof(Node)) give_node_block(p);
     else ::operator delete(p);
 }

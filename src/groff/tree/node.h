@@ -248,13 +248,26 @@ static_assert(std::has_unique_object_representations_v<Style>);
 
 struct Node;
 
-// Blocks the size of a node, from the pool that nodes come from (node.cpp).
+// Blocks the size of a node, from the pool that nodes come from, and blocks
+// of SHORT_LIST children, from a pool of their own (node.cpp).
 void* take_node_block();
 void give_node_block(void* block);
+constexpr std::size_t SHORT_LIST = 4;
+void* take_list_block();
+void give_list_block(void* block);
+// The nodes made on this thread and not yet freed: a builder bounds the
+// tree it makes by their count.
+std::size_t live_nodes();
+// The pools keep their memory for the next tree; this gives it back to the
+// heap when no block of theirs is in use, so that what is measured next
+// (the memory of a translation) starts from nothing.
+void release_pools();
 
-// The allocator of a node's list of children: a short list (up to a node's
-// size in pointers, most lists) lives in a block of the node pool, a longer
-// one on the heap.
+// The allocator of a node's list of children: a short list lives in a
+// block of its own pool, a longer one (up to a node's size in pointers,
+// most of the rest) in a block of the node pool, a long one on the heap.
+// Most nodes with children have one to a few (a cell, a row, a tag): a
+// block as large as a node would be mostly empty.
 template <class T>
 struct ChildAllocator {
     using value_type = T;
@@ -264,11 +277,13 @@ struct ChildAllocator {
     template <class U>
     ChildAllocator(const ChildAllocator<U>&) {}
     T* allocate(std::size_t n) {
+        if (n <= SHORT_LIST) return static_cast<T*>(take_list_block());
         if (n <= pooled()) return static_cast<T*>(take_node_block());
         return static_cast<T*>(::operator new(n * sizeof(T)));
     }
     void deallocate(T* p, std::size_t n) {
-        if (n <= pooled()) give_node_block(p);
+        if (n <= SHORT_LIST) give_list_block(p);
+        else if (n <= pooled()) give_node_block(p);
         else ::operator delete(p);
     }
     template <class U>
@@ -300,10 +315,13 @@ struct Node {
     // node: defined here, where they are inlined.
     Node* add(Kind k) { return add(std::make_unique<Node>(k)); }
     Node* add(std::unique_ptr<Node> child) {
-        // Most nodes that have children have a few: a list starts with all
-        // the room its pool block holds, sparing the reallocations of
-        // growing it one by one.
-        if (children.capacity() == 0) children.reserve(Children::allocator_type::pooled());
+        // A list starts with the room of a short list's block, then takes
+        // all the room of a node's, sparing the reallocations of growing it
+        // one by one.
+        if (children.size() == children.capacity()) {
+            if (children.capacity() == 0) children.reserve(SHORT_LIST);
+            else if (children.capacity() == SHORT_LIST) children.reserve(Children::allocator_type::pooled());
+        }
         children.push_back(std::move(child));
         return children.back().get();
     }
