@@ -134,6 +134,7 @@ struct TreeWriter : Writer {
     void title(const Node& n);
     void page_heads(const Node& n);
     void footnote(const Node& n);
+    void picture(const Node& n);
     void preamble();
 };
 
@@ -423,6 +424,18 @@ void TreeWriter::footnote(const Node& n) {
     out += '}';
 }
 
+// The labels of a picture are one line each, wherever the picture stands.
+void TreeWriter::picture(const Node& n) {
+    if (n.value < 0 || static_cast<std::size_t>(n.value) >= doc.pictures.size()) return;
+    Context saved = context;
+    context = Context::OneLine;
+    write_picture(*this, doc.pictures[static_cast<std::size_t>(n.value)], [&](std::size_t k) {
+        if (k < n.children.size()) inlines(*n.children[k]);
+        guard_next_text = false;
+    });
+    context = saved;
+}
+
 void TreeWriter::preamble() {
     out += options.japanese
                ? "% Converted from troff by kwilt -g; compile with uplatex and the kwilt styles.\n"
@@ -439,6 +452,7 @@ void TreeWriter::preamble() {
     } else {
         out += "\\usepackage{kwiltms}\n";
     }
+    if (!doc.pictures.empty()) out += "\\usepackage{tikz}\n";
     out += "\\begin{document}\n";
     if (i.first_page != 0) out += "\\setcounter{page}{" + std::to_string(i.first_page) + "}\n";
     if (i.manual_page) {
@@ -541,6 +555,7 @@ void Writer::block(const Node& n) {
     }
     case Kind::Table: write_table(*this, n); break;
     case Kind::Equation: write_equation(*this, n); break;
+    case Kind::Picture: w.picture(n); break;
     case Kind::Footnote:
         // A footnote met between blocks belongs to the text before it.
         while (!out.empty() && out.back() == '\n') out.pop_back();
