@@ -20,7 +20,6 @@ int precedence(const Token& t, bool position_mode) {
     if (o == "<=" || o == ">=" || o == ">" || (o == "<" && !position_mode)) return 4;
     if (o == "+" || o == "-") return 5;
     if (o == "*" || o == "/" || o == "%") return 6;
-    if (o == "^") return 7;
     return 0;
 }
 
@@ -138,20 +137,20 @@ Point Interpreter::place_point(const Place& p) { return p.is_object ? place_of(o
 // .ht .wid .rad of an object.
 Value Interpreter::place_value(Place p) {
     if (!lx.at(TokenKind::Dot)) return Value::point(place_point(p));
-    const std::string name = lx.next().text;
+    const Token attribute = lx.next();
+    const std::string_view name = attribute.text;
     if (name == "x" || name == "y") {
         Point q = place_point(p);
         return Value::number(name == "x" ? q.x : q.y);
     }
-    if (!p.is_object) lx.fail("." + name + " of a place that is no object");
+    if (!p.is_object) lx.fail("." + attribute.text + " of a place that is no object");
     const Object& o = objects_[p.object];
-    Point min, max;
-    bounds(o, min, max);
-    if (name == "ht" || name == "height") return Value::number(is_open(o.type) ? max.y - min.y : o.height);
-    if (name == "wid" || name == "width") return Value::number(is_open(o.type) ? max.x - min.x : o.width);
+    // Lines and arcs have no size of their own.
+    if (name == "ht" || name == "height") return Value::number(is_open(o.type) ? 0 : o.height);
+    if (name == "wid" || name == "width") return Value::number(is_open(o.type) ? 0 : o.width);
     if (name == "rad" || name == "radius") return Value::number(o.radius);
     if (name == "diam" || name == "diameter") return Value::number(2 * o.radius);
-    lx.fail("syntax error before '." + name + "'");
+    lx.fail("syntax error before " + shown(attribute));
 }
 
 Point Interpreter::position() {
@@ -217,8 +216,7 @@ Value Interpreter::binary(int min_prec) {
         const int prec = precedence(lx.peek(), position_mode_);
         if (prec == 0 || prec < min_prec) return left;
         const std::string op = lx.next().text;
-        // ^ groups to the right, the others to the left.
-        Value right = binary(op == "^" ? prec : prec + 1);
+        Value right = binary(prec + 1);
         if (op == "&&" || op == "||") {
             bool r = op == "&&" ? truth(left) && truth(right) : truth(left) || truth(right);
             left = Value::number(r ? 1 : 0);
@@ -236,8 +234,7 @@ Value Interpreter::binary(int min_prec) {
             else if (op == "/" || op == "%") {
                 if (b == 0) lx.fail("division by zero");
                 r = op == "/" ? a / b : std::fmod(a, b);
-            } else if (op == "^") r = std::pow(a, b);
-            else if (op == "==") r = a == b;
+            } else if (op == "==") r = a == b;
             else if (op == "!=") r = a != b;
             else if (op == "<") r = a < b;
             else if (op == ">") r = a > b;
@@ -257,7 +254,14 @@ Value Interpreter::unary() {
         double x = number_of(v);
         return Value::number(negate ? -x : x == 0 ? 1 : 0);
     }
-    return primary();
+    // ^ binds tighter than a sign before it (-2^2 is -4) and groups to
+    // the right.
+    Value v = primary();
+    if (!lx.at_op("^")) return v;
+    lx.next();
+    Nest nest(*this);
+    double a = number_of(v), b = number_of(unary());
+    return Value::number(std::pow(a, b));
 }
 
 Value Interpreter::primary() {

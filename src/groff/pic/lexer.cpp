@@ -341,7 +341,10 @@ void Lexer::run_body(std::string text, std::uint32_t line) {
 }
 
 bool Lexer::raw_line(std::string& line) {
-    if (!ahead_.empty() || !pending_.empty()) fail("copy thru: its data must start on the next line");
+    // The end of the statement before may have been read: it is behind.
+    for (const auto* tokens : {&ahead_, &pending_})
+        for (const Token& t : *tokens)
+            if (t.kind != TokenKind::Separator) fail("copy thru: its data must start on the next line");
     while (sources_.size() > 1 && sources_.back().kind == SourceKind::Expansion &&
            sources_.back().at >= sources_.back().text.size())
         sources_.pop_back();

@@ -91,8 +91,10 @@ void Interpreter::statements() {
         }
         if (t.kind == TokenKind::End || t.kind == TokenKind::BodyEnd) return;
         if (t.kind == TokenKind::Op && (t.text == "}" || t.text == "]")) return;
+        // A line for troff is a line of its own: its end is behind it.
+        const bool troff_line = t.kind == TokenKind::Troff;
         statement();
-        if (!statement_ends()) syntax_error();
+        if (!troff_line && !statement_ends()) syntax_error();
     }
 }
 
@@ -293,7 +295,6 @@ void Interpreter::copy_statement() {
     if (!statement_ends()) syntax_error();
     // Without a file the lines are those after the statement's own.
     const bool lines_follow = file || lx.at(TokenKind::Separator);
-    if (!file && lines_follow) lx.next();
     std::size_t start = 0;
     std::string line;
     for (;;) {
