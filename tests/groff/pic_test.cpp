@@ -225,11 +225,11 @@ TEST(PicPositions, PlacesCornersInterpolationsAndAttributes) {
                              "print 1/3 <A.w, A.e>; print 1/4 of the way between A.w and A.e\n"
                              "print (A.n, C.e); print A + (1,2); print A.ne - (0.5, 0.5)\n"
                              "print Here; print upper left of A; print lower right of A; print top of C\n"
-                             "print .se of A")),
+                             "print .se of A; print 1/2 <A.w, A.e> + (0, 1) - (1, 0)")),
               (std::vector<std::string>{
                   "0.75, 0.25", "0, 0", "0.375, 0", "1.82322, 0.176777", "0.265165, 1.82322",
                   "0.75x0.5 0.25", "0.25, 0", "0.1875, 0", "0.375, 0", "1.375, 2", "0.25, -0.25",
-                  "0.375, 2", "0, 0.25", "0.75, -0.25", "2, 0.25", "0.75, -0.25"}));
+                  "0.375, 2", "0, 0.25", "0.75, -0.25", "2, 0.25", "0.75, -0.25", "-0.625, 1"}));
     // Objects by their order, and the points of lines and arcs (a line's
     // compass points are its ends; it has no size).
     EXPECT_EQ(printed(region("box; box; box wid 2; print 1st box.wid \" \" 2nd last box.x \" \" last box.wid\n"

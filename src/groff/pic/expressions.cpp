@@ -187,6 +187,13 @@ Value Interpreter::pos_expr() {
             Point q = position();
             if (angle) expect_op(">");
             v = Value::point({p.x + v.x * (q.x - p.x), p.y + v.x * (q.y - p.y)});
+            // f <p, q> + (x, y): the sum goes on after the bracket.
+            while (angle && (lx.at_op("+") || lx.at_op("-"))) {
+                const double sign = lx.next().text == "+" ? 1 : -1;
+                Value w = binary(6);
+                if (w.kind != Value::POINT) lx.fail("a position is needed here");
+                v = Value::point({v.x + sign * w.x, v.y + sign * w.y});
+            }
         }
     }
     position_mode_ = saved;
