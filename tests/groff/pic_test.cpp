@@ -466,11 +466,11 @@ TEST(PicLimits, HostilePicturesEndWithOneMessage) {
         {"x = " + std::string(70, '(') + "1" + std::string(70, ')'),
          "kwilt: in:4: pic: blocks, groups, bodies or parentheses nested more than 64 deep"},
         {"for i = 1 to 1e9 do {}", "kwilt: in:4: pic: loops and copies in the document's pictures run more than "
-                                    "1000000 times"},
-        {"for i = 1 to 1e9 do { box }", "kwilt: in:4: pic: the document's pictures make more than 100000 objects"},
-        {"define b { x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x }\n"
-         "for i = 1 to 1e6 do { if 0 then { b b b b b b b b b b b b b b b b } }",
-         "kwilt: in:5: pic: macros, loops and copies in the document's pictures bring in more than 16 MB"},
+                                    "100000 times"},
+        {"for i = 1 to 1e9 do { box; box }", "kwilt: in:4: pic: the document's pictures make more than 100000 objects"},
+        // A macro that brings a kilobyte of comment each time it is called.
+        {"define b { # " + std::string(1000, 'x') + "\n}\nfor i = 1 to 1e5 do { b }",
+         "kwilt: in:6: pic: macros, loops and copies in the document's pictures bring in more than 4 MB"},
         {"x = 1/0", "kwilt: in:4: pic: division by zero"},
         {"x = sqrt(-1)", "kwilt: in:4: pic: sqrt of a negative number"},
         {"box wid 1e308; box wid 1e308", "kwilt: in:4: pic: the picture is larger than numbers go"},

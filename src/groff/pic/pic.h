@@ -33,8 +33,8 @@ struct PicState {
 // copied files (each pass counting PIC_PASS_COST bytes more); in one
 // picture: blocks, groups, bodies and parentheses nested in each other.
 constexpr std::size_t PIC_MAX_OBJECTS = 100000;
-constexpr std::size_t PIC_MAX_PASSES = 1000000;
-constexpr std::size_t PIC_MAX_EXPANSION_BYTES = std::size_t(16) << 20;
+constexpr std::size_t PIC_MAX_PASSES = 100000;
+constexpr std::size_t PIC_MAX_EXPANSION_BYTES = std::size_t(4) << 20;
 constexpr std::size_t PIC_PASS_COST = 16;
 constexpr int PIC_MAX_NESTING = 64;
 
