@@ -30,35 +30,35 @@ bool truth(const Value& v) { return v.kind == Value::TEXT ? !v.text.empty() : v.
 // --- positions --------------------------------------------------------------
 
 bool Interpreter::starts_place() {
-    const Token& t = lx.peek();
+    const Token& t = lx_.peek();
     if (t.kind == TokenKind::Ordinal) return true;
     if (t.kind == TokenKind::Op) return t.text == "`";
     if (t.kind == TokenKind::Dot) return dot_corner(t.text).has_value();
     if (t.kind != TokenKind::Word) return false;
     if (t.text == "Here" || t.text == "last" || is_label_name(t.text)) return true;
-    const Token& after = lx.peek(1);
+    const Token& after = lx_.peek(1);
     if (t.text == "upper" || t.text == "lower") return after.kind == TokenKind::Word;
     return word_corner(t.text) && after.kind == TokenKind::Word && after.text == "of";
 }
 
 Place Interpreter::place() {
-    const Token t = lx.peek();
+    const Token t = lx_.peek();
     // A corner before the place: north of A, upper left of A, .ne of A.
     std::optional<Corner> before;
     if (t.kind == TokenKind::Dot) {
-        lx.next();
+        lx_.next();
         before = dot_corner(t.text);
-        if (lx.at_word("of")) lx.next();
+        if (lx_.at_word("of")) lx_.next();
     } else if (t.kind == TokenKind::Word && (t.text == "upper" || t.text == "lower")) {
-        lx.next();
+        lx_.next();
         const bool upper = t.text == "upper";
-        if (lx.at_word("left")) before = upper ? Corner::NorthWest : Corner::SouthWest;
-        else if (lx.at_word("right")) before = upper ? Corner::NorthEast : Corner::SouthEast;
+        if (lx_.at_word("left")) before = upper ? Corner::NorthWest : Corner::SouthWest;
+        else if (lx_.at_word("right")) before = upper ? Corner::NorthEast : Corner::SouthEast;
         else syntax_error();
-        lx.next();
+        lx_.next();
         expect_word("of");
     } else if (t.kind == TokenKind::Word && t.text != "Here" && t.text != "last" && !is_label_name(t.text)) {
-        lx.next();
+        lx_.next();
         before = word_corner(t.text);
         expect_word("of");
     }
@@ -69,7 +69,7 @@ Place Interpreter::place() {
         return p;
     }
     Place p;
-    const Token w = lx.next();
+    const Token w = lx_.next();
     if (w.kind == TokenKind::Word && w.text == "Here") {
         p.point = here_;
     } else if (w.kind == TokenKind::Word && is_label_name(w.text)) {
@@ -85,17 +85,17 @@ Place Interpreter::place() {
             expect_op("'th");
             n = std::isfinite(v) ? static_cast<long>(std::clamp(v, -1.0, 1e9)) : -1;
         } else if (!(w.kind == TokenKind::Word && w.text == "last")) {
-            lx.fail("syntax error before " + shown(w));
+            lx_.fail("syntax error before " + shown(w));
         }
         if (w.kind != TokenKind::Word) {
-            if (lx.at_word("last")) {
-                lx.next();
+            if (lx_.at_word("last")) {
+                lx_.next();
                 from_last = true;
             }
         } else {
             from_last = true;
         }
-        const Token type = lx.next();
+        const Token type = lx_.next();
         ObjectType ot;
         if (type.kind == TokenKind::String) {
             ot = ObjectType::Text;
@@ -105,26 +105,26 @@ Place Interpreter::place() {
         } else if (type.kind == TokenKind::Word && object_type(type.text)) {
             ot = *object_type(type.text);
         } else {
-            lx.fail("syntax error before " + shown(type));
+            lx_.fail("syntax error before " + shown(type));
         }
         p.is_object = true;
         p.object = nth_object(ot, n, from_last);
     }
     // Labels inside blocks (A.B.C), then one corner (A.ne).
-    while (lx.at(TokenKind::Dot)) {
-        const std::string name = lx.peek().text;
+    while (lx_.at(TokenKind::Dot)) {
+        const std::string name = lx_.peek().text;
         if (is_label_name(name)) {
-            lx.next();
+            lx_.next();
             const Scope* scope = p.is_object ? objects_[p.object].scope.get() : nullptr;
-            if (!scope) lx.fail("." + name + ": not inside a block");
+            if (!scope) lx_.fail("." + name + ": not inside a block");
             auto it = scope->labels.find(name);
-            if (it == scope->labels.end()) lx.fail("." + name + ": no such label in the block");
+            if (it == scope->labels.end()) lx_.fail("." + name + ": no such label in the block");
             p = {it->second.is_object, it->second.object, it->second.place};
             continue;
         }
         std::optional<Corner> c = dot_corner(name);
         if (!c) break;  // an attribute (.x, .ht): the caller's
-        lx.next();
+        lx_.next();
         if (p.is_object) p = {false, 0, corner(objects_[p.object], *c)};
         break;
     }
@@ -136,26 +136,26 @@ Point Interpreter::place_point(const Place& p) { return p.is_object ? place_of(o
 // A place with what may follow it in an expression: .x .y of a point,
 // .ht .wid .rad of an object.
 Value Interpreter::place_value(Place p) {
-    if (!lx.at(TokenKind::Dot)) return Value::point(place_point(p));
-    const Token attribute = lx.next();
+    if (!lx_.at(TokenKind::Dot)) return Value::point(place_point(p));
+    const Token attribute = lx_.next();
     const std::string_view name = attribute.text;
     if (name == "x" || name == "y") {
         Point q = place_point(p);
         return Value::number(name == "x" ? q.x : q.y);
     }
-    if (!p.is_object) lx.fail("." + attribute.text + " of a place that is no object");
+    if (!p.is_object) lx_.fail("." + attribute.text + " of a place that is no object");
     const Object& o = objects_[p.object];
     // Lines and arcs have no size of their own.
     if (name == "ht" || name == "height") return Value::number(is_open(o.type) ? 0 : o.height);
     if (name == "wid" || name == "width") return Value::number(is_open(o.type) ? 0 : o.width);
     if (name == "rad" || name == "radius") return Value::number(o.radius);
     if (name == "diam" || name == "diameter") return Value::number(2 * o.radius);
-    lx.fail("syntax error before " + shown(attribute));
+    lx_.fail("syntax error before " + shown(attribute));
 }
 
 Point Interpreter::position() {
     Value v = pos_expr();
-    if (v.kind != Value::POINT) lx.fail("a position is needed here");
+    if (v.kind != Value::POINT) lx_.fail("a position is needed here");
     return v.as_point();
 }
 
@@ -167,19 +167,19 @@ Value Interpreter::pos_expr() {
     position_mode_ = true;
     Value v = binary(5);
     if (v.kind == Value::NUMBER) {
-        if (lx.at_op(",")) {
-            lx.next();
+        if (lx_.at_op(",")) {
+            lx_.next();
             double y = number_of(binary(5));
             v = Value::point({v.x, y});
-        } else if (lx.at_word("of") || lx.at_word("between") || lx.at_op("<")) {
-            const bool angle = lx.at_op("<");
-            if (lx.at_word("of")) {
-                lx.next();
+        } else if (lx_.at_word("of") || lx_.at_word("between") || lx_.at_op("<")) {
+            const bool angle = lx_.at_op("<");
+            if (lx_.at_word("of")) {
+                lx_.next();
                 expect_word("the");
                 expect_word("way");
                 expect_word("between");
             } else {
-                lx.next();
+                lx_.next();
             }
             Point p = position();
             if (angle) expect_op(",");
@@ -188,10 +188,10 @@ Value Interpreter::pos_expr() {
             if (angle) expect_op(">");
             v = Value::point({p.x + v.x * (q.x - p.x), p.y + v.x * (q.y - p.y)});
             // f <p, q> + (x, y): the sum goes on after the bracket.
-            while (angle && (lx.at_op("+") || lx.at_op("-"))) {
-                const double sign = lx.next().text == "+" ? 1 : -1;
+            while (angle && (lx_.at_op("+") || lx_.at_op("-"))) {
+                const double sign = lx_.next().text == "+" ? 1 : -1;
                 Value w = binary(6);
-                if (w.kind != Value::POINT) lx.fail("a position is needed here");
+                if (w.kind != Value::POINT) lx_.fail("a position is needed here");
                 v = Value::point({v.x + sign * w.x, v.y + sign * w.y});
             }
         }
@@ -209,7 +209,7 @@ Value Interpreter::any_expr() {
 }
 
 double Interpreter::number_of(const Value& v) {
-    if (v.kind != Value::NUMBER) lx.fail(v.kind == Value::POINT ? "a position where a number is needed"
+    if (v.kind != Value::NUMBER) lx_.fail(v.kind == Value::POINT ? "a position where a number is needed"
                                                                 : "a text where a number is needed");
     return v.x;
 }
@@ -220,9 +220,9 @@ Value Interpreter::binary(int min_prec) {
     Nest nest(*this);
     Value left = unary();
     for (;;) {
-        const int prec = precedence(lx.peek(), position_mode_);
+        const int prec = precedence(lx_.peek(), position_mode_);
         if (prec == 0 || prec < min_prec) return left;
-        const std::string op = lx.next().text;
+        const std::string op = lx_.next().text;
         Value right = binary(prec + 1);
         if (op == "&&" || op == "||") {
             bool r = op == "&&" ? truth(left) && truth(right) : truth(left) || truth(right);
@@ -239,7 +239,7 @@ Value Interpreter::binary(int min_prec) {
             else if (op == "-") r = a - b;
             else if (op == "*") r = a * b;
             else if (op == "/" || op == "%") {
-                if (b == 0) lx.fail("division by zero");
+                if (b == 0) lx_.fail("division by zero");
                 r = op == "/" ? a / b : std::fmod(a, b);
             } else if (op == "==") r = a == b;
             else if (op == "!=") r = a != b;
@@ -253,8 +253,8 @@ Value Interpreter::binary(int min_prec) {
 }
 
 Value Interpreter::unary() {
-    if (lx.at_op("-") || lx.at_op("!")) {
-        const bool negate = lx.next().text == "-";
+    if (lx_.at_op("-") || lx_.at_op("!")) {
+        const bool negate = lx_.next().text == "-";
         Nest nest(*this);
         Value v = unary();
         if (negate && v.kind == Value::POINT) return Value::point({-v.x, -v.y});
@@ -264,32 +264,32 @@ Value Interpreter::unary() {
     // ^ binds tighter than a sign before it (-2^2 is -4) and groups to
     // the right.
     Value v = primary();
-    if (!lx.at_op("^")) return v;
-    lx.next();
+    if (!lx_.at_op("^")) return v;
+    lx_.next();
     Nest nest(*this);
     double a = number_of(v), b = number_of(unary());
     return Value::number(std::pow(a, b));
 }
 
 Value Interpreter::primary() {
-    const Token& t = lx.peek();
+    const Token& t = lx_.peek();
     switch (t.kind) {
-    case TokenKind::Number: return Value::number(lx.next().value);
-    case TokenKind::String: return Value::string(lx.next().text);
+    case TokenKind::Number: return Value::number(lx_.next().value);
+    case TokenKind::String: return Value::string(lx_.next().text);
     case TokenKind::Op:
         if (t.text == "(") {
-            lx.next();
+            lx_.next();
             Value v = position_mode_ ? pos_expr() : any_expr();
-            if (position_mode_ && lx.at_op(",")) {
+            if (position_mode_ && lx_.at_op(",")) {
                 // (p, q): the x of one place and the y of the other.
-                lx.next();
+                lx_.next();
                 Value w = pos_expr();
                 if (v.kind != Value::POINT || w.kind != Value::POINT) syntax_error();
                 v = Value::point({v.x, w.y});
             }
             expect_op(")");
-            if (v.kind == Value::POINT && lx.at(TokenKind::Dot) && (lx.peek().text == "x" || lx.peek().text == "y"))
-                return Value::number(lx.next().text == "x" ? v.x : v.y);
+            if (v.kind == Value::POINT && lx_.at(TokenKind::Dot) && (lx_.peek().text == "x" || lx_.peek().text == "y"))
+                return Value::number(lx_.next().text == "x" ? v.x : v.y);
             return v;
         }
         if (t.text == "`") return place_value(place());
@@ -301,14 +301,14 @@ Value Interpreter::primary() {
     case TokenKind::Word: {
         const std::string w = t.text;
         if (w == "sprintf") return Value::string(sprintf_text());
-        const Token& after = lx.peek(1);
+        const Token& after = lx_.peek(1);
         if (after.kind == TokenKind::Op && after.text == "(" &&
             (w == "sin" || w == "cos" || w == "atan2" || w == "log" || w == "exp" || w == "sqrt" ||
              w == "max" || w == "min" || w == "int" || w == "rand" || w == "srand"))
             return function(w);
         if (starts_place()) return place_value(place());
         if (is_keyword(w)) syntax_error();
-        lx.next();
+        lx_.next();
         return Value::number(variable(w));
     }
     default: syntax_error();
@@ -316,28 +316,28 @@ Value Interpreter::primary() {
 }
 
 Value Interpreter::function(const std::string& name) {
-    lx.next();
+    lx_.next();
     expect_op("(");
     std::vector<double> args;
-    if (!lx.at_op(")")) {
+    if (!lx_.at_op(")")) {
         args.push_back(expr());
-        while (lx.at_op(",")) {
-            lx.next();
+        while (lx_.at_op(",")) {
+            lx_.next();
             args.push_back(expr());
         }
     }
     expect_op(")");
     const bool two = name == "atan2" || name == "max" || name == "min";
     const bool none = name == "rand" && args.empty();
-    if (!none && args.size() != (two ? 2u : 1u)) lx.fail(name + " takes " + (two ? "two numbers" : "one number"));
+    if (!none && args.size() != (two ? 2u : 1u)) lx_.fail(name + " takes " + (two ? "two numbers" : "one number"));
     const double a = args.empty() ? 0 : args[0], b = two ? args[1] : 0;
     // rand(): a small generator of its own, so a document gives the same
     // picture each time.
     auto random = [&] {
-        state.random ^= state.random << 13;
-        state.random ^= state.random >> 7;
-        state.random ^= state.random << 17;
-        return static_cast<double>(state.random >> 11) / 9007199254740992.0;
+        state_.random ^= state_.random << 13;
+        state_.random ^= state_.random >> 7;
+        state_.random ^= state_.random << 17;
+        return static_cast<double>(state_.random >> 11) / 9007199254740992.0;
     };
     if (name == "sin") return Value::number(std::sin(a));
     if (name == "cos") return Value::number(std::cos(a));
@@ -347,15 +347,15 @@ Value Interpreter::function(const std::string& name) {
     if (name == "int") return Value::number(std::trunc(a));
     if (name == "exp") return Value::number(std::pow(10.0, a));
     if (name == "log") {
-        if (!(a > 0)) lx.fail("log of a number that is not above 0");
+        if (!(a > 0)) lx_.fail("log of a number that is not above 0");
         return Value::number(std::log10(a));
     }
     if (name == "sqrt") {
-        if (a < 0) lx.fail("sqrt of a negative number");
+        if (a < 0) lx_.fail("sqrt of a negative number");
         return Value::number(std::sqrt(a));
     }
     if (name == "srand") {
-        state.random = static_cast<std::uint64_t>(std::isfinite(a) ? std::fabs(a) : 0) * 2654435761u + 1;
+        state_.random = static_cast<std::uint64_t>(std::isfinite(a) ? std::fabs(a) : 0) * 2654435761u + 1;
         return Value::number(0);
     }
     if (none) return Value::number(random());
@@ -363,18 +363,18 @@ Value Interpreter::function(const std::string& name) {
 }
 
 std::string Interpreter::sprintf_text() {
-    lx.next();
+    lx_.next();
     expect_op("(");
-    if (!lx.at(TokenKind::String)) syntax_error();
-    const std::string format = lx.next().text;
+    if (!lx_.at(TokenKind::String)) syntax_error();
+    const std::string format = lx_.next().text;
     std::vector<double> args;
-    while (lx.at_op(",")) {
-        lx.next();
+    while (lx_.at_op(",")) {
+        lx_.next();
         args.push_back(expr());
     }
     expect_op(")");
     std::string text, error;
-    if (!format_text(format, args, text, error)) lx.fail(error);
+    if (!format_text(format, args, text, error)) lx_.fail(error);
     return text;
 }
 

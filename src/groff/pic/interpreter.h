@@ -15,6 +15,8 @@
 
 namespace kwilt::groff::pic {
 
+// What an expression gives: a number, a position, or a text (which only
+// == and != compare, and print shows).
 struct Value {
     enum Kind : std::uint8_t { NUMBER, POINT, TEXT } kind = NUMBER;
     double x = 0, y = 0;
@@ -41,6 +43,7 @@ struct Segment {
     bool empty() const { return !has_to && !moved; }
 };
 
+// A text of an object as its statement gives it, before it is placed.
 struct TextSpec {
     std::string text;
     Position pos;
@@ -75,15 +78,15 @@ inline std::size_t index_of(ObjectType t) { return static_cast<std::size_t>(t); 
 
 class Interpreter {
 public:
-    Interpreter(Lexer& lexer, Picture& out) : lx(lexer), state(lexer.state), out_(out) {
+    Interpreter(Lexer& lexer, Picture& out) : lx_(lexer), state_(lexer.state), out_(out) {
         scopes_.push_back(std::make_unique<Scope>());
     }
 
     void picture(const roff::Line& region);
 
 private:
-    Lexer& lx;
-    PicState& state;
+    Lexer& lx_;
+    PicState& state_;
     Picture& out_;
     std::vector<Object> objects_;
     std::vector<std::unique_ptr<Scope>> scopes_;
@@ -97,32 +100,32 @@ private:
         Interpreter& in;
         explicit Nest(Interpreter& i) : in(i) {
             if (++in.depth_ > PIC_MAX_NESTING)
-                in.lx.fail("blocks, groups, bodies or parentheses nested more than " +
+                in.lx_.fail("blocks, groups, bodies or parentheses nested more than " +
                            std::to_string(PIC_MAX_NESTING) + " deep");
         }
         ~Nest() { --in.depth_; }
     };
 
     [[noreturn]] void syntax_error() {
-        Token t = lx.next();
-        lx.fail("syntax error before " + shown(t));
+        Token t = lx_.next();
+        lx_.fail("syntax error before " + shown(t));
     }
     void expect_op(std::string_view op) {
-        if (!lx.at_op(op)) syntax_error();
-        lx.next();
+        if (!lx_.at_op(op)) syntax_error();
+        lx_.next();
     }
     void expect_word(std::string_view w) {
-        if (!lx.at_word(w)) syntax_error();
-        lx.next();
+        if (!lx_.at_word(w)) syntax_error();
+        lx_.next();
     }
     bool statement_ends() {
-        const Token& t = lx.peek();
+        const Token& t = lx_.peek();
         return t.kind == TokenKind::Separator || t.kind == TokenKind::End || t.kind == TokenKind::BodyEnd ||
                (t.kind == TokenKind::Op && (t.text == "}" || t.text == "]"));
     }
     void count_pass() {
-        if (++state.passes > PIC_MAX_PASSES)
-            lx.fail("loops and copies in the document's pictures run more than " +
+        if (++state_.passes > PIC_MAX_PASSES)
+            lx_.fail("loops and copies in the document's pictures run more than " +
                     std::to_string(PIC_MAX_PASSES) + " times");
     }
 

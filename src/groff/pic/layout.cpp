@@ -28,12 +28,12 @@ std::uint32_t grey(double shade) {
 // --- objects ----------------------------------------------------------------
 
 std::uint32_t Interpreter::object() {
-    Token t = lx.peek();
+    Token t = lx_.peek();
     Attributes a;
     if (t.kind == TokenKind::Op) {
         // A block: its objects are laid out where the block starts, then
         // moved with it as it is placed.
-        lx.next();
+        lx_.next();
         Object block;
         block.type = ObjectType::Block;
         {
@@ -68,21 +68,21 @@ std::uint32_t Interpreter::object() {
     }
     ObjectType type = ObjectType::Text;
     if (t.kind == TokenKind::String) {
-        lx.next();
-        a.texts.push_back({t.text, lx.position()});
+        lx_.next();
+        a.texts.push_back({t.text, lx_.position()});
     } else if (t.text == "sprintf") {
         std::string text = sprintf_text();
-        a.texts.push_back({std::move(text), lx.position()});
+        a.texts.push_back({std::move(text), lx_.position()});
     } else if (t.text == "plot") {
-        lx.next();
+        lx_.next();
         double v = expr();
         std::string format = "%g";
-        if (lx.at(TokenKind::String)) format = lx.next().text;
+        if (lx_.at(TokenKind::String)) format = lx_.next().text;
         std::string text, error;
-        if (!format_text(format, std::span<const double>(&v, 1), text, error)) lx.fail(error);
-        a.texts.push_back({std::move(text), lx.position()});
+        if (!format_text(format, std::span<const double>(&v, 1), text, error)) lx_.fail(error);
+        a.texts.push_back({std::move(text), lx_.position()});
     } else {
-        lx.next();
+        lx_.next();
         type = *object_type(t.text);
     }
     attributes(type, a);
@@ -90,7 +90,7 @@ std::uint32_t Interpreter::object() {
 }
 
 bool Interpreter::optional_number(double& v) {
-    const Token& t = lx.peek();
+    const Token& t = lx_.peek();
     bool starts = t.kind == TokenKind::Number ||
                   (t.kind == TokenKind::Op && (t.text == "(" || t.text == "-" || t.text == "!")) ||
                   (t.kind == TokenKind::Word && !is_keyword(t.text));
@@ -122,14 +122,14 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
     auto current_direction = [&] { return a.direction.value_or(dir_); };
     auto last_text = [&]() -> TextSpec* { return a.texts.empty() ? nullptr : &a.texts.back(); };
     while (!statement_ends()) {
-        const Token t = lx.peek();
+        const Token t = lx_.peek();
         if (t.kind == TokenKind::String) {
-            lx.next();
-            a.texts.push_back({t.text, lx.position()});
+            lx_.next();
+            a.texts.push_back({t.text, lx_.position()});
             continue;
         }
         if (t.kind == TokenKind::Op && (t.text == "->" || t.text == "<-" || t.text == "<->")) {
-            lx.next();
+            lx_.next();
             a.heads = std::max(a.heads, 0) | (t.text == "->" ? 2 : t.text == "<-" ? 1 : 3);
             continue;
         }
@@ -146,7 +146,7 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
         const std::string& w = t.text;
         if (w == "sprintf") {
             std::string text = sprintf_text();
-            a.texts.push_back({std::move(text), lx.position()});
+            a.texts.push_back({std::move(text), lx_.position()});
             continue;
         }
         if (!is_keyword(w)) {
@@ -155,7 +155,7 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
             add_motion(type, a, {u.x * v, u.y * v});
             continue;
         }
-        lx.next();
+        lx_.next();
         double v = 0;
         if (w == "ht" || w == "height") {
             a.height = expr();
@@ -188,21 +188,21 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
             a.at = position();
         } else if (w == "with") {
             a.has_with = true;
-            while (lx.at(TokenKind::Dot)) {
-                std::string name = lx.next().text;
+            while (lx_.at(TokenKind::Dot)) {
+                std::string name = lx_.next().text;
                 if (is_label_name(name)) {
                     a.with_path.push_back(name);
                     continue;
                 }
                 std::optional<Corner> c = dot_corner(name);
-                if (!c) lx.fail("with ." + name + ": no such corner");
+                if (!c) lx_.fail("with ." + name + ": no such corner");
                 a.with_corner = *c;
                 break;
             }
-            if (a.with_path.empty() && a.with_corner == Corner::Center && !lx.at_word("at")) syntax_error();
+            if (a.with_path.empty() && a.with_corner == Corner::Center && !lx_.at_word("at")) syntax_error();
         } else if (w == "by") {
             Value p = pos_expr();
-            if (p.kind != Value::POINT) lx.fail("by needs a pair of numbers");
+            if (p.kind != Value::POINT) lx_.fail("by needs a pair of numbers");
             add_motion(type, a, p.as_point());
         } else if (w == "then") {
             if (a.current.empty()) a.current = default_segment(type, current_direction());
@@ -226,12 +226,12 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
         } else if (w == "color" || w == "colour" || w == "colored" || w == "coloured" || w == "outline" ||
                    w == "outlined" || w == "shaded") {
             std::string name;
-            if (lx.at_word("sprintf")) name = sprintf_text();
-            else if (lx.at(TokenKind::String)) name = lx.next().text;
+            if (lx_.at_word("sprintf")) name = sprintf_text();
+            else if (lx_.at(TokenKind::String)) name = lx_.next().text;
             else syntax_error();
             std::uint32_t rgb = 0;
             if (!colour_value(name, rgb)) {
-                lx.warn("pic: unknown colour " + name.substr(0, 40) + "; black instead");
+                lx_.warn("pic: unknown colour " + name.substr(0, 40) + "; black instead");
                 rgb = 0;
             }
             if (w[0] != 's') a.outline = rgb;
@@ -248,7 +248,7 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
         } else if (w == "aligned") {
             a.aligned = true;
         } else {
-            lx.fail("syntax error before '" + w + "'");
+            lx_.fail("syntax error before '" + w + "'");
         }
     }
 }
@@ -262,8 +262,8 @@ const Object* Interpreter::last_of(ObjectType type) {
 }
 
 std::uint32_t Interpreter::make_object(ObjectType type, Attributes& a, Object o) {
-    if (++state.objects > PIC_MAX_OBJECTS)
-        lx.fail("the document's pictures make more than " + std::to_string(PIC_MAX_OBJECTS) + " objects");
+    if (++state_.objects > PIC_MAX_OBJECTS)
+        lx_.fail("the document's pictures make more than " + std::to_string(PIC_MAX_OBJECTS) + " objects");
     o.type = type;
     o.line = a.invisible ? tree::PicLine::Invisible : a.line.value_or(tree::PicLine::Solid);
     o.dash = a.dash.value_or(variable("dashwid"));
@@ -348,9 +348,9 @@ void Interpreter::place_closed(Object& o, const Attributes& a) {
             Place p;
             const Scope* scope = o.scope.get();
             for (std::size_t k = 0; k < a.with_path.size(); ++k) {
-                if (!scope) lx.fail("with ." + a.with_path[k] + ": not inside a block");
+                if (!scope) lx_.fail("with ." + a.with_path[k] + ": not inside a block");
                 auto it = scope->labels.find(a.with_path[k]);
-                if (it == scope->labels.end()) lx.fail("with ." + a.with_path[k] + ": no such label in the block");
+                if (it == scope->labels.end()) lx_.fail("with ." + a.with_path[k] + ": no such label in the block");
                 p = {it->second.is_object, it->second.object, it->second.place};
                 scope = p.is_object ? objects_[p.object].scope.get() : nullptr;
             }
@@ -454,7 +454,7 @@ std::uint32_t Interpreter::nth_object(ObjectType type, long n, bool from_last) {
         }
     }
     std::string what = type_name(type) == "\"\"" ? "text" : std::string(type_name(type));
-    lx.fail("there is no " + (n == 1 && from_last ? std::string("last") : ordinal_text(n) + (from_last ? " last" : "")) +
+    lx_.fail("there is no " + (n == 1 && from_last ? std::string("last") : ordinal_text(n) + (from_last ? " last" : "")) +
             " " + what);
 }
 
@@ -463,7 +463,7 @@ std::uint32_t Interpreter::nth_object(ObjectType type, long n, bool from_last) {
 void Interpreter::lay_out(const roff::Line& region) {
     tree::Picture& g = out_.geometry;
     const double scale = variable("scale");
-    if (!(scale > 0) || !std::isfinite(scale)) lx.fail("scale is not a positive number");
+    if (!(scale > 0) || !std::isfinite(scale)) lx_.fail("scale is not a positive number");
     Point lo, hi;
     for (std::size_t k = 0; k < objects_.size(); ++k) {
         Point min, max;
@@ -480,7 +480,7 @@ void Interpreter::lay_out(const roff::Line& region) {
     g.max_x = hi.x / scale;
     g.max_y = hi.y / scale;
     const double width = g.max_x - g.min_x, height = g.max_y - g.min_y;
-    if (!std::isfinite(width) || !std::isfinite(height)) lx.fail("the picture is larger than numbers go");
+    if (!std::isfinite(width) || !std::isfinite(height)) lx_.fail("the picture is larger than numbers go");
     auto argument = [&](std::size_t k) {
         if (k >= region.args.size()) return 0.0;
         char* end = nullptr;
@@ -526,10 +526,10 @@ void Interpreter::lay_out(const roff::Line& region) {
                   std::isfinite(s.radius) && std::isfinite(s.start_angle) && std::isfinite(s.end_angle) &&
                   std::isfinite(s.dash) && std::isfinite(s.thickness);
         for (Point p : s.points) ok = ok && finite(p);
-        if (!ok) lx.fail("a place or size that is no finite number");
+        if (!ok) lx_.fail("a place or size that is no finite number");
     }
     for (const tree::PicText& t : g.texts)
-        if (!finite(t.at)) lx.fail("a place or size that is no finite number");
+        if (!finite(t.at)) lx_.fail("a place or size that is no finite number");
 }
 
 }  // namespace kwilt::groff::pic

@@ -38,13 +38,13 @@ double* Interpreter::find_variable(const std::string& name) {
         auto it = scopes_[i]->variables.find(name);
         if (it != scopes_[i]->variables.end()) return &it->second;
     }
-    auto it = state.variables.find(name);
-    return it != state.variables.end() ? &it->second : nullptr;
+    auto it = state_.variables.find(name);
+    return it != state_.variables.end() ? &it->second : nullptr;
 }
 
 double Interpreter::variable(const std::string& name) {
     double* v = find_variable(name);
-    if (!v) lx.fail("there is no variable " + name);
+    if (!v) lx_.fail("there is no variable " + name);
     return *v;
 }
 
@@ -53,11 +53,11 @@ double Interpreter::variable(const std::string& name) {
 void Interpreter::set_variable(const std::string& name, double value, bool existing) {
     double* v = find_variable(name);
     if (existing) {
-        if (!v) lx.fail("there is no variable " + name + " to change");
+        if (!v) lx_.fail("there is no variable " + name + " to change");
     } else if (scopes_.size() > 1) {
         v = &scopes_.back()->variables[name];
     } else {
-        v = &state.variables[name];
+        v = &state_.variables[name];
     }
     *v = value;
     if (name == "scale") {
@@ -69,7 +69,7 @@ void Interpreter::set_variable(const std::string& name, double value, bool exist
 void Interpreter::reset_variable(const StyleVariable& v) {
     std::string name(v.name);
     if (scopes_.size() > 1) scopes_.back()->variables[name] = v.value;
-    else state.variables[name] = v.value;
+    else state_.variables[name] = v.value;
 }
 
 Place Interpreter::label(const std::string& name) {
@@ -77,16 +77,16 @@ Place Interpreter::label(const std::string& name) {
         auto it = scopes_[i]->labels.find(name);
         if (it != scopes_[i]->labels.end()) return {it->second.is_object, it->second.object, it->second.place};
     }
-    lx.fail("there is no label " + name);
+    lx_.fail("there is no label " + name);
 }
 
 // --- statements -------------------------------------------------------------
 
 void Interpreter::statements() {
     for (;;) {
-        const Token& t = lx.peek();
+        const Token& t = lx_.peek();
         if (t.kind == TokenKind::Separator) {
-            lx.next();
+            lx_.next();
             continue;
         }
         if (t.kind == TokenKind::End || t.kind == TokenKind::BodyEnd) return;
@@ -100,14 +100,14 @@ void Interpreter::statements() {
 
 void Interpreter::run(std::string body) {
     Nest nest(*this);
-    lx.run_body(std::move(body), lx.position().line);
+    lx_.run_body(std::move(body), lx_.position().line);
     statements();
-    if (!lx.at(TokenKind::BodyEnd)) syntax_error();
-    lx.next();
+    if (!lx_.at(TokenKind::BodyEnd)) syntax_error();
+    lx_.next();
 }
 
 bool Interpreter::starts_object() {
-    const Token& t = lx.peek();
+    const Token& t = lx_.peek();
     if (t.kind == TokenKind::String) return true;
     if (t.kind == TokenKind::Op) return t.text == "[";
     if (t.kind != TokenKind::Word) return false;
@@ -115,10 +115,10 @@ bool Interpreter::starts_object() {
 }
 
 void Interpreter::statement() {
-    const Token& t = lx.peek();
+    const Token& t = lx_.peek();
     if (t.kind == TokenKind::Troff) {
-        Token line = lx.next();
-        out_.texts.push_back({line.text, lx.position(), true});
+        Token line = lx_.next();
+        out_.texts.push_back({line.text, lx_.position(), true});
         return;
     }
     if (starts_object()) {
@@ -126,7 +126,7 @@ void Interpreter::statement() {
         return;
     }
     if (t.kind == TokenKind::Op && t.text == "{") {
-        lx.next();
+        lx_.next();
         Nest nest(*this);
         Point saved_here = here_;
         Direction saved_dir = dir_;
@@ -138,12 +138,12 @@ void Interpreter::statement() {
     }
     if (t.kind != TokenKind::Word) syntax_error();
     const std::string w = t.text;
-    if (is_label_name(w) && w != "Here" && lx.peek(1).kind == TokenKind::Op && lx.peek(1).text == ":") {
+    if (is_label_name(w) && w != "Here" && lx_.peek(1).kind == TokenKind::Op && lx_.peek(1).text == ":") {
         label_statement();
         return;
     }
     if (w == "up" || w == "down" || w == "left" || w == "right") {
-        lx.next();
+        lx_.next();
         dir_ = w == "up" ? UP : w == "down" ? DOWN : w == "left" ? LEFT : RIGHT;
         return;
     }
@@ -152,29 +152,29 @@ void Interpreter::statement() {
     if (w == "copy") return copy_statement();
     if (w == "reset") return reset_statement();
     if (w == "print") {
-        lx.next();
+        lx_.next();
         std::string text = print_arguments();
-        lx.reader.diagnostics().report(lx.position(), text);
+        lx_.reader.diagnostics().report(lx_.position(), text);
         return;
     }
     if (w == "command") {
-        lx.next();
+        lx_.next();
         std::string text = print_arguments();
-        out_.texts.push_back({std::move(text), lx.position(), true});
+        out_.texts.push_back({std::move(text), lx_.position(), true});
         return;
     }
     if (w == "sh") {
-        lx.next();
-        lx.body("sh");
-        lx.warn("pic: sh runs nothing: kwilt never runs a command from its input");
+        lx_.next();
+        lx_.body("sh");
+        lx_.warn("pic: sh runs nothing: kwilt never runs a command from its input");
         return;
     }
     if (w == "figname") {
         // The name of TeX's box for the picture: nothing to do here.
-        while (!statement_ends()) lx.next();
+        while (!statement_ends()) lx_.next();
         return;
     }
-    const Token& after = lx.peek(1);
+    const Token& after = lx_.peek(1);
     if (!is_label_name(w) && after.kind == TokenKind::Op && (after.text == "=" || after.text == ":=")) {
         assignment();
         return;
@@ -183,8 +183,8 @@ void Interpreter::statement() {
 }
 
 void Interpreter::label_statement() {
-    const std::string name = lx.next().text;
-    lx.next();  // :
+    const std::string name = lx_.next().text;
+    lx_.next();  // :
     Label l;
     if (starts_object()) {
         l.is_object = true;
@@ -196,32 +196,32 @@ void Interpreter::label_statement() {
 }
 
 void Interpreter::assignment() {
-    const std::string name = lx.next().text;
-    const bool existing = lx.next().text == ":=";
+    const std::string name = lx_.next().text;
+    const bool existing = lx_.next().text == ":=";
     double v = expr();
     set_variable(name, v, existing);
 }
 
 void Interpreter::for_statement() {
-    lx.next();
-    if (!lx.at(TokenKind::Word) || is_label_name(lx.peek().text)) syntax_error();
-    const std::string name = lx.next().text;
+    lx_.next();
+    if (!lx_.at(TokenKind::Word) || is_label_name(lx_.peek().text)) syntax_error();
+    const std::string name = lx_.next().text;
     expect_op("=");
     double v = expr();
     expect_word("to");
     const double limit = expr();
     double step = 1;
     bool multiply = false;
-    if (lx.at_word("by")) {
-        lx.next();
-        if (lx.at_op("*")) {
-            lx.next();
+    if (lx_.at_word("by")) {
+        lx_.next();
+        if (lx_.at_op("*")) {
+            lx_.next();
             multiply = true;
         }
         step = expr();
     }
     expect_word("do");
-    const std::string body = lx.body("for");
+    const std::string body = lx_.body("for");
     // A loop that would never end (a step of nothing) is not run at all.
     if (multiply ? !(step > 0) : step == 0) return;
     set_variable(name, v, false);
@@ -236,16 +236,16 @@ void Interpreter::for_statement() {
 }
 
 void Interpreter::if_statement() {
-    lx.next();
+    lx_.next();
     Value c = any_expr();
     bool holds = c.kind == Value::TEXT ? !c.text.empty() : c.kind == Value::NUMBER ? c.x != 0 : true;
     expect_word("then");
-    std::string then_body = lx.body("if");
+    std::string then_body = lx_.body("if");
     std::string else_body;
     bool has_else = false;
-    if (lx.at_word("else")) {
-        lx.next();
-        else_body = lx.body("else");
+    if (lx_.at_word("else")) {
+        lx_.next();
+        else_body = lx_.body("else");
         has_else = true;
     }
     if (holds) run(std::move(then_body));
@@ -256,15 +256,15 @@ void Interpreter::if_statement() {
 // body runs the body once for each line of the file (or of the picture up
 // to a line that starts with the until word), $1 ... $9 its words.
 void Interpreter::copy_statement() {
-    lx.next();
+    lx_.next();
     std::optional<std::string> file;
-    if (lx.at(TokenKind::String)) {
-        std::string name = lx.next().text;
+    if (lx_.at(TokenKind::String)) {
+        std::string name = lx_.next().text;
         std::string text, error;
-        if (!lx.reader.read_file(name, text, error)) lx.fail("copy \"" + name + "\": " + error);
+        if (!lx_.reader.read_file(name, text, error)) lx_.fail("copy \"" + name + "\": " + error);
         file = std::move(text);
     }
-    if (!lx.at_word("thru")) {
+    if (!lx_.at_word("thru")) {
         if (!file) syntax_error();
         if (!statement_ends()) syntax_error();
         // The file's own .PS and .PE lines, if any, are no part of it.
@@ -283,18 +283,18 @@ void Interpreter::copy_statement() {
         run(std::move(kept));
         return;
     }
-    lx.next();
-    const std::string body = lx.thru_body();
+    lx_.next();
+    const std::string body = lx_.thru_body();
     std::optional<std::string> until;
-    if (lx.at_word("until")) {
-        lx.next();
-        if (lx.at_word("sprintf")) until = sprintf_text();
-        else if (lx.at(TokenKind::String)) until = lx.next().text;
+    if (lx_.at_word("until")) {
+        lx_.next();
+        if (lx_.at_word("sprintf")) until = sprintf_text();
+        else if (lx_.at(TokenKind::String)) until = lx_.next().text;
         else syntax_error();
     }
     if (!statement_ends()) syntax_error();
     // Without a file the lines are those after the statement's own.
-    const bool lines_follow = file || lx.at(TokenKind::Separator);
+    const bool lines_follow = file || lx_.at(TokenKind::Separator);
     std::size_t start = 0;
     std::string line;
     for (;;) {
@@ -304,7 +304,7 @@ void Interpreter::copy_statement() {
             if (end == std::string::npos) end = file->size();
             line = file->substr(start, end - start);
             start = end + 1;
-        } else if (!lines_follow || !lx.raw_line(line)) {
+        } else if (!lines_follow || !lx_.raw_line(line)) {
             break;
         }
         std::vector<std::string> words;
@@ -324,17 +324,17 @@ void Interpreter::copy_statement() {
 }
 
 void Interpreter::reset_statement() {
-    lx.next();
+    lx_.next();
     bool named = false;
     while (!statement_ends()) {
-        if (lx.at_op(",")) {
-            lx.next();
+        if (lx_.at_op(",")) {
+            lx_.next();
             continue;
         }
-        if (!lx.at(TokenKind::Word)) syntax_error();
-        std::string name = lx.next().text;
+        if (!lx_.at(TokenKind::Word)) syntax_error();
+        std::string name = lx_.next().text;
         const StyleVariable* v = style_variable(name);
-        if (!v) lx.fail("reset " + name + ": no such style variable");
+        if (!v) lx_.fail("reset " + name + ": no such style variable");
         reset_variable(*v);
         named = true;
     }
@@ -345,11 +345,11 @@ void Interpreter::reset_statement() {
 std::string Interpreter::print_arguments() {
     std::string text;
     while (!statement_ends()) {
-        if (lx.at(TokenKind::String)) {
-            text += lx.next().text;
+        if (lx_.at(TokenKind::String)) {
+            text += lx_.next().text;
             continue;
         }
-        if (lx.at_word("sprintf")) {
+        if (lx_.at_word("sprintf")) {
             text += sprintf_text();
             continue;
         }
@@ -365,7 +365,7 @@ std::string Interpreter::print_arguments() {
 
 void Interpreter::picture(const roff::Line& region) {
     statements();
-    if (!lx.at(TokenKind::End)) syntax_error();
+    if (!lx_.at(TokenKind::End)) syntax_error();
     lay_out(region);
 }
 
