@@ -393,6 +393,10 @@ TEST(PicLatex, PicturesAsCentredTikz) {
     EXPECT_NE(whole_latex(".PS\nbox\n.PE\n", format::Package::Ms).text.find("\\usepackage{tikz}\n"),
               std::string::npos);
     EXPECT_EQ(whole_latex(".LP\ntext\n", format::Package::Ms).text.find("tikz"), std::string::npos);
+    // upLaTeX's output is made a PDF by dvipdfmx: TikZ writes for it.
+    EXPECT_NE(whole_latex(".PS\nbox\n.PE\n", format::Package::Ms, true)
+                  .text.find("\\def\\pgfsysdriver{pgfsys-dvipdfmx.def}\n\\usepackage{tikz}\n"),
+              std::string::npos);
 }
 
 TEST(PicLatex, SplinesScalingAndFlyback) {

@@ -452,7 +452,12 @@ void TreeWriter::preamble() {
     } else {
         out += "\\usepackage{kwiltms}\n";
     }
-    if (!doc.pictures.empty()) out += "\\usepackage{tikz}\n";
+    if (!doc.pictures.empty()) {
+        // upLaTeX's DVI goes to PDF through dvipdfmx, whose drawing
+        // commands TikZ must write instead of dvips's.
+        if (options.japanese) out += "\\def\\pgfsysdriver{pgfsys-dvipdfmx.def}\n";
+        out += "\\usepackage{tikz}\n";
+    }
     out += "\\begin{document}\n";
     if (i.first_page != 0) out += "\\setcounter{page}{" + std::to_string(i.first_page) + "}\n";
     if (i.manual_page) {
