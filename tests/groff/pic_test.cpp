@@ -197,7 +197,8 @@ TEST(PicLayout, TextsStackAroundTheirPlace) {
          "text 0 (0.25,0.25) angle 45\n"
          "arc (0.5,0.75) rad 0.25 -90..0\n"
          "text 1 (0.5,0.75)\n"},
-        {"plot 3 \"x=%g\"; sprintf(\"%.1f\", 2) ljust", "bbox (0,0) (0,0)\ntext 0 (0,0)\ntext 1 (0,0) ljust\n"},
+        {"plot 3 \"x=%g\"; sprintf(\"%.1f\", 2) ljust",
+         "bbox (0,0) (0,0)\ntext 0 (0,0)\ntext 1 (0,0) ljust\n"},
     });
 }
 
@@ -232,13 +233,14 @@ TEST(PicPositions, PlacesCornersInterpolationsAndAttributes) {
                   "0.375, 2", "0, 0.25", "0.75, -0.25", "2, 0.25", "0.75, -0.25", "-0.625, 1"}));
     // Objects by their order, and the points of lines and arcs (a line's
     // compass points are its ends; it has no size).
-    EXPECT_EQ(printed(region("box; box; box wid 2; print 1st box.wid \" \" 2nd last box.x \" \" last box.wid\n"
-                             "i = 1; print `i+1'th box.x - 1\n"
-                             "L: line from (0,0) to (1,0.5) then to (2,-1)\n"
-                             "print L.n \" \" L.s \" \" L.c \" \" L.end \" \" L.wid \" \" L.ht\n"
-                             "R: arc; print R.n \" \" R.c \" \" R.start \" \" R.end")),
-              (std::vector<std::string>{"0.75 1.125 2", "0.125", "0, 0 2, -1 1, -0.5 2, -1 0 0",
-                                        "2, -0.5 2, -0.75 2, -1 2.25, -0.75"}));
+    EXPECT_EQ(
+        printed(region("box; box; box wid 2; print 1st box.wid \" \" 2nd last box.x \" \" last box.wid\n"
+                       "i = 1; print `i+1'th box.x - 1\n"
+                       "L: line from (0,0) to (1,0.5) then to (2,-1)\n"
+                       "print L.n \" \" L.s \" \" L.c \" \" L.end \" \" L.wid \" \" L.ht\n"
+                       "R: arc; print R.n \" \" R.c \" \" R.start \" \" R.end")),
+        (std::vector<std::string>{"0.75 1.125 2", "0.125", "0, 0 2, -1 1, -0.5 2, -1 0 0",
+                                  "2, -0.5 2, -0.75 2, -1 2.25, -0.75"}));
 }
 
 TEST(PicBlocks, BlocksTheirLabelsAndScopes) {
@@ -271,20 +273,21 @@ TEST(PicBlocks, BlocksTheirLabelsAndScopes) {
 
 TEST(PicProgram, MacrosLoopsConditionsAndCopies) {
     // Arguments are text: sq( 1+1 ) is 1+1*1+1.
-    EXPECT_EQ(printed(region("define sq { $1*$1 }; print sq(3) \" \" sq( 1+1 )\n"
-                             "define pair { ($1, $2) }; print pair(1,2)\n"
-                             "for i = 1 to 8 by *2 do { print \"i=\" i }\n"
-                             "for i = 3 to 1 by -1 do\n{ print \"j=\" i }\n"
-                             "for i = 1 to 0 do { print \"never\" }\n"
-                             "if 1 > 2 then { print \"yes\" } else { print \"no\" }\n"
-                             "if \"ab\" == \"ab\" && !0 then X print \"same\" X\n"
-                             "print sprintf(\"%g|%5.2f|%e\", 1.5, 2, 3)\n"
-                             "s = 0; for i = 1 to 10 do { s = s + i }; print s\n"
-                             "print sin(0) \" \" atan2(1,1)*4 \" \" log(1000) \" \" exp(2) \" \" sqrt(16) "
-                             "\" \" int(-2.7) \" \" max(1,2) \" \" min(1,2) \" \" 7%3 \" \" 2^3^2 \" \" -2^2")),
-              (std::vector<std::string>{"9 3", "1, 2", "i=1", "i=2", "i=4", "i=8", "j=3", "j=2", "j=1", "no",
-                                        "same", "1.5| 2.00|3.000000e+00", "55",
-                                        "0 3.14159 3 100 4 -2 2 1 1 512 -4"}));
+    EXPECT_EQ(
+        printed(region("define sq { $1*$1 }; print sq(3) \" \" sq( 1+1 )\n"
+                       "define pair { ($1, $2) }; print pair(1,2)\n"
+                       "for i = 1 to 8 by *2 do { print \"i=\" i }\n"
+                       "for i = 3 to 1 by -1 do\n{ print \"j=\" i }\n"
+                       "for i = 1 to 0 do { print \"never\" }\n"
+                       "if 1 > 2 then { print \"yes\" } else { print \"no\" }\n"
+                       "if \"ab\" == \"ab\" && !0 then X print \"same\" X\n"
+                       "print sprintf(\"%g|%5.2f|%e\", 1.5, 2, 3)\n"
+                       "s = 0; for i = 1 to 10 do { s = s + i }; print s\n"
+                       "print sin(0) \" \" atan2(1,1)*4 \" \" log(1000) \" \" exp(2) \" \" sqrt(16) "
+                       "\" \" int(-2.7) \" \" max(1,2) \" \" min(1,2) \" \" 7%3 \" \" 2^3^2 \" \" -2^2")),
+        (std::vector<std::string>{"9 3", "1, 2", "i=1", "i=2", "i=4", "i=8", "j=3", "j=2", "j=1", "no",
+                                  "same", "1.5| 2.00|3.000000e+00", "55",
+                                  "0 3.14159 3 100 4 -2 2 1 1 512 -4"}));
     expect_pictures({
         // A macro called without arguments, its text put where it stands.
         {"define filter {box ht 0.25 rad 0.125}\nfilter \"a\"; undef filter; box",
@@ -357,7 +360,8 @@ TEST(PicTree, PicturesAreNodesWithTheirLabelsAsInlines) {
          "  Comment 3 \".PS 2\\nbox\\nbox wid\\n.PF\"\n"
          "  Paragraph\n"
          "    Text \"after\"\n",
-         {"kwilt: in:5: pic: syntax error before the end of the statement; the picture is kept as a comment"}},
+         {"kwilt: in:5: pic: syntax error before the end of the statement; the picture is kept as a "
+          "comment"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -436,7 +440,8 @@ TEST_F(PicFiles, CopyReadsWhatSoMayRead) {
     const std::string doc = (root_ / "doc").string();
     roff::Options sandbox;
     sandbox.sandbox = true;
-    const std::string input = region("copy \"points\" thru { circle rad 0.1 at ($1, $2) }\ncopy \"part.pic\"");
+    const std::string input =
+        region("copy \"points\" thru { circle rad 0.1 at ($1, $2) }\ncopy \"part.pic\"");
     Output o = picture_dumps(input, sandbox, doc);
     EXPECT_EQ(o.text,
               "bbox (0.9,1.9) (4.1,4.5)\n"
@@ -466,12 +471,15 @@ TEST(PicLimits, HostilePicturesEndWithOneMessage) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"define f { f x }\nf", "kwilt: in:5: pic: macros nested more than 1000 deep"},
         {"define f { f f }\nf", "kwilt: in:5: pic: macros nested more than 1000 deep"},
-        {"define f { [ f ] }\nf", "kwilt: in:5: pic: blocks, groups, bodies or parentheses nested more than 64 deep"},
+        {"define f { [ f ] }\nf",
+         "kwilt: in:5: pic: blocks, groups, bodies or parentheses nested more than 64 deep"},
         {"x = " + std::string(70, '(') + "1" + std::string(70, ')'),
          "kwilt: in:4: pic: blocks, groups, bodies or parentheses nested more than 64 deep"},
-        {"for i = 1 to 1e9 do {}", "kwilt: in:4: pic: loops and copies in the document's pictures run more than "
-                                    "100000 times"},
-        {"for i = 1 to 1e9 do { box; box }", "kwilt: in:4: pic: the document's pictures make more than 100000 objects"},
+        {"for i = 1 to 1e9 do {}",
+         "kwilt: in:4: pic: loops and copies in the document's pictures run more than "
+         "100000 times"},
+        {"for i = 1 to 1e9 do { box; box }",
+         "kwilt: in:4: pic: the document's pictures make more than 100000 objects"},
         // A macro that brings a kilobyte of comment each time it is called.
         {"define b { # " + std::string(1000, 'x') + "\n}\nfor i = 1 to 1e5 do { b }",
          "kwilt: in:6: pic: macros, loops and copies in the document's pictures bring in more than 4 MB"},
@@ -503,7 +511,8 @@ TEST(PicLimits, ShellCommandsRunNothing) {
     Output o = picture_dumps(region(("sh { touch " + marker + " }\nbox").c_str()));
     EXPECT_EQ(o.text, "bbox (0,-0.25) (0.75,0.25)\nbox (0.375,0) 0.75x0.5\n");
     EXPECT_EQ(o.messages,
-              (std::vector<std::string>{"kwilt: in:2: pic: sh runs nothing: kwilt never runs a command from its input"}));
+              (std::vector<std::string>{
+                  "kwilt: in:2: pic: sh runs nothing: kwilt never runs a command from its input"}));
     EXPECT_FALSE(std::filesystem::exists(marker));
     std::filesystem::remove_all(tmpl);
 }

@@ -43,7 +43,8 @@ struct PictureWriter {
     // A point of the picture where TikZ draws it: from the lower left
     // corner of the bounding box, scaled.
     std::string at(PicPoint p) const {
-        return "(" + inches((p.x - pic.min_x) * pic.scale) + "," + inches((p.y - pic.min_y) * pic.scale) + ")";
+        return "(" + inches((p.x - pic.min_x) * pic.scale) + "," + inches((p.y - pic.min_y) * pic.scale) +
+               ")";
     }
     std::string length(double inches_in_picture) const { return inches(inches_in_picture * pic.scale); }
 
@@ -73,7 +74,8 @@ struct PictureWriter {
                 const double len = side * pic.scale;
                 const double n = side > 0 ? std::round((len / dash + 1) / 2) : 0;
                 if (side <= 0) add("dash pattern=on " + inches(dash) + " off " + inches(dash));
-                else if (n >= 2) add("dash pattern=on " + inches(dash) + " off " + inches((len - n * dash) / (n - 1)));
+                else if (n >= 2)
+                    add("dash pattern=on " + inches(dash) + " off " + inches((len - n * dash) / (n - 1)));
             } else if (s.line == tree::PicLine::Dotted) {
                 double gap = dash;
                 if (side > 0) {
@@ -146,7 +148,8 @@ struct PictureWriter {
             if (s.radius > 0 || (s.line != tree::PicLine::Dashed && s.line != tree::PicLine::Dotted)) {
                 std::string opts = options(s, true, true);
                 if (s.radius > 0 && !opts.empty()) opts += ",rounded corners=" + length(s.radius);
-                path(opts, at({s.center.x - w, s.center.y - h}) + " rectangle " + at({s.center.x + w, s.center.y + h}));
+                path(opts, at({s.center.x - w, s.center.y - h}) + " rectangle " +
+                               at({s.center.x + w, s.center.y + h}));
                 return;
             }
             const PicPoint c = s.center;
@@ -189,7 +192,9 @@ void write_picture(Writer& w, const tree::Picture& pic, const std::function<void
         for (; next_text < pic.texts.size() && pic.texts[next_text].after_shapes <= shapes; ++next_text) {
             const tree::PicText& t = pic.texts[next_text];
             out += "\\node[inner sep=0pt,outer sep=0pt,anchor=";
-            out += t.align == tree::PIC_LEFT ? "base west" : t.align == tree::PIC_RIGHT ? "base east" : "base";
+            out += t.align == tree::PIC_LEFT    ? "base west"
+                   : t.align == tree::PIC_RIGHT ? "base east"
+                                                : "base";
             // The baseline below the point by lines of the document and
             // ems of the text.
             out += ",yshift={";

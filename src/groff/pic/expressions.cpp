@@ -23,7 +23,9 @@ int precedence(const Token& t, bool position_mode) {
     return 0;
 }
 
-bool truth(const Value& v) { return v.kind == Value::TEXT ? !v.text.empty() : v.kind == Value::NUMBER ? v.x != 0 : true; }
+bool truth(const Value& v) {
+    return v.kind == Value::TEXT ? !v.text.empty() : v.kind == Value::NUMBER ? v.x != 0 : true;
+}
 
 }  // namespace
 
@@ -131,7 +133,9 @@ Place Interpreter::place() {
     return p;
 }
 
-Point Interpreter::place_point(const Place& p) { return p.is_object ? place_of(objects_[p.object]) : p.point; }
+Point Interpreter::place_point(const Place& p) {
+    return p.is_object ? place_of(objects_[p.object]) : p.point;
+}
 
 // A place with what may follow it in an expression: .x .y of a point,
 // .ht .wid .rad of an object.
@@ -209,8 +213,8 @@ Value Interpreter::any_expr() {
 }
 
 double Interpreter::number_of(const Value& v) {
-    if (v.kind != Value::NUMBER) lx_.fail(v.kind == Value::POINT ? "a position where a number is needed"
-                                                                : "a text where a number is needed");
+    if (v.kind != Value::NUMBER)
+        lx_.fail(v.kind == Value::POINT ? "a position where a number is needed" : "a text where a number is needed");
     return v.x;
 }
 
@@ -228,7 +232,8 @@ Value Interpreter::binary(int min_prec) {
             bool r = op == "&&" ? truth(left) && truth(right) : truth(left) || truth(right);
             left = Value::number(r ? 1 : 0);
         } else if ((op == "==" || op == "!=") && left.kind == right.kind && left.kind != Value::NUMBER) {
-            bool equal = left.kind == Value::TEXT ? left.text == right.text : left.x == right.x && left.y == right.y;
+            bool equal =
+                left.kind == Value::TEXT ? left.text == right.text : left.x == right.x && left.y == right.y;
             left = Value::number(equal == (op == "==") ? 1 : 0);
         } else if ((op == "+" || op == "-") && left.kind == Value::POINT && right.kind == Value::POINT) {
             double s = op == "+" ? 1 : -1;
@@ -288,7 +293,8 @@ Value Interpreter::primary() {
                 v = Value::point({v.x, w.y});
             }
             expect_op(")");
-            if (v.kind == Value::POINT && lx_.at(TokenKind::Dot) && (lx_.peek().text == "x" || lx_.peek().text == "y"))
+            if (v.kind == Value::POINT && lx_.at(TokenKind::Dot) &&
+                (lx_.peek().text == "x" || lx_.peek().text == "y"))
                 return Value::number(lx_.next().text == "x" ? v.x : v.y);
             return v;
         }
@@ -329,7 +335,8 @@ Value Interpreter::function(const std::string& name) {
     expect_op(")");
     const bool two = name == "atan2" || name == "max" || name == "min";
     const bool none = name == "rand" && args.empty();
-    if (!none && args.size() != (two ? 2u : 1u)) lx_.fail(name + " takes " + (two ? "two numbers" : "one number"));
+    if (!none && args.size() != (two ? 2u : 1u))
+        lx_.fail(name + " takes " + (two ? "two numbers" : "one number"));
     const double a = args.empty() ? 0 : args[0], b = two ? args[1] : 0;
     // rand(): a small generator of its own, so a document gives the same
     // picture each time.

@@ -101,7 +101,7 @@ private:
         explicit Nest(Interpreter& i) : in(i) {
             if (++in.depth_ > PIC_MAX_NESTING)
                 in.lx_.fail("blocks, groups, bodies or parentheses nested more than " +
-                           std::to_string(PIC_MAX_NESTING) + " deep");
+                            std::to_string(PIC_MAX_NESTING) + " deep");
         }
         ~Nest() { --in.depth_; }
     };
@@ -126,7 +126,7 @@ private:
     void count_pass() {
         if (++state_.passes > PIC_MAX_PASSES)
             lx_.fail("loops and copies in the document's pictures run more than " +
-                    std::to_string(PIC_MAX_PASSES) + " times");
+                     std::to_string(PIC_MAX_PASSES) + " times");
     }
 
     // Variables and labels.

@@ -134,7 +134,8 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
             continue;
         }
         if (t.kind != TokenKind::Word) {
-            if (t.kind == TokenKind::Number || (t.kind == TokenKind::Op && (t.text == "(" || t.text == "-"))) {
+            if (t.kind == TokenKind::Number ||
+                (t.kind == TokenKind::Op && (t.text == "(" || t.text == "-"))) {
                 // A bare number: a motion in the current direction.
                 double v = expr();
                 Point u = unit(current_direction());
@@ -170,7 +171,8 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
             a.direction = d;
             if (!optional_number(v)) {
                 const bool move = type == ObjectType::Move;
-                v = variable(d == UP || d == DOWN ? (move ? "moveht" : "lineht") : (move ? "movewid" : "linewid"));
+                v = variable(d == UP || d == DOWN ? (move ? "moveht" : "lineht")
+                                                  : (move ? "movewid" : "linewid"));
             }
             Point u = unit(d);
             add_motion(type, a, {u.x * v, u.y * v});
@@ -350,7 +352,8 @@ void Interpreter::place_closed(Object& o, const Attributes& a) {
             for (std::size_t k = 0; k < a.with_path.size(); ++k) {
                 if (!scope) lx_.fail("with ." + a.with_path[k] + ": not inside a block");
                 auto it = scope->labels.find(a.with_path[k]);
-                if (it == scope->labels.end()) lx_.fail("with ." + a.with_path[k] + ": no such label in the block");
+                if (it == scope->labels.end())
+                    lx_.fail("with ." + a.with_path[k] + ": no such label in the block");
                 p = {it->second.is_object, it->second.object, it->second.place};
                 scope = p.is_object ? objects_[p.object].scope.get() : nullptr;
             }
@@ -454,8 +457,9 @@ std::uint32_t Interpreter::nth_object(ObjectType type, long n, bool from_last) {
         }
     }
     std::string what = type_name(type) == "\"\"" ? "text" : std::string(type_name(type));
-    lx_.fail("there is no " + (n == 1 && from_last ? std::string("last") : ordinal_text(n) + (from_last ? " last" : "")) +
-            " " + what);
+    lx_.fail("there is no " +
+             (n == 1 && from_last ? std::string("last") : ordinal_text(n) + (from_last ? " last" : "")) +
+             " " + what);
 }
 
 // The objects as shapes and texts: sizes divided by scale, the picture

@@ -34,7 +34,8 @@ std::string substitute(std::string_view body, const std::vector<std::string>& ar
             continue;
         }
         std::size_t n = 0, j = i + 1;
-        while (j < body.size() && is_digit(body[j]) && n < 1000) n = n * 10 + static_cast<std::size_t>(body[j++] - '0');
+        while (j < body.size() && is_digit(body[j]) && n < 1000)
+            n = n * 10 + static_cast<std::size_t>(body[j++] - '0');
         if (n >= 1 && n <= args.size()) out += args[n - 1];
         i = j - 1;
     }
@@ -70,7 +71,8 @@ void Lexer::push(std::string text, std::uint32_t line, SourceKind kind) {
     while (sources_.size() > 1 && sources_.back().kind == SourceKind::Expansion &&
            sources_.back().at >= sources_.back().text.size())
         sources_.pop_back();
-    if (sources_.size() >= MAX_SOURCES) fail("macros nested more than " + std::to_string(MAX_SOURCES) + " deep");
+    if (sources_.size() >= MAX_SOURCES)
+        fail("macros nested more than " + std::to_string(MAX_SOURCES) + " deep");
     sources_.push_back({std::move(text), 0, line, kind, kind != SourceKind::Expansion, {}});
 }
 
@@ -217,7 +219,8 @@ Token Lexer::lex() {
                     continue;
                 }
                 t.text += static_cast<char>(d);
-                if (d == '\\' && peek_char() != -1 && peek_char() != '\n') t.text += static_cast<char>(get_char());
+                if (d == '\\' && peek_char() != -1 && peek_char() != '\n')
+                    t.text += static_cast<char>(get_char());
             }
             return t;
         }
@@ -289,7 +292,8 @@ void Lexer::define() {
 }
 
 std::string Lexer::body(std::string_view what) {
-    if (!ahead_.empty() || !pending_.empty()) fail(std::string(what) + ": its body must follow on the same line");
+    if (!ahead_.empty() || !pending_.empty())
+        fail(std::string(what) + ": its body must follow on the same line");
     // A body may start on the next line (for ... do, then a brace below).
     for (int c = peek_char(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = peek_char()) get_char();
     int open = get_char();
@@ -336,7 +340,8 @@ void Lexer::run_body(std::string text, std::uint32_t line) {
     std::deque<Token>& after = sources_.back().after;
     after = std::move(ahead_);
     ahead_.clear();
-    after.insert(after.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+    after.insert(after.end(), std::make_move_iterator(pending_.begin()),
+                 std::make_move_iterator(pending_.end()));
     pending_.clear();
 }
 

@@ -295,8 +295,8 @@ void draw(const Object& o, double scale, std::vector<tree::PicShape>& shapes) {
     }
     case ObjectType::Circle:
     case ObjectType::Ellipse: {
-        tree::PicShape s =
-            styled(o, o.type == ObjectType::Circle ? tree::PicShapeKind::Circle : tree::PicShapeKind::Ellipse);
+        tree::PicShape s = styled(
+            o, o.type == ObjectType::Circle ? tree::PicShapeKind::Circle : tree::PicShapeKind::Ellipse);
         s.center = scaled(o.center, scale);
         s.radius = o.radius / scale;
         s.width = o.width / scale;

@@ -8,7 +8,8 @@
 namespace kwilt::groff::pic {
 
 bool read_picture(PicState& state, const roff::Line& region, roff::Reader& reader, Picture& out) {
-    for (const StyleVariable& v : style_variables()) state.variables.try_emplace(std::string(v.name), v.value);
+    for (const StyleVariable& v : style_variables())
+        state.variables.try_emplace(std::string(v.name), v.value);
     Position first = region.pos;
     ++first.line;
     Lexer lexer(state, reader, first);

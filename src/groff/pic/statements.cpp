@@ -9,7 +9,11 @@ namespace kwilt::groff::pic {
 
 std::string ordinal_text(long n) {
     long last = n % 10, tens = n % 100;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                         : last == 1              ? "st"
+                         : last == 2              ? "nd"
+                         : last == 3              ? "rd"
+                                                  : "th";
     return std::to_string(n) + suffix;
 }
 
@@ -75,7 +79,8 @@ void Interpreter::reset_variable(const StyleVariable& v) {
 Place Interpreter::label(const std::string& name) {
     for (std::size_t i = scopes_.size(); i-- > 0;) {
         auto it = scopes_[i]->labels.find(name);
-        if (it != scopes_[i]->labels.end()) return {it->second.is_object, it->second.object, it->second.place};
+        if (it != scopes_[i]->labels.end())
+            return {it->second.is_object, it->second.object, it->second.place};
     }
     lx_.fail("there is no label " + name);
 }

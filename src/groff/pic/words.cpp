@@ -206,9 +206,11 @@ bool format_text(std::string_view format, std::span<const double> args, std::str
         // of two digits at most, so that no number makes a page of text.
         std::string spec = "%";
         std::size_t j = i + 1;
-        while (j < format.size() && spec.size() < 6 && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
+        while (j < format.size() && spec.size() < 6 &&
+               std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
             spec += format[j++];
-        for (int k = 0; k < 2 && j < format.size() && format[j] >= '0' && format[j] <= '9'; ++k) spec += format[j++];
+        for (int k = 0; k < 2 && j < format.size() && format[j] >= '0' && format[j] <= '9'; ++k)
+            spec += format[j++];
         if (j < format.size() && format[j] == '.') {
             spec += format[j++];
             for (int k = 0; k < 2 && j < format.size() && format[j] >= '0' && format[j] <= '9'; ++k)
