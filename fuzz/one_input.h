@@ -75,7 +75,7 @@ inline void document_input(const std::uint8_t* data, std::size_t size) {
 
 // A folder of small documents for the sandboxed runs to source, made once:
 // a file, one in a folder below, a link to a file outside, a link to the
-// folder above, and the file outside.
+// folder above, the file outside, and files for pictures to copy.
 inline const std::string& sandbox_folder() {
     static const std::string folder = [] {
         char tmpl[] = "/tmp/kwilt-fuzz-sandbox-XXXXXX";
@@ -92,6 +92,9 @@ inline const std::string& sandbox_folder() {
         write(inside + "/a", ".TH A 1\n.SH NAME\na \\- part\n.so sub/b\n");
         write(inside + "/sub/b", ".de X\n\\$1\n..\n.X b\n.so ../a\n.so b\n");
         write(root + "/outside", "outside\n");
+        // What pictures copy: data for copy thru, and pic text.
+        write(inside + "/points", "1 2\n3 4 x\nEND\n");
+        write(inside + "/part.pic", ".PS\nbox \"a\"; circle at last box .ne\n.PE\n");
         // Without links the runs still go; they only test less.
         [[maybe_unused]] int out = symlink((root + "/outside").c_str(), (inside + "/out").c_str());
         [[maybe_unused]] int up = symlink(root.c_str(), (inside + "/up").c_str());

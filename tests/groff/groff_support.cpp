@@ -106,6 +106,18 @@ Output tree_of(const std::string& input, format::Package package) {
     return {tree::dump(*doc.root), diag.messages()};
 }
 
+Output picture_dumps(const std::string& input, const roff::Options& options, const std::string& dir) {
+    Diagnostics diag(nullptr);
+    diag.keep_messages(true);
+    roff::Reader reader(diag, options);
+    reader.add_document("in", input, dir);
+    tree::Document doc = format::build_document(reader, format::Package::Ms);
+    Output o;
+    for (const tree::Picture& p : doc.pictures) o.text += tree::dump_picture(p);
+    o.messages = diag.messages();
+    return o;
+}
+
 Output whole_latex(const std::string& input, format::Package package, bool japanese) {
     Diagnostics diag(nullptr);
     tree::Document doc = built(input, package, diag);

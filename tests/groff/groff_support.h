@@ -30,6 +30,11 @@ Output roff_tokens(const std::string& input);
 std::string token_dump(const std::vector<roff::Token>& tokens);
 // The tree dump of a document read with a package (file name "in").
 Output tree_of(const std::string& input, format::Package package = format::Package::Man);
+// The geometry of each picture of a paper, one dump after another
+// (tree::dump_picture), read with the reader's options, the document in
+// folder dir.
+Output picture_dumps(const std::string& input, const roff::Options& options = {},
+                     const std::string& dir = ".");
 // The whole LaTeX document, the page head included.
 // With japanese, as -g -j writes it (for upLaTeX).
 Output whole_latex(const std::string& input, format::Package package = format::Package::Man,

@@ -132,6 +132,9 @@ TEST(MsMacros, NumberedHeadingsCountByLevel) {
          "  Paragraph 1 sp3\n    Text \"body\"\n"},
         {"\\*(SN holds the last number", ".NH 2\nH\n.PP\nsee \\*(SN\n",
          "  Heading 2 sp10 \"0.1.\"\n    Text \"H\"\n  Paragraph 1 sp3\n    Text \"see 0.1.\"\n"},
+        {"registers H1 to H5 hold each level's number", ".NH\nA\n.NH 2\nB\n.PP\nFigure \\n[H1]-\\n(H2-\\n(H3\n",
+         "  Heading 1 sp10 \"1.\"\n    Text \"A\"\n  Heading 2 sp10 \"1.1.\"\n    Text \"B\"\n"
+         "  Paragraph 1 sp3\n    Text \"Figure 1-1-0\"\n"},
         {"levels past the deepest count there", ".NH 12\nDeep\n",
          "  Heading 9 sp10 \"0.0.0.0.0.0.0.0.1.\"\n    Text \"Deep\"\n",
          {"kwilt: in:1: heading level 12 numbered as level 9"}},

@@ -35,7 +35,10 @@ roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const ch
     roff::Line line;
     while (reader.next(line)) {
         bool ends = line.name == end || (std::string_view(end) == "PE" && line.name == "PF");
-        if (line.kind == roff::LineKind::Call && ends) return block;
+        if (line.kind == roff::LineKind::Call && ends) {
+            block.flyback = line.name == "PF";
+            return block;
+        }
         if (line.kind == roff::LineKind::Text) {
             block.body.push_back(line.text);
         } else if (line.kind == roff::LineKind::Call) {

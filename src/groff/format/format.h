@@ -19,6 +19,9 @@
 namespace kwilt::groff::eqn {
 struct EqnState;
 }
+namespace kwilt::groff::pic {
+struct PicState;
+}
 
 namespace kwilt::groff::format {
 
@@ -180,6 +183,7 @@ public:
     // Where in-line equations (the eqn delimiters) and the eqn, tbl and pic
     // regions go; the package builder sets them.
     std::unique_ptr<eqn::EqnState> eqn_state;
+    std::unique_ptr<pic::PicState> pic_state;
 
 private:
     class TextSink;
@@ -193,6 +197,12 @@ private:
     tree::Node* new_block(tree::Kind kind);
     void line_end();
     void tab();
+    // A pic region: its picture with its labels as inlines, or its source
+    // as a comment when it cannot be read.
+    void picture(const roff::Line& line);
+    // A line for troff among a picture's labels: font and size changes
+    // apply to the labels after it.
+    void picture_request(const std::string& text, Position at);
 
     std::vector<tree::Node*> stack_;
     tree::Node* paragraph_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "groff/eqn/eqn.h"
 #include "groff/name_table.h"
+#include "groff/pic/pic.h"
 #include "groff/tbl/tbl.h"
 
 namespace kwilt::groff::format {
@@ -144,6 +145,7 @@ Formatter::Formatter(roff::Reader& r, tree::Document& d)
     : reader(r), doc(d), nodes_before_(tree::live_nodes()) {
     stack_.push_back(doc.root.get());
     eqn_state = std::make_unique<eqn::EqnState>();
+    pic_state = std::make_unique<pic::PicState>();
 }
 
 Formatter::~Formatter() = default;
@@ -906,12 +908,44 @@ void Formatter::block(const roff::Line& line) {
         }
         return;
     }
-    reader.diagnostics().report(line.pos, "pic picture not drawn: its source is kept as a comment");
-    Node* c = add_block(Kind::Comment, static_cast<std::int32_t>(line.pos.line));
-    c->text = ".PS";
-    for (const std::string& a : line.args) c->text += " " + a;
-    for (const std::string& l : line.body) c->text += "\n" + l;
-    c->text += "\n.PE";
+    picture(line);
+}
+
+void Formatter::picture(const roff::Line& line) {
+    pic::Picture pic;
+    if (!pic::read_picture(*pic_state, line, reader, pic)) {
+        // The message said why; the source stays for a reader to see.
+        Node* c = add_block(Kind::Comment, static_cast<std::int32_t>(line.pos.line));
+        c->text = ".PS";
+        for (const std::string& a : line.args) c->text += " " + a;
+        for (const std::string& l : line.body) c->text += "\n" + l;
+        c->text += line.flyback ? "\n.PF" : "\n.PE";
+        return;
+    }
+    Node* p = add_block(Kind::Picture, static_cast<std::int32_t>(doc.pictures.size()));
+    p->line = line.pos.line;
+    doc.pictures.push_back(std::move(pic.geometry));
+    // Each label in the fonts in force where it stands: a font it changes
+    // and does not change back stays in it, as pic asks of its texts.
+    const FontState saved = font_state();
+    for (const pic::RoffText& t : pic.texts) {
+        if (t.troff_line) {
+            picture_request(t.text, t.pos);
+            continue;
+        }
+        const FontState before = font_state();
+        p->add(Kind::PictureText)->children = inlines(t.text, t.pos);
+        set_font_state(before);
+    }
+    set_font_state(saved);
+}
+
+void Formatter::picture_request(const std::string& text, Position at) {
+    if (!reader.begin_inset({text}, at)) return;
+    roff::Line l;
+    while (reader.next(l))
+        if (l.kind == roff::LineKind::Call && (l.name == "ft" || l.name == "ps")) layout_request(l);
+    reader.end_inset();
 }
 
 void Formatter::unknown(const roff::Line& line) {

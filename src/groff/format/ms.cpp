@@ -383,6 +383,9 @@ void MsMacros::numbered_label(const roff::Line& line, int& level, std::string& l
     std::string plain;
     for (int k = 0; k < level; ++k) plain += (k ? "." : "") + std::to_string(numbers_[k]);
     label = plain + ".";
+    // The registers of each level's number, as documents read them in
+    // their own captions (Figure \n[H1]-1).
+    for (std::size_t k = 0; k < 5; ++k) f_.reader.set_register("H" + std::to_string(k + 1), numbers_[k]);
     f_.reader.set_string("SN-NO-DOT", plain);
     f_.reader.set_string("SN-DOT", label);
     f_.reader.set_string("SN", label);

@@ -131,6 +131,7 @@ struct TreeWriter : Writer {
     void page_heads(const Node& n);
     void footnote(const Node& n);
     void comment(const Node& n);
+    void picture(const Node& n);
     void preamble();
 };
 
@@ -459,6 +460,18 @@ void TreeWriter::footnote(const Node& n) {
     out += '}';
 }
 
+// The labels of a picture are one line each, wherever the picture stands.
+void TreeWriter::picture(const Node& n) {
+    if (n.value < 0 || static_cast<std::size_t>(n.value) >= doc.pictures.size()) return;
+    Context saved = context;
+    context = Context::OneLine;
+    write_picture(*this, doc.pictures[static_cast<std::size_t>(n.value)], [&](std::size_t k) {
+        if (k < n.children.size()) inlines(*n.children[k]);
+        guard_next_text = false;
+    });
+    context = saved;
+}
+
 void TreeWriter::preamble() {
     out += options.japanese
                ? "% Converted from troff by kwilt -g; compile with uplatex and the kwilt styles.\n"
@@ -480,6 +493,12 @@ void TreeWriter::preamble() {
         }
     } else {
         out += "\\usepackage{kwiltms}\n";
+    }
+    if (!doc.pictures.empty()) {
+        // upLaTeX's DVI goes to PDF through dvipdfmx, whose drawing
+        // commands TikZ must write instead of dvips's.
+        if (options.japanese) out += "\\def\\pgfsysdriver{pgfsys-dvipdfmx.def}\n";
+        out += "\\usepackage{tikz}\n";
     }
     out += "\\begin{document}\n";
     if (i.adjust != tree::ADJUST_BOTH || i.no_hyphens)
@@ -565,6 +584,7 @@ void Writer::block(const Node& n) {
         break;
     case Kind::Table: write_table(*this, n); break;
     case Kind::Equation: write_equation(*this, n); break;
+    case Kind::Picture: w.picture(n); break;
     case Kind::Footnote:
         // A footnote met between blocks belongs to the text before it.
         while (!out.empty() && out.back() == '\n') out.pop_back();

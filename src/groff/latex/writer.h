@@ -2,6 +2,7 @@
 // the entry points for blocks, inlines, tables and mathematics.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "groff/latex/latex.h"
@@ -33,6 +34,10 @@ void write_table(Writer& w, const tree::Node& table);
 // displayed Equation with its environment, alignment and label.
 void write_inline_math(Writer& w, const tree::Node& math, bool kept_lines);
 void write_equation(Writer& w, const tree::Node& equation);
+
+// picture.cpp: a picture's geometry as a centred tikzpicture; text(k)
+// writes the k-th text's LaTeX.
+void write_picture(Writer& w, const tree::Picture& picture, const std::function<void(std::size_t)>& text);
 
 // The LaTeX for a character outside ASCII: a text command, math in
 // \ensuremath, or the UTF-8 itself where the fonts hold it. math selects the

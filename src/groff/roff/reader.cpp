@@ -347,6 +347,54 @@ bool resolves_below(const std::string& path, const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// Finds and reads the file that a request names, by .so's rules: the name
+// as it stands, then from the including file's folder; with the sandbox only
+// below the document's folder. Returns what went wrong, as .so's message
+// says it, or an empty string with the file's bytes, its path and its
+// identity (device and inode).
+std::string read_named_file(Reader::State& st, const std::string& name, std::string& text,
+                            std::string& path, std::pair<std::uint64_t, std::uint64_t>& identity) {
+    if (!st.options.read_files) return "files are not read here";
+    std::string dir = ".";
+    for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it)
+        if (it->kind == FrameKind::File) {
+            dir = it->dir;
+            break;
+        }
+    std::vector<std::string> candidates;
+    if (st.options.sandbox) {
+        // Only below the document's own folder, whatever the current one.
+        if (!stays_below(name)) return "not below the document's folder; not read (--sandbox)";
+        candidates.push_back(st.document_dir + "/" + name);
+    } else {
+        // The current folder, then the including file's; a name with a
+        // folder in it (.so man1/other.1) may also start from the folder
+        // above, as in an installed manual tree.
+        candidates.push_back(name);
+        if (!name.empty() && name[0] != '/') {
+            if (dir != ".") candidates.push_back(dir + "/" + name);
+            if (name.find('/') != std::string::npos) candidates.push_back(dir + "/../" + name);
+        }
+    }
+    int error = ENOENT;
+    for (const std::string& candidate : candidates) {
+        FileRead r = read_regular_file(candidate, text, error, identity);
+        if (r == FileRead::Missing) continue;
+        if (r == FileRead::NotRegular) return "not a regular file; not read";
+        if (r == FileRead::TooLarge) return "file larger than 64 MB not read";
+        if (r == FileRead::Unreadable) return std::strerror(error);
+        if (st.options.sandbox && !resolves_below(candidate, st.document_dir))
+            return "not below the document's folder; not read (--sandbox)";
+        path = candidate;
+        return {};
+    }
+    return std::strerror(error);
+}
+
+}  // namespace
+
 void push_sourced_file(Reader::State& st, std::string_view request, const std::string& name) {
     const std::string what = "." + std::string(request) + " " + name + ": ";
     if (!st.options.read_files) {
@@ -363,64 +411,38 @@ void push_sourced_file(Reader::State& st, std::string_view request, const std::s
         st.report(what + "files sourced more than " + std::to_string(MAX_SOURCE_DEPTH) + " deep; not read");
         return;
     }
-    std::vector<std::string> candidates;
-    if (st.options.sandbox) {
-        // Only below the document's own folder, whatever the current one.
-        if (!stays_below(name)) {
-            st.report(what + "not below the document's folder; not read (--sandbox)");
-            return;
-        }
-        candidates.push_back(st.document_dir + "/" + name);
-    } else {
-        // The current folder, then the including file's; a name with a
-        // folder in it (.so man1/other.1) may also start from the folder
-        // above, as in an installed manual tree.
-        candidates.push_back(name);
-        if (!name.empty() && name[0] != '/') {
-            if (dir != ".") candidates.push_back(dir + "/" + name);
-            if (name.find('/') != std::string::npos) candidates.push_back(dir + "/../" + name);
-        }
-    }
-    int error = ENOENT;
-    for (const std::string& path : candidates) {
-        std::string text;
-        std::pair<std::uint64_t, std::uint64_t> identity;
-        FileRead r = read_regular_file(path, text, error, identity);
-        if (r == FileRead::Missing) continue;
-        if (r == FileRead::NotRegular) {
-            st.report(what + "not a regular file; not read");
-            return;
-        }
-        if (r == FileRead::TooLarge) {
-            st.report(what + "file larger than 64 MB not read");
-            return;
-        }
-        if (r == FileRead::Unreadable) {
-            st.report(what + std::strerror(error));
-            return;
-        }
-        if (st.options.sandbox && !resolves_below(path, st.document_dir)) {
-            st.report(what + "not below the document's folder; not read (--sandbox)");
-            return;
-        }
-        // A file read again (by itself, or in a loop) is expansion; its
-        // first reading gives it room for its own macros, as a document's
-        // bytes do.
-        if (st.sourced_files.insert(identity).second) {
-            st.input_bytes += text.size();
-            st.expansion_limit += EXPANSION_PER_INPUT_BYTE * text.size();
-        }
-        if (!st.charge(text.size())) return;
-        Frame f;
-        f.kind = FrameKind::File;
-        f.file = st.diag.add_file(path);
-        f.text = std::make_shared<const std::string>(as_utf8(text));
-        std::size_t slash = path.rfind('/');
-        f.dir = slash == std::string::npos ? dir : path.substr(0, slash);
-        st.stack.push_back(std::move(f));
+    std::string text, path;
+    std::pair<std::uint64_t, std::uint64_t> identity;
+    std::string error = read_named_file(st, name, text, path, identity);
+    if (!error.empty()) {
+        st.report(what + error);
         return;
     }
-    st.report(what + std::strerror(error));
+    // A file read again (by itself, or in a loop) is expansion; its
+    // first reading gives it room for its own macros, as a document's
+    // bytes do.
+    if (st.sourced_files.insert(identity).second) {
+        st.input_bytes += text.size();
+        st.expansion_limit += EXPANSION_PER_INPUT_BYTE * text.size();
+    }
+    if (!st.charge(text.size())) return;
+    Frame f;
+    f.kind = FrameKind::File;
+    f.file = st.diag.add_file(path);
+    f.text = std::make_shared<const std::string>(as_utf8(text));
+    std::size_t slash = path.rfind('/');
+    f.dir = slash == std::string::npos ? dir : path.substr(0, slash);
+    st.stack.push_back(std::move(f));
+}
+
+bool Reader::read_file(const std::string& name, std::string& text, std::string& error) {
+    std::string path;
+    std::pair<std::uint64_t, std::uint64_t> identity;
+    std::string bytes;
+    error = read_named_file(*st_, name, bytes, path, identity);
+    if (!error.empty()) return false;
+    text = as_utf8(bytes);
+    return true;
 }
 
 Reader::Reader(Diagnostics& diag, Options options)
@@ -464,6 +486,7 @@ bool next_line(Reader::State& st, Line& out) {
                 while (file_goes_on() && read_raw_line(st, body_line, body_from_file)) {
                     if (block_end(body_line, name)) {
                         closed = true;
+                        block.flyback = body_line.compare(1, 2, "PF") == 0;
                         break;
                     }
                     block.body.push_back(body_line);
@@ -561,7 +584,7 @@ bool Reader::begin_inset(const std::vector<std::string>& lines, Position at) {
     f.kind = FrameKind::File;
     f.file = at.file;
     f.line = at.line > 0 ? at.line - 1 : 0;
-    f.text = std::make_shared<const std::string>(std::move(text));
+    f.text = std::make_shared<const std::string>(as_utf8(text));
     for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it) {
         if (it->kind == FrameKind::File) {
             f.dir = it->dir;

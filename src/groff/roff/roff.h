@@ -32,6 +32,7 @@ struct Line {
     std::vector<std::string> args;   // escapes kept; quotes removed
     std::string text;                // Text: the line without its newline
     std::vector<std::string> body;   // Block: raw lines
+    bool flyback = false;            // Block: a picture ended by .PF, not .PE
     bool no_break = false;           // Call: made with the no-break control character
 };
 
@@ -142,6 +143,12 @@ public:
     // open another.
     bool begin_inset(const std::vector<std::string>& lines, Position at);
     void end_inset();
+
+    // Reads a file that a preprocessor's region names (pic's copy "file")
+    // as .so would read it: by the same names, only regular files of a
+    // bounded size, and with the sandbox only below the document's folder.
+    // False with what went wrong in error, as .so's message says it.
+    bool read_file(const std::string& name, std::string& text, std::string& error);
 
     // Registers and strings that macro packages read or set (ms's PS, LH ...).
     bool has_string(std::string_view name) const;

@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathMark) + 1> kind_names = {
     "Document", "Heading", "Paragraph", "LineBlock", "List", "Item", "Tag", "Indent",
     "Display", "Title", "VSpace", "PageBreak", "PageNumbering", "Comment", "PageHeads", "BodySize", "Table", "Row",
-    "Cell", "Equation", "Text", "LineBreak", "Link", "Footnote", "Script", "InlineMath",
+    "Cell", "Equation", "Picture", "PictureText", "Text", "LineBreak", "Link", "Footnote", "Script", "InlineMath",
     "PageNumber",
     "MathRow", "MathIdent", "MathNumber", "MathSymbol", "MathFunction", "MathText",
     "MathFraction", "MathScripts", "MathLimits", "MathRoot", "MathFence", "MathPile",

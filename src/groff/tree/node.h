@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "groff/tree/picture.h"
+
 namespace kwilt::groff::tree {
 
 // What each kind uses of a node's fields is said beside it; fields not named
@@ -43,9 +45,9 @@ enum class Kind : std::uint8_t {
     PageBreak,   // .bp; value: the number of the page after it (.bp N), 0: counting on
     PageNumbering,  // .pn after text, a block or an inline: value: the number of the
                  // page after the one it falls on
-    Comment,     // text: source kept as a comment (pic, a table that could not be
-                 // read); value: its first line number; value2: CommentKind. A
-                 // COMMENT_LINE may stand among inlines, where it was met
+    Comment,     // text: source kept as a comment (a picture or a table that could
+                 // not be read); value: its first line number; value2: CommentKind.
+                 // A COMMENT_LINE may stand among inlines, where it was met
     PageHeads,   // the running heads and feet from here on (ms LH CH RH, LF CF RF):
                  // children: six Paragraph nodes in that order, their inlines;
                  // value: 0 every page's, 1 the even pages' only
@@ -67,6 +69,10 @@ enum class Kind : std::uint8_t {
     // Equations (eqn)
     Equation,    // a displayed equation: text: its label (.EQ's argument); value:
                  // EquationAlign; children: one math node
+    // Pictures (pic)
+    Picture,     // value: the index of its geometry in Document::pictures; children:
+                 // PictureText, one for each of the geometry's texts, in order
+    PictureText, // children: the inlines of one text of a picture (may be none)
     // Inlines
     Text,        // text; style: font and size
     LineBreak,   // .br inside filled text, a no-fill line end
@@ -356,6 +362,7 @@ struct DocumentInfo {
 struct Document {
     DocumentInfo info;
     std::unique_ptr<Node> root = std::make_unique<Node>(Kind::Document);
+    std::vector<Picture> pictures;  // what Picture nodes draw
 };
 
 // The name of a kind, as the dump prints it.

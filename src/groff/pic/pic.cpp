@@ -1,0 +1,41 @@
+// pic's way in: a .PS region's lines (and, with `.PS <file`, that file
+// first) read as one picture, with the style variables at their defaults
+// the first time, and what lasts from picture to picture in PicState.
+#include "groff/pic/pic.h"
+
+#include "groff/pic/interpreter.h"
+
+namespace kwilt::groff::pic {
+
+bool read_picture(PicState& state, const roff::Line& region, roff::Reader& reader, Picture& out) {
+    for (const StyleVariable& v : style_variables())
+        state.variables.try_emplace(std::string(v.name), v.value);
+    Position first = region.pos;
+    ++first.line;
+    Lexer lexer(state, reader, first);
+    std::string text;
+    try {
+        if (!region.args.empty() && region.args[0].starts_with("<")) {
+            // .PS <file: the picture is read from the file.
+            std::string name = region.args[0].size() > 1 ? region.args[0].substr(1)
+                               : region.args.size() > 1  ? region.args[1]
+                                                         : std::string();
+            std::string error;
+            Lexer at_ps(state, reader, region.pos);
+            if (name.empty()) at_ps.fail(".PS < without a file name");
+            if (!reader.read_file(name, text, error)) at_ps.fail(".PS <" + name + ": " + error);
+            if (!text.empty() && text.back() != '\n') text += '\n';
+        }
+        for (const std::string& l : region.body) {
+            text += l;
+            text += '\n';
+        }
+        lexer.set_input(std::move(text));
+        interpret(lexer, region, out);
+    } catch (const GiveUp&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kwilt::groff::pic
