@@ -323,14 +323,14 @@ TEST(PicTree, PicturesAreNodesWithTheirLabelsAsInlines) {
         // Fonts a label changes stay in it; the text after the picture is
         // in the font it was before.
         {".PS\nbox \"\\fBbold\" \"x\\(->y\"\n.PE\nafter\n",
-         "Document\n  Picture sp5\n    PictureText\n      Text B \"bold\"\n    PictureText\n"
+         "Document\n  Picture /1 sp5\n    PictureText\n      Text B \"bold\"\n    PictureText\n"
          "      Text \"x\u2192y\"\n  Paragraph sp5\n    Text \"after\"\n"},
         // A troff line in the picture changes the labels after it.
         {".PS\n\"a\"\n.ft I\n\"b\"\n.PE\n.PS\n\"c\"\n.PE\n",
-         "Document\n  Picture sp5\n    PictureText\n      Text \"a\"\n    PictureText\n"
-         "      Text I \"b\"\n  Picture 1 sp10\n    PictureText\n      Text \"c\"\n"},
+         "Document\n  Picture /1 sp5\n    PictureText\n      Text \"a\"\n    PictureText\n"
+         "      Text I \"b\"\n  Picture 1 /1 sp10\n    PictureText\n      Text \"c\"\n"},
         {".EQ\ndelim $$\n.EN\n.PS\nbox \"$x sup 2$\"\n.PE\n",
-         "Document\n  Picture sp5\n    PictureText\n      InlineMath\n        MathScripts\n"
+         "Document\n  Picture /1 sp5\n    PictureText\n      InlineMath\n        MathScripts\n"
          "          MathIdent \"x\"\n          MathRow\n          MathNumber \"2\"\n"},
         // A picture that cannot be read: one message with its line, the
         // source kept, the document read on.
@@ -346,6 +346,22 @@ TEST(PicTree, PicturesAreNodesWithTheirLabelsAsInlines) {
         EXPECT_EQ(o.text, c.expected);
         EXPECT_EQ(o.messages, c.messages);
     }
+}
+
+// The package's .PS places the picture: ms centres it; man has no .PS, so
+// the picture stands at the left, unless the page loads pic.tmac, whose .PS
+// centres it on the line less the indent.
+TEST(PicTree, ThePackagePlacesThePicture) {
+    const std::pair<const char*, const char*> pages[] = {
+        {".TH T 1\n.PS\nbox\n.PE\n", "Document\n  Picture\n"},
+        {".TH T 1\n.mso pic.tmac\n.PS\nbox\n.PE\n", "Document\n  Picture /2\n"},
+    };
+    for (const auto& [page, tree] : pages) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(tree_of(page, format::Package::Man).text, tree);
+    }
+    Output o = latex_body(".TH T 1\n.mso pic.tmac\n.PS\nbox\n.PE\n");
+    EXPECT_TRUE(o.text.starts_with("\\par\\noindent\\kwiltpicindent{0.75in}\\begin{tikzpicture}\n")) << o.text;
 }
 
 TEST(PicLatex, PicturesAsCentredTikz) {

@@ -924,6 +924,7 @@ void Formatter::picture(const roff::Line& line) {
     }
     Node* p = add_block(Kind::Picture, static_cast<std::int32_t>(doc.pictures.size()));
     p->line = line.pos.line;
+    if (reader.macro_file_loaded("pic.tmac")) p->value2 = tree::PICTURE_PIC_TMAC;
     doc.pictures.push_back(std::move(pic.geometry));
     // Each label in the fonts in force where it stands: a font it changes
     // and does not change back stays in it, as pic asks of its texts.

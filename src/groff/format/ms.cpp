@@ -880,6 +880,8 @@ void MsMacros::block(const roff::Line& line) {
     f_.end_paragraph();
     if (parent->children.size() == before) return;
     Node* made = parent->children[before].get();
+    // ms's .PS centres it, unless pic.tmac's replaced it.
+    if (made->kind == Kind::Picture && made->value2 == tree::PICTURE_LEFT) made->value2 = tree::PICTURE_CENTRED;
     int above = register_tenths("DD") + (line.name == "TS" ? register_tenths("PD") : 0);
     made->space = static_cast<std::uint16_t>(std::min(made->space + above, 10000));
     f_.vertical_space(register_tenths("DD"));

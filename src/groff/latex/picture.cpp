@@ -178,10 +178,16 @@ struct PictureWriter {
 
 }  // namespace
 
-void write_picture(Writer& w, const tree::Picture& pic, const std::function<void(std::size_t)>& text) {
+void write_picture(Writer& w, const tree::Picture& pic, std::int32_t place,
+                   const std::function<void(std::size_t)>& text) {
     std::string& out = w.out;
     w.newline();
-    out += "\\begin{center}\n\\begin{tikzpicture}\n";
+    const bool centred = place == tree::PICTURE_CENTRED;
+    if (centred) out += "\\begin{center}\n";
+    else if (place == tree::PICTURE_PIC_TMAC)
+        out += "\\par\\noindent\\kwiltpicindent{" + inches((pic.max_x - pic.min_x) * pic.scale) + "}";
+    else out += "\\par\\noindent";
+    out += "\\begin{tikzpicture}\n";
     PictureWriter pw{out, pic, {}};
     // After .PF the picture takes no room: the text after it starts where
     // the picture's top is.
@@ -211,7 +217,7 @@ void write_picture(Writer& w, const tree::Picture& pic, const std::function<void
         pw.shape(pic.shapes[k]);
     }
     texts_up_to(static_cast<std::size_t>(-1));
-    out += "\\end{tikzpicture}\n\\end{center}\n";
+    out += centred ? "\\end{tikzpicture}\n\\end{center}\n" : "\\end{tikzpicture}\\par\n";
     w.line_has_text = false;
 }
 

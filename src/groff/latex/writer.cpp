@@ -465,7 +465,7 @@ void TreeWriter::picture(const Node& n) {
     if (n.value < 0 || static_cast<std::size_t>(n.value) >= doc.pictures.size()) return;
     Context saved = context;
     context = Context::OneLine;
-    write_picture(*this, doc.pictures[static_cast<std::size_t>(n.value)], [&](std::size_t k) {
+    write_picture(*this, doc.pictures[static_cast<std::size_t>(n.value)], n.value2, [&](std::size_t k) {
         if (k < n.children.size()) inlines(*n.children[k]);
         guard_next_text = false;
     });

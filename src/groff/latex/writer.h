@@ -37,7 +37,9 @@ void write_equation(Writer& w, const tree::Node& equation);
 
 // picture.cpp: a picture's geometry as a centred tikzpicture; text(k)
 // writes the k-th text's LaTeX.
-void write_picture(Writer& w, const tree::Picture& picture, const std::function<void(std::size_t)>& text);
+// place: a tree::PicturePlace.
+void write_picture(Writer& w, const tree::Picture& picture, std::int32_t place,
+                   const std::function<void(std::size_t)>& text);
 
 // The LaTeX for a character outside ASCII: a text command, math in
 // \ensuremath, or the UTF-8 itself where the fonts hold it. math selects the

@@ -461,6 +461,10 @@ void Reader::unread(Line line) { st_->unread.push_front(std::move(line)); }
 
 bool Reader::stopped_by_limit() const { return st_->stopped; }
 
+bool Reader::macro_file_loaded(std::string_view name) const {
+    return st_->macro_files.find(name) != st_->macro_files.end();
+}
+
 namespace {
 // The next line of input (not of the lines put back), with no input trap.
 bool next_line(Reader::State& st, Line& out) {

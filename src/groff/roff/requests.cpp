@@ -718,6 +718,14 @@ void req_refused(Reader::State& st, std::string_view, Line&, bool&, int) {
 
 void req_ignored(Reader::State&, std::string_view, Line&, bool&, int) {}
 
+// .mso FILE: groff's macro files are not read here; which were asked for
+// is noted, as some change how others set the page (pic.tmac centres
+// pictures).
+void req_mso(Reader::State& st, std::string_view rest, Line&, bool&, int) {
+    std::vector<std::string> a = args_of(st, rest);
+    if (!a.empty() && st.macro_files.size() < 64) st.macro_files.insert(a[0]);
+}
+
 // .it N macro: the macro is called after the next N text lines (the reader
 // counts them); without both arguments the trap is removed.
 void req_it(Reader::State& st, std::string_view rest, Line&, bool&, int) {
@@ -818,7 +826,7 @@ constexpr auto requests = std::to_array<Request>({
     {"lf", req_lf},
     {"linetabs", req_ignored},
     {"lsm", req_ignored},
-    {"mso", req_ignored},
+    {"mso", req_mso},
     {"nop", req_nop},
     {"nr", req_nr},
     {"nroff", req_ignored},

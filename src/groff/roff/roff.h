@@ -108,6 +108,10 @@ public:
     // dir is its folder, where .so looks after the current one.
     void add_document(std::string name, std::string text, std::string dir = ".");
 
+    // True when the document asked for groff's macro file of this name
+    // (.mso pic.tmac).
+    bool macro_file_loaded(std::string_view name) const;
+
     // True when a limit (expansion, loop passes) stopped the expansion of
     // macros: the translation is not the whole document.
     bool stopped_by_limit() const;

@@ -134,6 +134,7 @@ struct Reader::State {
     std::set<std::pair<std::uint64_t, std::uint64_t>> sourced_files;
 
     std::size_t input_bytes = 0;      // of the documents and files opened
+    NameSet macro_files;              // named by .mso
     std::size_t expanded_bytes = 0;
     std::size_t expansion_limit = 0;  // options' base and a share of the input
     std::size_t loop_passes = 0;      // all .while passes of the document

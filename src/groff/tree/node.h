@@ -70,8 +70,9 @@ enum class Kind : std::uint8_t {
     Equation,    // a displayed equation: text: its label (.EQ's argument); value:
                  // EquationAlign; children: one math node
     // Pictures (pic)
-    Picture,     // value: the index of its geometry in Document::pictures; children:
-                 // PictureText, one for each of the geometry's texts, in order
+    Picture,     // value: the index of its geometry in Document::pictures; value2:
+                 // PicturePlace; children: PictureText, one for each of the
+                 // geometry's texts, in order
     PictureText, // children: the inlines of one text of a picture (may be none)
     // Inlines
     Text,        // text; style: font and size
@@ -131,6 +132,14 @@ enum Adjust : std::uint8_t {
     ADJUST_LEFT = 1,    // ragged right
     ADJUST_CENTER = 2,
     ADJUST_RIGHT = 3,   // ragged left
+};
+
+// Where .PS puts a picture: the macro package's .PS decides.
+enum PicturePlace : std::int32_t {
+    PICTURE_LEFT = 0,     // no .PS macro (man): at the left of the line
+    PICTURE_CENTRED = 1,  // ms's .PS: centred on the line
+    PICTURE_PIC_TMAC = 2, // pic.tmac's .PS (.mso pic.tmac): centred on the line
+                          // less its indent, measured from the page offset
 };
 
 enum CommentKind : std::int32_t {
