@@ -257,6 +257,12 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
          "  LineBlock\n"
          "    Text \"a\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002b\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002c\"\n"
          "    LineBreak\n"},
+        {"stops are every 5n until .ta, and again from each paragraph and display",
+         ".nf\na\tb\n.ta 1i\na\tb\n.DS L\na\tb\n.DE\n",
+         "  LineBlock\n    Text \"a\u2002\u2002\u2002\u2002b\"\n    LineBreak\n"
+         "    Text \"a\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002\u2002b\"\n"
+         "    LineBreak\n  Display sp5\n    LineBlock\n      Text \"a\u2002\u2002\u2002\u2002b\"\n"
+         "      LineBreak\n"},
         {"references without refer are their text; .SG signs nothing", ".LP\nsee\n.[\nRef 1\n.]\n.SG\n",
          "  Paragraph sp3\n    Text \"see Ref 1\"\n"},
         {"memorandum cover-sheet macros print nothing; .OK's keywords are text",
@@ -289,6 +295,19 @@ TEST(MsLatex, ContentsEntriesHaveLeadersToTheirPage) {
          "\\begin{center}\n\\textbf{Table of Contents}\n\\end{center}\n"
          "\\kwiltcontentsline{0.0em}{One \\& two}{1}\n"
          "\\kwiltcontentsline{2.0em}{Three}{10\\%}\n"},
+    });
+}
+
+// A motion of an em or more is a gap of its width that no line start or
+// break takes away: before a tag's mark it can push the text to a line of
+// its own. A smaller one is a word space.
+TEST(MsLatex, HorizontalMotionsKeepTheirWidth) {
+    expect_latex({
+        {"in a tag and in running text",
+         ".IP \\h'1i'\\(ci 1i+2\nText \\h'2m'wide\\h'.5m'narrow\n",
+         "\\kwiltskip{0.3}\n\\begin{description}[8.0em]\n"
+         "\\item[{\\hspace*{72.00pt}\\textopenbullet{}}]\n"
+         "\\noindent Text \\hspace*{20.00pt}wide narrow\n\n\\end{description}\n"},
     });
 }
 

@@ -195,12 +195,12 @@ TEST(TblTree, TablesThatCannotBeReadAreKeptAsText) {
     expect_trees({
         {".TS\nl q.\na\tb\n.TE\nafter\n",
          "Document\n  LineBlock 1 sp8\n    Text C \"l q.\"\n    LineBreak\n"
-         "    Text C \"a\u2002\u2002\u2002\u2002\u2002\u2002b\"\n    LineBreak\n  Paragraph sp5\n"
+         "    Text C \"a\u2002\u2002\u2002\u2002b\"\n    LineBreak\n  Paragraph sp5\n"
          "    Text \"after\"\n",
          {"kwilt: in:2: unknown format 'q'; the table is kept as text"}},
         {".TS\nl l\na\tb\n.TE\n",
          "Document\n  LineBlock 1 sp8\n    Text C \"l l\"\n    LineBreak\n"
-         "    Text C \"a\u2002\u2002\u2002\u2002\u2002\u2002b\"\n    LineBreak\n",
+         "    Text C \"a\u2002\u2002\u2002\u2002b\"\n    LineBreak\n",
          {"kwilt: in:2: table format without its closing period; the table is kept as text"}},
         // tbl's own lines show as text, not as unknown requests.
         {".TS\nl.\na\n.T&\nb\n.TE\n",

@@ -122,6 +122,8 @@ public:
     void set_fill(bool fill);
     // Tab stops back to every half inch.
     void reset_tabs() { tab_stops_.clear(); }
+    // Tab stops every so many basic units (a package's default, ms's 5n).
+    void set_tab_spacing(std::int64_t every) { tab_stops_.assign(1, every); }
     // Vertical space, in tenths of a line. What is asked for before the
     // next block adds up (.sp, a paragraph macro's distance) and goes to
     // that block; in no-space mode, which a paragraph macro sets and text

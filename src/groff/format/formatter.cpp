@@ -541,7 +541,20 @@ void Formatter::add_token(const roff::Token& t, bool last) {
         // columns (the writer drops them from typewriter lines).
         case roff::SPACE_THIN: add_plain("\u2009", false); break;
         case roff::SPACE_HAIR: add_plain("\u200a", false); break;
-        default: add_plain(fill_ ? " " : " "); break;
+        default: {
+            // A motion of an em or more is a placed gap (\h'1i' before a
+            // tag's mark); a smaller one reads as a word space.
+            constexpr std::int64_t EM = 10000, MAX_MOTION = 72000 * 10;
+            std::int64_t amount = t.text.empty() ? 0 : std::strtoll(t.text.c_str(), nullptr, 10);
+            if (fill_ && amount >= EM) {
+                auto gap = std::make_unique<Node>(Kind::HSpace);
+                gap->value = static_cast<std::int32_t>(std::min(amount, MAX_MOTION));
+                add_inline(std::move(gap));
+            } else {
+                add_plain(" ");
+            }
+            break;
+        }
         }
         break;
     case TokenKind::Tab: tab(); break;

@@ -32,6 +32,8 @@ constexpr std::int64_t MAX_CONTENTS_INDENT = 100;
 constexpr int MAX_COPY_DEPTH = 40;
 // The largest section number a heading counts to.
 constexpr int MAX_SECTION_NUMBER = 1000000;
+// ms sets tab stops every 5n for each paragraph and display.
+constexpr std::int64_t FIVE_ENS = 25000;
 
 std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     std::string s;
@@ -210,6 +212,7 @@ private:
 MsMacros::MsMacros(Formatter& f) : f_(f) {
     ms::define_defaults(f_.reader);
     bases_.push_back({1, BaseKind::Document});
+    f_.set_tab_spacing(FIVE_ENS);
     f_.text_filter = [this](std::string_view text) {
         return accents_after_ ? std::string(text) : ms::place_accents(text);
     };
@@ -318,6 +321,7 @@ void MsMacros::reset_for_block() {
     update_body_size();
     f_.reset_font();
     f_.set_fill(true);
+    f_.set_tab_spacing(FIVE_ENS);
     ip_indent_ = 0;
 }
 
@@ -523,6 +527,7 @@ void MsMacros::display(const roff::Line& line) {
     }
     displays_.push_back({f_.depth(), style});
     f_.set_fill(false);
+    f_.set_tab_spacing(FIVE_ENS);
 }
 
 // A centred display centres each of its lines.

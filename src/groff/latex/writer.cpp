@@ -728,6 +728,15 @@ void Writer::inline_node(const Node& n) {
         out += "{}";
         break;
     case Kind::Footnote: w.footnote(n); break;
+    case Kind::HSpace:
+    {
+        // Unbreakable, and kept at a line's start, as the motion is.
+        std::int32_t v = std::max(n.value, 0);
+        out += "\\hspace*{" + std::to_string(v / 1000) + "." + std::to_string(v % 1000 / 100) +
+               std::to_string(v % 100 / 10) + "pt}";
+        line_has_text = true;
+        break;
+    }
     case Kind::PageNumber:
         out += "\\thepage{}";
         line_has_text = true;

@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathMark) 
     "Document", "Heading", "Paragraph", "LineBlock", "List", "Item", "Tag", "Indent",
     "Display", "Title", "VSpace", "PageBreak", "PageNumbering", "Comment", "PageHeads", "BodySize", "Table", "Row",
     "Cell", "Equation", "Picture", "PictureText", "Text", "LineBreak", "Link", "Footnote", "Script", "InlineMath",
-    "PageNumber",
+    "PageNumber", "HSpace",
     "MathRow", "MathIdent", "MathNumber", "MathSymbol", "MathFunction", "MathText",
     "MathFraction", "MathScripts", "MathLimits", "MathRoot", "MathFence", "MathPile",
     "MathMatrix", "MathColumn", "MathAccent", "MathFont", "MathSpace", "MathShift",

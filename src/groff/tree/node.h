@@ -83,6 +83,8 @@ enum class Kind : std::uint8_t {
     Script,      // value: +1 superscript, -1 subscript (\u \d); children: inlines
     InlineMath,  // an in-line equation; children: one math node
     PageNumber,  // the number of the page it is printed on (in PageHeads)
+    HSpace,      // a horizontal motion (\h) of an em or more in filled text: value:
+                 // its width in basic units (thousandths of a point)
     // Mathematics (eqn). Sizes and motions are in hundredths of an em, eqn's
     // own unit; an absent part of a construct is an empty MathRow.
     MathRow,       // children: the parts of a list, side by side
