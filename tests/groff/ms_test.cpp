@@ -244,7 +244,7 @@ TEST(MsMacros, ColumnsContentsTabsAndReferences) {
         {".2C and .MC open columns, .1C closes them; leaving columns starts a page",
          ".2C\nleft\n.1C\n.MC 2i\nnarrow\n.1C\none\n",
          "  Display 7 /2\n    Paragraph\n      Text \"left\"\n  PageBreak\n"
-         "  Display 7 /2\n    Paragraph\n      Text \"narrow\"\n  PageBreak\n  Paragraph\n    Text \"one\"\n"},
+         "  Display 7 /3\n    Paragraph\n      Text \"narrow\"\n  PageBreak\n  Paragraph\n    Text \"one\"\n"},
         {"columns from one column start no page", ".LP\nwide\n.2C\nnarrow\n",
          "  Paragraph sp3\n    Text \"wide\"\n  Display 7 /2\n    Paragraph\n"
          "      Text \"narrow\"\n"},
@@ -306,8 +306,8 @@ TEST(MsLatex, HorizontalMotionsKeepTheirWidth) {
         {"in a tag and in running text",
          ".IP \\h'1i'\\(ci 1i+2\nText \\h'2m'wide\\h'.5m'narrow\n",
          "\\kwiltskip{0.3}\n\\begin{description}[8.0em]\n"
-         "\\item[{\\hspace*{72.00pt}\\textopenbullet{}}]\n"
-         "\\noindent Text \\hspace*{20.00pt}wide narrow\n\n\\end{description}\n"},
+         "\\item[{\\hspace*{72.00bp}\\textopenbullet{}}]\n"
+         "\\noindent Text \\hspace*{20.00bp}wide narrow\n\n\\end{description}\n"},
     });
 }
 

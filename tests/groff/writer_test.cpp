@@ -229,5 +229,34 @@ TEST(LatexWriter, ThePreambleLoadsTheStylesAndSetsTheHeads) {
               "text\n\n\\end{document}\n");
 }
 
+// A paper's page is as its PO and LL stand at its first macro; what it sets
+// later does not move the page, and a line past the paper's edge is cut there.
+// The styles' page is an inch from the edges with a 6.5-inch line.
+TEST(LatexWriter, APapersPageOffsetAndLineLength) {
+    struct Case {
+        const char* input;
+        const char* page;  // the \kwiltpage line, empty when none
+    };
+    for (const Case& c : std::vector<Case>{
+             {".nr PO 1.25i\n.nr LL 6i\n.LP\ntext\n", "\\kwiltpage{90.00bp}{432.00bp}\n"},
+             // Text before the first macro is on a page with troff's offset.
+             {"text first\n.nr PO 1.25i\n.nr LL 6i\n.LP\ntext\n",
+              "\\kwiltpage{72.00bp}{432.00bp}\n\\kwiltnextpageoffset{90.00bp}\n"},
+             {".LP\ntext\n.nr PO 2i\n.nr LL 3i\n.LP\nmore\n", ""},
+             {".nr PO 2i\n.nr LL 8i\n.PP\ntext\n", "\\kwiltpage{144.00bp}{468.00bp}\n"},
+         }) {
+        SCOPED_TRACE(c.input);
+        Diagnostics diag(nullptr);
+        roff::Reader reader(diag);
+        reader.add_document("in", c.input);
+        tree::Document doc = format::build_document(reader, format::Package::Ms);
+        std::string out;
+        latex::write_document(doc, {}, out);
+        const std::string style = "\\usepackage{kwiltms}\n";
+        std::size_t from = out.find(style) + style.size();
+        EXPECT_EQ(out.substr(from, out.find("\\begin{document}") - from), c.page);
+    }
+}
+
 }  // namespace
 }  // namespace kwilt::groff::test

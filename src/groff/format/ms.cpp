@@ -34,6 +34,7 @@ constexpr int MAX_COPY_DEPTH = 40;
 constexpr int MAX_SECTION_NUMBER = 1000000;
 // ms sets tab stops every 5n for each paragraph and display.
 constexpr std::int64_t FIVE_ENS = 25000;
+constexpr std::int64_t INCH = 72000;
 
 std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     std::string s;
@@ -132,6 +133,7 @@ private:
     void close_to_base();
     void forget_closed();
     void reset_for_block();
+    void set_page();
     void paragraph(tree::ParagraphStyle style);
     int register_tenths(std::string_view name);
     void update_body_size();
@@ -183,6 +185,7 @@ private:
     std::unique_ptr<Note> note_;
     int notes_numbered_ = 0;  // \** marks given a footnote so far
     bool accents_after_ = false;  // .AM: accents follow their letter
+    bool page_set_ = false;       // the page's offset and line length are taken
     bool unix_named_ = false;
 
     std::vector<ContentsEntry> contents_;
@@ -224,6 +227,7 @@ MsMacros::~MsMacros() { f_.text_filter = nullptr; }
 
 void MsMacros::cover_part(const roff::Line& line) {
     const std::string& n = line.name;
+    set_page();
     end_heading();
     f_.set_inline_target(nullptr);
     if (n != "AB") close_base(BaseKind::Abstract);
@@ -309,9 +313,24 @@ void MsMacros::close_to_base() {
     forget_closed();
 }
 
+// ms lays out the page when its first macro starts a block: the page
+// offset and line length a paper set before that (.nr PO, .nr LL) are its
+// pages'. Later changes, inside the text, are left to the paragraphs.
+void MsMacros::set_page() {
+    if (page_set_) return;
+    page_set_ = true;
+    auto& info = f_.doc.info;
+    // Text set before then is on a page begun with troff's own offset: the
+    // paper's comes with the next page.
+    info.offset_from_next_page = !f_.doc.root->children.empty();
+    info.page_offset = static_cast<std::int32_t>(std::clamp<std::int64_t>(f_.reader.register_value("PO"), 0, 4 * INCH));
+    info.line_length = static_cast<std::int32_t>(std::clamp<std::int64_t>(f_.reader.register_value("LL"), INCH, 8 * INCH));
+}
+
 // What a paragraph or heading starts with: the title block and any heading
 // end, blocks close back to the current base, font, fill and .IP indent reset.
 void MsMacros::reset_for_block() {
+    set_page();
     end_cover();
     end_heading();
     f_.set_inline_target(nullptr);
@@ -501,6 +520,7 @@ void MsMacros::unindent() {
 // --- displays and columns --------------------------------------------------
 
 void MsMacros::display(const roff::Line& line) {
+    set_page();
     end_cover();
     end_heading();
     f_.set_inline_target(nullptr);

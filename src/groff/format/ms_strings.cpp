@@ -63,7 +63,7 @@ constexpr Default more_accents[] = {
 };
 
 // Registers in basic units (1n = 5000, 1v = 12000, 1i = 72000), sizes in
-// points, as ms sets them.
+// points, as ms sets them on letter paper (LL: its width less two inches).
 struct DefaultRegister {
     std::string_view name;
     std::int64_t value;
@@ -71,8 +71,8 @@ struct DefaultRegister {
 
 constexpr DefaultRegister registers[] = {
     {"PS", 10},      {"VS", 12},      {"PI", 25000},    {"PD", 3600},     {"QI", 25000},
-    {"LL", 432000},  {"LT", 432000},  {"PO", 72000},    {"HM", 72000},    {"FM", 72000},
-    {"DI", 36000},   {"DD", 6000},    {"FL", 360000},   {"FI", 10000},    {"FF", 0},
+    {"LL", 468000},  {"LT", 468000},  {"PO", 72000},    {"HM", 72000},    {"FM", 72000},
+    {"DI", 36000},   {"DD", 6000},    {"FL", 390000},   {"FI", 10000},    {"FF", 0},
     {"FPS", 8},      {"FVS", 10},     {"FPD", 1800},    {"MINGW", 10000}, {"GS", 1},
     {"PORPHANS", 1}, {"HORPHANS", 1}, {"PSINCR", 1000}, {"GROWPS", 0},    {"HY", 6},
 };

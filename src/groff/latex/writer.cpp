@@ -31,6 +31,12 @@ std::string ems(std::int32_t ens) {
     return std::to_string(e / 2) + (e % 2 ? ".5em" : ".0em");
 }
 
+// A length in basic units as TeX's big points, which are troff's points.
+std::string big_points(std::int32_t units) {
+    std::int32_t v = std::max(units, 0);
+    return std::to_string(v / 1000) + "." + std::to_string(v % 1000 / 100) + std::to_string(v % 100 / 10) + "bp";
+}
+
 // The plain text of inlines, to compare a link's text with its target.
 void plain_text(const Node& n, std::string& out, int depth = 0) {
     if (depth > MAX_WRITE_DEPTH) return;
@@ -493,6 +499,16 @@ void TreeWriter::preamble() {
         }
     } else {
         out += "\\usepackage{kwiltms}\n";
+        // A paper's own page offset and line length, kept on the paper.
+        constexpr std::int32_t INCH = 72000, PAPER_WIDTH = 612000, OFFSET = INCH, LINE = 468000;
+        std::int32_t offset = i.page_offset > 0 ? i.page_offset : OFFSET;
+        std::int32_t line = std::min(i.line_length > 0 ? i.line_length : LINE, PAPER_WIDTH - offset);
+        if (i.offset_from_next_page && offset != OFFSET) {
+            out += "\\kwiltpage{" + big_points(OFFSET) + "}{" + big_points(line) + "}\n";
+            out += "\\kwiltnextpageoffset{" + big_points(offset) + "}\n";
+        } else if (offset != OFFSET || line != LINE) {
+            out += "\\kwiltpage{" + big_points(offset) + "}{" + big_points(line) + "}\n";
+        }
     }
     if (!doc.pictures.empty()) {
         // upLaTeX's DVI goes to PDF through dvipdfmx, whose drawing
@@ -731,9 +747,7 @@ void Writer::inline_node(const Node& n) {
     case Kind::HSpace:
     {
         // Unbreakable, and kept at a line's start, as the motion is.
-        std::int32_t v = std::max(n.value, 0);
-        out += "\\hspace*{" + std::to_string(v / 1000) + "." + std::to_string(v % 1000 / 100) +
-               std::to_string(v % 100 / 10) + "pt}";
+        out += "\\hspace*{" + big_points(n.value) + "}";
         line_has_text = true;
         break;
     }

@@ -368,6 +368,11 @@ struct DocumentInfo {
     // How far the body of a manual page stands right of its headings, in
     // tenths of an en; 0: the package style's (man's 7.2 ens).
     std::int32_t body_indent = 0;
+    // The page of a paper: its offset (left margin) and line length as ms's
+    // PO and LL gave them, in basic units; 0: the package style's.
+    std::int32_t page_offset = 0;
+    std::int32_t line_length = 0;
+    bool offset_from_next_page = false;  // the first page has troff's offset
 };
 
 struct Document {
