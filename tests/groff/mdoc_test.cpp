@@ -65,6 +65,12 @@ TEST(MdocMacros, NameIsRememberedAndDescribed) {
          "  Paragraph\n    Text BC \"tool\"\n  Heading 1 sp10\n    Text \"SYNOPSIS\"\n"
          "  Paragraph 5 \"tool\"\n    Text \"[\"\n    Text BC \"-v\"\n    Text \"]\"\n"
          "  Paragraph 5 \"other\"\n    Text IC \"file\u00a0.\u2009.\u2009.\"\n"},
+        {"a synopsis's option groups do not break inside; elsewhere they may",
+         ".Sh SYNOPSIS\n.Nm t\n.Op Fl i Ar file\n.Oo\n.Fl o Ar x\n.Oc\n.Ar y\n.Sh DESCRIPTION\n.Op Fl i Ar file\n",
+         "  Heading 1 sp10\n    Text \"SYNOPSIS\"\n  Paragraph 5 \"t\"\n    Text \"[\"\n    Text BC \"-i\"\n"
+         "    Text \"\u00a0\"\n    Text IC \"file\"\n    Text \"] [\"\n    Text BC \"-o\"\n    Text \"\u00a0\"\n"
+         "    Text IC \"x\"\n    Text \"] \"\n    Text IC \"y\"\n  Heading 1 sp10\n    Text \"DESCRIPTION\"\n"
+         "  Paragraph\n    Text \"[\"\n    Text BC \"-i\"\n    Text \" \"\n    Text IC \"file\"\n    Text \"]\"\n"},
     });
 }
 

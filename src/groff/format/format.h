@@ -74,8 +74,8 @@ public:
     // True when the last text ended with \c: the next line goes on with it.
     bool continued() const { return continued_; }
     // A word space between arguments or lines, unless the last line asked
-    // for none (\c).
-    void add_space();
+    // for none (\c); an unbreakable one keeps the words on one line.
+    void add_space(bool unbreakable = false);
     // The next text goes on without a word space, as after \c.
     void join_next() { continued_ = true; }
     // A break in filled text (.br): the next text starts a line.

@@ -287,7 +287,7 @@ void Formatter::add_plain(std::string_view text, bool takes_cells) {
     no_space_ = false;
 }
 
-void Formatter::add_space() {
+void Formatter::add_space(bool unbreakable) {
     if (continued_) return;
     if (!target_ && !paragraph_) return;
     // No word space at the start of a line; a comment (a request nobody
@@ -296,7 +296,7 @@ void Formatter::add_space() {
     auto& ch = parent->children;
     auto last = std::find_if(ch.rbegin(), ch.rend(), [](const auto& c) { return c->kind != Kind::Comment; });
     if (last == ch.rend() || (*last)->kind == Kind::LineBreak) return;
-    add_plain(" ");
+    add_plain(unbreakable ? "\u00a0" : " ");
 }
 
 void Formatter::tab() {

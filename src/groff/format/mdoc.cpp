@@ -216,6 +216,7 @@ private:
     int authors_seen_ = 0;             // .An lines in this AUTHORS section
     bool nospace_ = false;             // the next word follows without a space
     bool spacing_ = true;              // .Sm on
+    int kept_groups_ = 0;              // in SYNOPSIS: option groups open, not broken
     bool head_open_ = false;           // an .It head goes on (.Xo) until .Xc
     bool after_type_ = false;          // in SYNOPSIS: .Ft came last
     std::vector<ListLevel> lists_;
@@ -242,7 +243,7 @@ std::int32_t MdocMacros::ens_of(std::string_view width) {
 }
 
 void MdocMacros::emit(std::string_view text, std::string_view font, Delim kind) {
-    if (kind != Delim::Close && !nospace_ && spacing_) f_.add_space();
+    if (kind != Delim::Close && !nospace_ && spacing_) f_.add_space(kept_groups_ > 0);
     f_.add_text_in(text, at_, font);
     nospace_ = kind == Delim::Open;
 }
@@ -283,15 +284,29 @@ void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, st
                 std::size_t inner = end;
                 while (inner > k && delimiter(args[inner - 1]) == Delim::Close) --inner;
                 emit(e.left, "R", Delim::Open);
+                // A synopsis's option group stays on one line, as groff sets it.
+                const bool kept = in_synopsis_ && e.whole == "Op";
+                if (kept) ++kept_groups_;
                 if (depth < MAX_ENCLOSURE_DEPTH) run("No", args, k, inner, depth + 1);
                 else for (std::size_t j = k; j < inner; ++j) emit(args[j], "R");
+                if (kept) --kept_groups_;
                 emit(e.right, "R", Delim::Close);
                 k = inner;
                 mode = "No";
                 return true;
             }
-            if (m == e.open) { emit(e.left, "R", Delim::Open); mode = "No"; return true; }
-            if (m == e.close) { emit(e.right, "R", Delim::Close); mode = "No"; return true; }
+            if (m == e.open) {
+                emit(e.left, "R", Delim::Open);
+                if (in_synopsis_ && e.open == "Oo" && kept_groups_ < MAX_ENCLOSURE_DEPTH) ++kept_groups_;
+                mode = "No";
+                return true;
+            }
+            if (m == e.close) {
+                if (e.close == "Oc" && kept_groups_ > 0) --kept_groups_;
+                emit(e.right, "R", Delim::Close);
+                mode = "No";
+                return true;
+            }
         }
         for (const System& s : systems) {
             if (m != s.macro) continue;
@@ -501,6 +516,7 @@ void MdocMacros::section(const roff::Line& line, int level) {
         std::string title;
         for (const std::string& a : line.args) title += (title.empty() ? "" : " ") + a;
         in_synopsis_ = title == "SYNOPSIS";
+        kept_groups_ = 0;
         in_authors_ = title == "AUTHORS";
         authors_seen_ = 0;
     }
