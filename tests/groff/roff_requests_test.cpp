@@ -73,6 +73,21 @@ TEST(RoffRequests, Definitions) {
     });
 }
 
+// Diverted lines stay off the page until the document calls the diversion;
+// requests in them run when read, calls and text go into the macro.
+TEST(RoffRequests, Diversions) {
+    expect_lines({
+        {"a\n.di X\nkept \\fBback\n.B \"two words\"\n.nr r 5\n.di\nb \\nr\n.X\n",
+         "Text \"a\"\nText \"b 5\"\nText \"kept \\\\fBback\"\nCall B \"two words\"\n", {}},
+        // .da appends; a document's macro called inside is expanded as read.
+        {".de M\nfrom M\n..\n.di X\none\n.di\n.da X\n.M\n.di\n.X\n",
+         "Text \"one\"\nText \"from M\"\n", {}},
+        // A diversion never called prints nothing; one never ended says so.
+        {".di X\nmeasured\n.di\n.if \\n(dn>0 counted\n.di Y\nlost\n", "Text \"counted\"\n",
+         {"kwilt: in:6: diversion .Y not ended by .di: its text is not printed"}},
+    });
+}
+
 TEST(RoffRequests, Strings) {
     expect_lines({
         {".ds s \"  lead\n.as s  more\n[\\*s]\n", "Text \"[  leadmore]\"\n", {}},

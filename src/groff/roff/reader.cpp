@@ -523,6 +523,49 @@ bool next_line(Reader::State& st, Line& out) {
         if (process_line(st, st.raw, out, 0)) return true;
     }
 }
+// A line read while a diversion is open goes into its macro, as the
+// source it came from, to be read again if the document calls the macro.
+void divert_line(Reader::State& st, const Line& line) {
+    auto it = st.defs.find(st.diversions.back());
+    if (it == st.defs.end()) return;  // removed while open: the lines go nowhere
+    // A macro being read (the diversion's own, played back into it) is
+    // not changed under its reader: the lines go into a copy.
+    if (it->second.use_count() > 1) it->second = std::make_shared<Definition>(*it->second);
+    auto& lines = it->second->lines;
+    auto call = [&](std::string_view name, const std::vector<std::string>& args) {
+        std::string l(1, st.control);
+        l += name;
+        for (const std::string& a : args) {
+            l += ' ';
+            if (a.empty() || a.find_first_of(" \t\"") != std::string::npos) {
+                l += '"';
+                for (char c : a) l += c == '"' ? std::string("\"\"") : std::string(1, c);
+                l += '"';
+            } else {
+                l += a;
+            }
+        }
+        return l;
+    };
+    switch (line.kind) {
+    case LineKind::Text:
+        lines.push_back(line.text);
+        ++st.diverted_lines;
+        st.diverted_width = std::max<std::int64_t>(st.diverted_width, static_cast<std::int64_t>(line.text.size()));
+        break;
+    case LineKind::Call:
+        lines.push_back(call(line.name, line.args));
+        break;
+    case LineKind::Block:
+        lines.push_back(call(line.name, line.args));
+        lines.insert(lines.end(), line.body.begin(), line.body.end());
+        lines.push_back(std::string(1, st.control) +
+                        (line.name == "TS" ? "TE" : line.name == "EQ" ? "EN" : line.flyback ? "PF" : "PE"));
+        ++st.diverted_lines;
+        break;
+    }
+    st.changed(*it->second);
+}
 }  // namespace
 
 bool Reader::next(Line& out) {
@@ -533,7 +576,17 @@ bool Reader::next(Line& out) {
         st.unread.pop_front();
         return true;
     }
-    if (!next_line(st, out)) return false;
+    for (;;) {
+        if (!next_line(st, out)) {
+            if (!st.diversions.empty()) {
+                st.report("diversion ." + st.diversions.back() + " not ended by .di: its text is not printed");
+                st.diversions.clear();
+            }
+            return false;
+        }
+        if (st.diversions.empty()) break;
+        divert_line(st, out);
+    }
     if (out.kind == LineKind::Text && st.input_trap_lines > 0 && --st.input_trap_lines == 0) {
         // The trap's macro runs after this line: a document's own macro
         // is expanded, the package's goes up as a call.

@@ -195,6 +195,40 @@ void define_string(Reader::State& st, std::string_view rest, bool append) {
     st.defs[name] = std::move(def);
 }
 
+// .di name starts a diversion into the macro name, .da appends to it; .di
+// alone ends the innermost. What the document diverts prints only when it
+// calls the macro: measured text or notes kept for later stay off the page.
+void divert(Reader::State& st, std::string_view rest, bool append) {
+    constexpr std::size_t MAX_DIVERSION_DEPTH = 32;
+    std::string name = first_word(st, rest);
+    if (name.empty()) {
+        if (st.diversions.empty()) return;
+        st.diversions.pop_back();
+        // dn and dl: the height and width of what went in, roughly, in
+        // lines and ens of the body's type.
+        st.registers["dn"].value = st.diverted_lines * 12000;
+        st.registers["dl"].value = st.diverted_width * 5000;
+        return;
+    }
+    if (st.diversions.size() >= MAX_DIVERSION_DEPTH) {
+        st.report(".di " + name + ": diversions nested more than 32 deep; its lines are printed");
+        return;
+    }
+    auto it = st.defs.find(name);
+    if (!append || it == st.defs.end() || it->second->is_string || it->second.use_count() > 1) {
+        auto def = std::make_shared<Definition>();
+        if (append && it != st.defs.end()) def->lines = it->second->lines;
+        st.changed(*def);
+        st.defs[name] = std::move(def);
+    }
+    st.diversions.push_back(std::move(name));
+    st.diverted_lines = 0;
+    st.diverted_width = 0;
+}
+
+void req_di(Reader::State& st, std::string_view rest, Line&, bool&, int) { divert(st, rest, false); }
+void req_da(Reader::State& st, std::string_view rest, Line&, bool&, int) { divert(st, rest, true); }
+
 void req_ds(Reader::State& st, std::string_view rest, Line&, bool&, int) { define_string(st, rest, false); }
 void req_as(Reader::State& st, std::string_view rest, Line&, bool&, int) { define_string(st, rest, true); }
 
@@ -758,8 +792,8 @@ constexpr auto requests = std::to_array<Request>({
     {"asciify", req_ignored},
     {"backtrace", req_ignored},
     {"blm", req_ignored},
-    {"box", req_ignored},
-    {"boxa", req_ignored},
+    {"box", req_di},
+    {"boxa", req_da},
     {"break", req_break},
     {"c2", req_c2},
     {"cc", req_cc},
@@ -774,7 +808,7 @@ constexpr auto requests = std::to_array<Request>({
     {"composite", req_ignored},
     {"continue", req_continue},
     {"cp", req_ignored},
-    {"da", req_ignored},
+    {"da", req_da},
     {"de", req_de},
     {"de1", req_de},
     {"defcolor", req_ignored},
@@ -782,7 +816,7 @@ constexpr auto requests = std::to_array<Request>({
     {"dei1", req_dei},
     {"device", req_ignored},
     {"devicem", req_ignored},
-    {"di", req_ignored},
+    {"di", req_di},
     {"do", req_do},
     {"ds", req_ds},
     {"ds1", req_ds},

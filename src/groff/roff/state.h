@@ -133,6 +133,12 @@ struct Reader::State {
     // only count against it.
     std::set<std::pair<std::uint64_t, std::uint64_t>> sourced_files;
 
+    // Open diversions (.di .da .box .boxa), innermost last: the lines read
+    // while one is open go into its macro instead of onto the page.
+    std::vector<std::string> diversions;
+    // Text lines and widest line of the last diversion closed, for dn and dl.
+    std::int64_t diverted_lines = 0, diverted_width = 0;
+
     std::size_t input_bytes = 0;      // of the documents and files opened
     NameSet macro_files;              // named by .mso
     std::size_t expanded_bytes = 0;
