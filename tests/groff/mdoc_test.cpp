@@ -63,11 +63,11 @@ TEST(MdocMacros, NameIsRememberedAndDescribed) {
          "  Paragraph\n    Text BC \"tool\"\n    Text \" runs.\"\n"},
         {"synopsis lines, one a command", ".Nm tool\n.Sh SYNOPSIS\n.Nm\n.Op Fl v\n.Nm other\n.Ar\n",
          "  Paragraph\n    Text BC \"tool\"\n  Heading 1 sp10\n    Text \"SYNOPSIS\"\n"
-         "  Paragraph 5 \"tool\"\n    Text \"[\"\n    Text BC \"-v\"\n    Text \"]\"\n"
-         "  Paragraph 5 \"other\"\n    Text IC \"file\u00a0.\u2009.\u2009.\"\n"},
+         "  Paragraph 5 BC \"tool\"\n    Text \"[\"\n    Text BC \"-v\"\n    Text \"]\"\n"
+         "  Paragraph 5 BC \"other\"\n    Text IC \"file\u00a0.\u2009.\u2009.\"\n"},
         {"a synopsis's option groups do not break inside; elsewhere they may",
          ".Sh SYNOPSIS\n.Nm t\n.Op Fl i Ar file\n.Oo\n.Fl o Ar x\n.Oc\n.Ar y\n.Sh DESCRIPTION\n.Op Fl i Ar file\n",
-         "  Heading 1 sp10\n    Text \"SYNOPSIS\"\n  Paragraph 5 \"t\"\n    Text \"[\"\n    Text BC \"-i\"\n"
+         "  Heading 1 sp10\n    Text \"SYNOPSIS\"\n  Paragraph 5 BC \"t\"\n    Text \"[\"\n    Text BC \"-i\"\n"
          "    Text \"\u00a0\"\n    Text IC \"file\"\n    Text \"] [\"\n    Text BC \"-o\"\n    Text \"\u00a0\"\n"
          "    Text IC \"x\"\n    Text \"] \"\n    Text IC \"y\"\n  Heading 1 sp10\n    Text \"DESCRIPTION\"\n"
          "  Paragraph\n    Text \"[\"\n    Text BC \"-i\"\n    Text \" \"\n    Text IC \"file\"\n    Text \"]\"\n"},
@@ -120,6 +120,14 @@ TEST(MdocMacros, Lists) {
          "        Text IC \"n\"\n      Paragraph\n        Text \"all\"\n    Item sp5\n      Tag\n"
          "        Text BC \"-b\"\n        Text \" \"\n        Text IC \"x\"\n      Paragraph\n"
          "        Text \"both\"\n  Paragraph\n    Text \"after\"\n"},
+        // A word is as wide as its characters in constant width (0.6 em
+        // each), a macro's name the width kept for it; a tag list adds a
+        // digit's width.
+        {"widths as words, macro names and lengths, in ens",
+         ".Bl -tag -width aaaallexportfoo\n.It a\n.El\n.Bl -tag -width Er\n.It b\n.El\n"
+         ".Bl -tag -width 4n -offset Fl\n.It c\n.El\n",
+         "  List /19\n    Item sp5\n      Tag\n        Text \"a\"\n  List /18\n    Item sp5\n      Tag\n"
+         "        Text \"b\"\n  Indent 10\n    List /5\n      Item sp5\n        Tag\n          Text \"c\"\n"},
         {"bullets, compact, nested numbers",
          ".Bl -bullet -compact\n.It\none\n.Bl -enum\n.It\nin\n.El\n.It\ntwo\n.El\n",
          "  List 1\n    Item\n      Paragraph\n        Text \"one\"\n      List 2\n"

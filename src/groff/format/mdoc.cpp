@@ -64,6 +64,21 @@ static_assert(sorted_by_name(font_macros));
 
 std::string_view font_of(std::string_view macro) { return find_name(font_macros, macro, std::string_view{}); }
 
+// A list's -width or -offset given as a macro's name stands for the width
+// the package keeps for that macro's text, in ens.
+constexpr Named<std::int32_t> macro_widths[] = {
+    {"Ad", 12}, {"An", 12}, {"Ao", 12}, {"Aq", 12}, {"Ar", 12}, {"Bf", 8},  {"Bk", 8},  {"Bo", 12},
+    {"Bq", 12}, {"Bt", 8},  {"Cd", 12}, {"Cm", 10}, {"Dl", 8},  {"Do", 12}, {"Dq", 12}, {"Ds", 6},
+    {"Dt", 8},  {"Dv", 12}, {"Ef", 8},  {"Ek", 8},  {"Em", 10}, {"En", 12}, {"Eo", 12}, {"Eq", 12},
+    {"Er", 17}, {"Es", 12}, {"Ev", 15}, {"Fa", 12}, {"Fd", 12}, {"Fl", 10}, {"Fn", 16}, {"Fo", 16},
+    {"Fr", 12}, {"Ft", 8},  {"Ic", 10}, {"In", 12}, {"It", 8},  {"Lb", 11}, {"Li", 16}, {"Lk", 6},
+    {"Lp", 8},  {"Me", 6},  {"Ms", 6},  {"Mt", 6},  {"Nd", 8},  {"Nm", 10}, {"No", 12}, {"Oo", 10},
+    {"Op", 14}, {"Os", 6},  {"Pa", 32}, {"Pf", 12}, {"Po", 12}, {"Pp", 8},  {"Pq", 12}, {"Ql", 16},
+    {"Qo", 12}, {"Qq", 12}, {"Sh", 8},  {"Sm", 8},  {"So", 12}, {"Sq", 12}, {"Ss", 8},  {"St", 8},
+    {"Sx", 16}, {"Sy", 6},  {"Tn", 10}, {"Ud", 8},  {"Va", 12}, {"Vt", 8},  {"Xr", 10},
+};
+static_assert(sorted_by_name(macro_widths));
+
 // Quotes and brackets: the macro enclosing its arguments, its open and close
 // forms, and the characters around.
 struct Enclosure {
@@ -231,15 +246,15 @@ std::int32_t MdocMacros::ens_of(std::string_view width) {
     if (width == "indent") return 6;
     if (width == "indent-two") return 12;
     if (width == "left") return 0;
-    if (width == "Ds") return 6;
+    if (std::int32_t ens = find_name(macro_widths, width, -1); ens >= 0) return ens;
     bool numeric = !width.empty() && ((width[0] >= '0' && width[0] <= '9') || width[0] == '.');
     if (std::int32_t ens = numeric ? f_.indent_ens(width) : -1; ens >= 0) return ens;
-    // A word as wide as the widest tag: its characters, and a space after.
-    std::string plain = f_.plain_text(width, at_);
+    // A word as wide as the widest tag: as many characters of the package's
+    // constant-width font (0.6 em) as it has, escapes counted as written.
     std::size_t n = 0;
-    for (char c : plain)
+    for (char c : width)
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return static_cast<std::int32_t>(std::min<std::size_t>(n + 2, Formatter::MAX_INDENT_ENS));
+    return static_cast<std::int32_t>(std::min<std::size_t>((n * 6 + 2) / 5, Formatter::MAX_INDENT_ENS));
 }
 
 void MdocMacros::emit(std::string_view text, std::string_view font, Delim kind) {
@@ -542,6 +557,9 @@ void MdocMacros::synopsis_line() {
     f_.end_paragraph();
     Node* p = f_.paragraph(tree::SYNOPSIS);
     p->text = name_;
+    // The command in .Nm's font, constant-width bold on a typesetter.
+    p->style.mono = true;
+    p->style.bold = true;
 }
 
 // The cells of a column list's line: the pieces between its tabs, each tab

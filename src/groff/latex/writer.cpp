@@ -199,7 +199,7 @@ void TreeWriter::paragraph_body(const Node& n) {
         out += "\\end{hangpar}\n";
         return;
     case tree::SYNOPSIS:
-        out += "\\begin{synopsis}{";
+        out += n.style.mono ? "\\begin{synopsis}[\\ttfamily]{" : "\\begin{synopsis}{";
         escape_text(n.text, out);
         out += "}\n";
         inlines(n);

@@ -24,7 +24,8 @@ enum class Kind : std::uint8_t {
     Heading,     // value: level (1 = .SH/.NH 1); text: number label ("2.1."), empty
                  // when unnumbered; children: inlines
     Paragraph,   // value: ParagraphStyle; value2: HANGING: the indent in ens (0:
-                 // default); text: SYNOPSIS: the command; children: inlines
+                 // default); text: SYNOPSIS: the command, style its font (mono:
+                 // constant width); children: inlines
     LineBlock,   // lines kept as they were broken (no-fill); value: LineBlockStyle
                  // flags; children: inlines with LineBreak between lines
     List,        // value: ListKind; value2: indent of the bodies in ens (0: default);
