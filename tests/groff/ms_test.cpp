@@ -149,6 +149,10 @@ TEST(MsMacros, ParagraphsDisplaysAndKeeps) {
         {"paragraph kinds", ".LP\nl\n.PP\np\n.QP\nq\n.XP\nx\n",
          "  Paragraph sp3\n    Text \"l\"\n  Paragraph 1 sp3\n    Text \"p\"\n  Paragraph 3 sp3\n"
          "    Text \"q\"\n  Paragraph 2 sp3\n    Text \"x\"\n"},
+        {".ce in a display centres its lines there, not the paragraph after",
+         ".DS L\nline\n.ce\nCaption\n.DE\n.PP\nafter\n",
+         "  Display sp5\n    LineBlock\n      Text \"line\"\n      LineBreak\n    LineBlock 2\n"
+         "      Text \"Caption\"\n      LineBreak\n  Paragraph 1 sp8\n    Text \"after\"\n"},
         {"displays: left, indented, centred, block, an indent given",
          ".DS L\nleft  aligned\n.DE\n.DS I\nin\n.DE\n.DS C\nce\n.DE\n.DS B\nbl\n.DE\n.DS 2i\ntwo\n.DE\n",
          "  Display sp5\n    LineBlock\n      Text \"left  aligned\"\n      LineBreak\n"

@@ -159,7 +159,7 @@ Node* Formatter::paragraph(tree::ParagraphStyle style) {
         // Kept lines in the fonts the text uses: the repair pass marks
         // those set wholly in a constant-width font.
         paragraph_ = new_block(Kind::LineBlock);
-        paragraph_->value = tree::LINES_PLAIN;
+        paragraph_->value = center_lines_ > 0 ? tree::LINES_CENTERED : tree::LINES_PLAIN;
         column_ = 0;
     }
     paragraph_->adjust = adjust_;
@@ -724,10 +724,16 @@ void Formatter::input_line(const std::function<void()>& content) {
         continued_ = false;
         content();
     } else {
+        // Centred kept lines (.ce in no-fill text) are a block of their own.
+        const bool centred = center_lines_ > 0 && !target_;
+        if (!target_ && paragraph_ && paragraph_->kind == Kind::LineBlock &&
+            (paragraph_->value == tree::LINES_CENTERED) != centred)
+            end_paragraph();
         if (!target_) paragraph();
         continued_ = false;
         content();
         line_end();
+        if (centred && !continued_ && --center_lines_ == 0) end_paragraph();
     }
     if (underline_lines_ > 0) --underline_lines_;
 }
