@@ -33,8 +33,8 @@ SKIP = 77
 
 # Set: {figure: floor in percent}.
 FLOORS = {
-    "man": {"words": 99.8, "face": 99.6, "indent": 97.9, "gaps": 99.2},
-    "ms": {"words": 98.9, "face": 99.5, "indent": 73.3, "gaps": 94.4},
+    "man": {"words": 99.8, "face": 99.6, "indent": 98.3, "gaps": 99.2},
+    "ms": {"words": 98.9, "face": 99.5, "indent": 75.8, "gaps": 95.8},
 }
 FIGURES = ("words", "face", "indent", "gaps")
 
