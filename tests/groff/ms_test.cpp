@@ -153,6 +153,11 @@ TEST(MsMacros, ParagraphsDisplaysAndKeeps) {
          ".DS L\nline\n.ce\nCaption\n.DE\n.PP\nafter\n",
          "  Display sp5\n    LineBlock\n      Text \"line\"\n      LineBreak\n    LineBlock 2\n"
          "      Text \"Caption\"\n      LineBreak\n  Paragraph 1 sp8\n    Text \"after\"\n"},
+        {".mk, .rt and .po +N set parts side by side; .rt with no offset after it stacks them",
+         ".LP\nabove\n.mk\n.nf\nleft\n.rt\n.po +3i\nright\n.po -3i\n.fi\nbelow\n.mk\n.rt\nstacked\n",
+         "  Paragraph sp3\n    Text \"above\"\n  Display 8 /43\n    Display\n      LineBlock\n"
+         "        Text \"left\"\n        LineBreak\n    Display\n      LineBlock\n        Text \"right\"\n"
+         "        LineBreak\n  Paragraph\n    Text \"below\"\n  Paragraph\n    Text \"stacked\"\n"},
         {"displays: left, indented, centred, block, an indent given",
          ".DS L\nleft  aligned\n.DE\n.DS I\nin\n.DE\n.DS C\nce\n.DE\n.DS B\nbl\n.DE\n.DS 2i\ntwo\n.DE\n",
          "  Display sp5\n    LineBlock\n      Text \"left  aligned\"\n      LineBreak\n"

@@ -214,6 +214,15 @@ private:
     int size_ = 10, previous_size_ = 10;
     bool fill_ = true;
     int pending_space_ = 0;       // tenths of a line for the next block
+    // .mk: the container and the number of its blocks where it was marked;
+    // .rt returns there, and a .po +N after it (before any block) sets what
+    // follows beside the blocks since the mark.
+    tree::Node* mark_container_ = nullptr;
+    std::size_t mark_index_ = 0;
+    bool returned_ = false;       // .rt came and no block since
+    std::size_t side_depth_ = 0;  // the depth of an open right-hand part, 0: none
+    void set_beside(std::int32_t ens);
+    void end_beside();
     bool no_space_ = false;       // see vertical_space()
     int paragraph_distance_ = 4;
     tree::Adjust adjust_ = tree::ADJUST_BOTH;

@@ -41,8 +41,8 @@ std::size_t utf8_length(std::string_view s) {
 // geometry, ligatures and the like.
 constexpr std::string_view silent_requests[] = {
     "cs", "ch", "fam", "fc", "hla", "hlm", "hym", "lc", "lg", "ll", "ls",
-    "lt", "mc", "mk", "nm", "nn", "ns", "os", "pl", "po", "pvs",
-    "rs", "rt", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
+    "lt", "mc", "nm", "nn", "ns", "os", "pl", "pvs",
+    "rs", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
 };
 
 // The fonts that have a style, by name: the value's bits are bold (1),
@@ -188,6 +188,7 @@ void Formatter::vertical_space(int tenths) {
 
 // A new block takes the space asked for before it.
 Node* Formatter::new_block(Kind kind) {
+    returned_ = false;
     Node* n = container()->add(kind);
     n->space = static_cast<std::uint16_t>(pending_space_);
     pending_space_ = 0;
@@ -221,6 +222,33 @@ void Formatter::close_to(std::size_t depth) {
         stack_.resize(depth);
     }
     target_ = nullptr;
+}
+
+// The blocks since .mk become the left part of a side-by-side block, and
+// what follows goes into its right part, ens to the right.
+void Formatter::set_beside(std::int32_t ens) {
+    Node* c = container();
+    if (c != mark_container_ || mark_index_ >= c->children.size() || stack_.size() + 2 > MAX_CONTAINER_DEPTH)
+        return;
+    tree::Children left_blocks;
+    for (std::size_t i = mark_index_; i < c->children.size(); ++i) left_blocks.push_back(std::move(c->children[i]));
+    c->children.resize(mark_index_);
+    Node* side = open(Kind::Display, tree::DISPLAY_SIDE_BY_SIDE);
+    side->value2 = std::clamp(ens, 1, MAX_INDENT_ENS);
+    // The space above the first part is above both.
+    side->space = std::max(side->space, left_blocks.front()->space);
+    left_blocks.front()->space = 0;
+    Node* left = side->add(Kind::Display);
+    for (auto& b : left_blocks) left->add(std::move(b));
+    open(Kind::Display, tree::DISPLAY_LEFT);
+    side_depth_ = depth();
+    mark_container_ = nullptr;
+}
+
+void Formatter::end_beside() {
+    if (side_depth_ == 0) return;
+    if (depth() >= side_depth_) close_to(side_depth_ - 2);
+    side_depth_ = 0;
 }
 
 bool Formatter::close(Kind kind) {
@@ -748,6 +776,36 @@ bool Formatter::layout_request(const roff::Line& line) {
     };
     if (n == "br") {
         line_break();
+        return true;
+    }
+    if (n == "mk" || n == "rt") {
+        // Marks in registers (.mk r, .sp |\nru) and returns to a place
+        // given are not followed; the plain pair lays out parts side by side.
+        if (!line.args.empty()) return true;
+        end_paragraph();
+        if (n == "mk") {
+            end_beside();
+            mark_container_ = container();
+            mark_index_ = container()->children.size();
+        } else {
+            returned_ = side_depth_ == 0 && mark_container_ == container();
+        }
+        return true;
+    }
+    if (n == "po") {
+        // Only as far as it places a part beside the one before it.
+        const std::string a = arg(0);
+        std::int64_t v = 0;
+        if (returned_ && a.size() > 1 && a[0] == '+' && reader.evaluate(a.substr(1), 'm', v) && v > 0)
+            set_beside(static_cast<std::int32_t>(std::min<std::int64_t>(v / 5000, MAX_INDENT_ENS)));
+        else if (side_depth_ != 0 && !a.starts_with('+'))
+            end_beside();
+        returned_ = false;
+        return true;
+    }
+    if (n == "sp" && side_depth_ != 0 && !line.args.empty() && line.args[0].starts_with('|')) {
+        // Down to a place on the page: below both parts of a side-by-side.
+        end_beside();
         return true;
     }
     if (n == "sp") {

@@ -406,6 +406,15 @@ void TreeWriter::display(const Node& n) {
         newline();
         out += "\\end{kwiltcolumns}\n";
         return;
+    case tree::DISPLAY_SIDE_BY_SIDE:
+        out += "\\begin{kwiltsidebyside}{" + ems(std::clamp(n.value2, 1, 100)) + "}\n";
+        if (!n.children.empty()) blocks(*n.children[0]);
+        newline();
+        out += "\\kwiltrightpart\n";
+        if (n.children.size() > 1) blocks(*n.children[1]);
+        newline();
+        out += "\\end{kwiltsidebyside}\n";
+        return;
     case tree::DISPLAY_QUOTE:
         list_environment("\\begin{quote}\n", "\\end{quote}\n", 5, [&] { blocks(n); });
         return;

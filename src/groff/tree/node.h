@@ -186,6 +186,9 @@ enum DisplayStyle : std::int32_t {
     DISPLAY_BOX = 5,      // .B1/.B2
     DISPLAY_RIGHT = 6,    // .DS R: lines set flush right
     DISPLAY_COLUMNS = 7,  // ms .2C, .MC: value2 columns side by side
+    DISPLAY_SIDE_BY_SIDE = 8,  // .mk, blocks, .rt and .po +N, blocks: two Display
+                          // children, the left part and the right one, set from
+                          // the same height; value2: the right one's offset in ens
 };
 
 enum TitleRole : std::int32_t {
