@@ -111,6 +111,9 @@ std::vector<fs::path> man_page_sample(bool large, std::size_t count) {
     return sample;
 }
 
+// How -g says that a limit stopped the expansion of macros and strings.
+constexpr const char* kGroffLimitStop = "; macros are no longer expanded";
+
 bool ends_with_run_ending_message(const std::string& err) {
     for (const std::string& m : kEndingMessages)
         if (err.ends_with(m)) return true;
@@ -132,8 +135,9 @@ class DocumentRunner {
     ~DocumentRunner() { fs::remove_all(dir_); }
 
     // Converts one document with the given options and records a failure
-    // unless it ended well. -g has no run-ending message for documents
-    // under its 64 MB limit: it must end with status 0.
+    // unless it ended well: status 0, or 255 with the message of a limit
+    // that ended the run (the default translation's) or stopped expansion
+    // (-g's).
     void convert(const fs::path& document, const std::string& shown_name,
                  const std::vector<std::string>& options) {
         std::vector<std::string> argv = {KWILT_BIN};
@@ -142,8 +146,11 @@ class DocumentRunner {
         const bool groff = std::find(options.begin(), options.end(), "-g") != options.end();
         int status = run_bounded(argv, "/dev/null", dir_ / "stderr", kSecondsPerDocument);
         std::string err = kwilt_test::read_file((dir_ / "stderr").string());
+        // A document made to recurse forever (mandoc's regression inputs
+        // hold some) stops at a limit: -g then says so and exits 255.
+        const bool limit_stop = groff && status == 255 && err.find(kGroffLimitStop) != std::string::npos;
         bool ok = !has_sanitizer_report(err) &&
-                  (status == 0 || (!groff && status == 255 && ends_with_run_ending_message(err)));
+                  (status == 0 || limit_stop || (!groff && status == 255 && ends_with_run_ending_message(err)));
         ++converted_;
         std::string shown_options;
         for (const std::string& o : options) shown_options += " " + o;
