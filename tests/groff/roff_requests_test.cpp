@@ -88,6 +88,28 @@ TEST(RoffRequests, Diversions) {
     });
 }
 
+// The requests handed up to the macro-package layer are one table: each is
+// defined for .if d, none is unknown to the formatter, and those it sets or
+// accepts print nothing of their own (a title prints its parts).
+TEST(RoffRequests, HandedUpRequestsAreKnownToEveryLayer) {
+    ASSERT_FALSE(roff::handed_up_requests().empty());
+    for (const roff::HandedUpRequest& r : roff::handed_up_requests()) {
+        const std::string name(r.name);
+        SCOPED_TRACE(name);
+        Output defined = roff_lines(".if d " + name + " yes\n");
+        EXPECT_EQ(defined.text, "Text \"yes\"\n");
+        for (format::Package p : {format::Package::Man, format::Package::Ms}) {
+            Output o = tree_of("." + name + "\n", p);
+            EXPECT_EQ(o.messages, std::vector<std::string>{});
+            if (r.handling != roff::Handling::Prints) {
+                EXPECT_EQ(o.text.find("Text"), std::string::npos) << o.text;
+            }
+        }
+    }
+    // A name neither layer knows is not defined.
+    EXPECT_EQ(roff_lines(".if d zz yes\n").text, "");
+}
+
 TEST(RoffRequests, Strings) {
     expect_lines({
         {".ds s \"  lead\n.as s  more\n[\\*s]\n", "Text \"[  leadmore]\"\n", {}},

@@ -37,14 +37,6 @@ std::size_t utf8_length(std::string_view s) {
     return n;
 }
 
-// Requests with nothing to show in LaTeX: adjusting, hyphenation, page
-// geometry, ligatures and the like.
-constexpr std::string_view silent_requests[] = {
-    "cs", "ch", "fam", "fc", "hla", "hlm", "hym", "lc", "lg", "ll", "ls",
-    "lt", "mc", "nm", "nn", "ns", "os", "pl", "pvs",
-    "rs", "ss", "sty", "sv", "tc", "vs", "padj", "linetabs", "tkf", "hys", "ft1", "cp",
-};
-
 // The fonts that have a style, by name: the value's bits are bold (1),
 // italic (2) and constant width (4).
 constexpr Named<std::uint8_t> font_styles[] = {
@@ -774,7 +766,7 @@ bool Formatter::layout_request(const roff::Line& line) {
         if (!line.args.empty() && !reader.evaluate(line.args[0], unit, v)) v = fallback;
         return v;
     };
-    if (n == "br") {
+    if (n == "br" || n == "brp") {
         line_break();
         return true;
     }
@@ -963,9 +955,8 @@ bool Formatter::layout_request(const roff::Line& line) {
         }
         return true;
     }
-    for (std::string_view s : silent_requests)
-        if (n == s) return true;
-    return false;
+    const roff::HandedUpRequest* r = roff::find_handed_up(n);
+    return r && r->handling == roff::Handling::Silent;
 }
 
 void Formatter::block(const roff::Line& line) {

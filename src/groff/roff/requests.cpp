@@ -916,17 +916,22 @@ constexpr auto requests = std::to_array<Request>({
     {"writem", req_refused},
 });
 
-// The requests of troff that go on to the macro packages (layout, fonts,
-// titles): .if d finds them too.
-constexpr auto formatter_requests = std::to_array<std::string_view>({
-    "ad", "bd", "bp", "br", "brp", "ce", "cs", "cu", "fam", "fi", "fl", "ft", "hy", "in", "lg", "ll",
-    "ls", "lt", "mc", "mk", "na", "ne", "nf", "nh", "nm", "nn", "ns", "os", "pl", "pn", "po", "ps",
-    "rj", "rs", "rt", "sizes", "sp", "ss", "sv", "ta", "tc", "ti", "tl", "ul", "vs",
+using enum Handling;
+constexpr auto handed_up = std::to_array<HandedUpRequest>({
+    {"ad", Layout},   {"bd", Layout},  {"bp", Layout},  {"br", Layout},  {"brp", Layout}, {"ce", Layout},
+    {"cs", Silent},   {"cu", Layout},  {"fam", Silent}, {"fi", Layout},  {"fl", Silent},  {"ft", Layout},
+    {"ft1", Silent},  {"hy", Layout},  {"in", Layout},  {"lg", Silent},  {"ll", Silent},  {"ls", Silent},
+    {"lt", Silent},   {"mc", Silent},  {"mk", Layout},  {"na", Layout},  {"ne", Layout},  {"nf", Layout},
+    {"nh", Layout},   {"nm", Silent},  {"nn", Silent},  {"ns", Silent},  {"os", Silent},  {"padj", Silent},
+    {"pl", Silent},   {"pn", Layout},  {"po", Layout},  {"ps", Layout},  {"rj", Layout},  {"rs", Silent},
+    {"rt", Layout},   {"sizes", Silent}, {"sp", Layout}, {"ss", Silent}, {"sv", Silent},  {"ta", Layout},
+    {"tc", Silent},   {"ti", Layout},  {"tl", Prints},  {"ul", Layout},  {"vs", Silent},
 });
 
 static_assert(std::is_sorted(requests.begin(), requests.end(),
                              [](const Request& a, const Request& b) { return a.name < b.name; }));
-static_assert(std::is_sorted(formatter_requests.begin(), formatter_requests.end()));
+static_assert(std::is_sorted(handed_up.begin(), handed_up.end(),
+                             [](const HandedUpRequest& a, const HandedUpRequest& b) { return a.name < b.name; }));
 
 // Every control line looks here: a hash of the names, built once.
 const Request* find_request(std::string_view name) {
@@ -950,9 +955,14 @@ bool run_request(Reader::State& st, std::string_view name, std::string_view rest
     return true;
 }
 
-bool is_request(std::string_view name) {
-    return find_request(name) != nullptr ||
-           std::binary_search(formatter_requests.begin(), formatter_requests.end(), name);
+const HandedUpRequest* find_handed_up(std::string_view name) {
+    auto it = std::lower_bound(handed_up.begin(), handed_up.end(), name,
+                               [](const HandedUpRequest& r, std::string_view n) { return r.name < n; });
+    return it != handed_up.end() && it->name == name ? &*it : nullptr;
 }
+
+std::span<const HandedUpRequest> handed_up_requests() { return handed_up; }
+
+bool is_request(std::string_view name) { return find_request(name) != nullptr || find_handed_up(name) != nullptr; }
 
 }  // namespace kwilt::groff::roff

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,6 +197,19 @@ private:
     Diagnostics& diag_;
     std::unique_ptr<State> st_;
 };
+
+// The troff requests this layer hands up as calls instead of running them,
+// one table for every layer that asks: the formatter sets the Layout ones
+// (breaks, space, fill, fonts, indents, titles) and accepts the Silent ones
+// with nothing to show; conditions (.if d) find them all defined; a table
+// region leaves all but those that print (Prints) to the page around it.
+enum class Handling : std::uint8_t { Layout, Prints, Silent };
+struct HandedUpRequest {
+    std::string_view name;
+    Handling handling;
+};
+const HandedUpRequest* find_handed_up(std::string_view name);
+std::span<const HandedUpRequest> handed_up_requests();
 
 // The UTF-8 text of a named glyph (\(xx, \[name], \C'name'), or nullptr
 // when the name is unknown. \[uXXXX] forms are handled by the caller.

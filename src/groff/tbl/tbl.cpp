@@ -162,14 +162,8 @@ std::string points(std::int64_t basic_units) {
     return s;
 }
 
-// Requests between rows that change only how troff sets the page, with
-// nothing LaTeX's table could show.
-constexpr std::string_view layout_only[] = {
-    "br", "nf", "fi", "ce", "rj", "ul", "cu", "in", "ti", "ta", "vs", "ne", "na", "ad", "hy",
-    "nh", "ll", "ls", "lg", "ss", "cs", "bd", "fc", "mk", "rt", "ns", "rs", "bp", "pl", "po",
-    "lt", "hla", "hlm", "hym", "pvs", "cp", "lf", "tm", "ab", "ev", "nm", "nn", "padj", "KS",
-    "KE", "TE", "TS",
-};
+// The ms keeps and table marks a region may hold between its rows.
+constexpr std::string_view macros_between_rows[] = {"KE", "KS", "TE", "TS"};
 
 // What a table may hold: cells per byte of its region, beyond a start that
 // any real table stays under.
@@ -488,8 +482,9 @@ void TableBuilder::data_row(const std::vector<Item>& items, std::size_t line, co
 
 // A request between rows: space becomes space between the rows, font
 // changes apply to the cells after it, page layout is left to LaTeX, and
-// anything else is read as the document's own line. What that makes (a
-// heading, text) stands between two parts of the table, as in troff.
+// anything else (a title, a request troff runs, a macro) is read as the
+// document's own line. What that makes (a heading, text) stands between
+// two parts of the table, as in troff.
 void TableBuilder::request(const Event& e) {
     const std::string& text = body_[e.line];
     const std::string name = request_name(text);
@@ -512,7 +507,12 @@ void TableBuilder::request(const Event& e) {
         base_font_ = f_.font_state();
         return;
     }
-    if (std::find(std::begin(layout_only), std::end(layout_only), name) != std::end(layout_only)) return;
+    // How troff sets the page around the table is left to LaTeX's table.
+    const roff::HandedUpRequest* up = roff::find_handed_up(name);
+    if (up && up->handling != roff::Handling::Prints) return;
+    if (std::find(std::begin(macros_between_rows), std::end(macros_between_rows), name) !=
+        std::end(macros_between_rows))
+        return;
     Node made(Kind::Document);
     if (!f_.read_inset({text}, at(e.line), &made)) report(e.line, "request nested too deeply; left out");
     std::int32_t space = 0;
