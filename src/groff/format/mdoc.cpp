@@ -6,7 +6,6 @@
 #include <array>
 
 #include "groff/format/packages.h"
-#include "groff/name_table.h"
 
 namespace kwilt::groff::format {
 
@@ -23,20 +22,10 @@ constexpr std::size_t MAX_BLOCK_DEPTH = 32;
 // Columns of a column list beyond this are not made.
 constexpr std::size_t MAX_COLUMNS = 64;
 
-// The macros an argument may call by naming them.
-constexpr std::string_view callable_macros[] = {
-    "Ac", "Ad", "An", "Ao", "Ap", "Aq", "Ar", "At", "Bc", "Bo", "Bq", "Brc", "Bro", "Brq",
-    "Bsx", "Bx", "Cm", "Dc", "Do", "Dq", "Dv", "Dx", "Ec", "Em", "Eo", "Er", "Ev", "Fa",
-    "Fc", "Fl", "Fn", "Ft", "Fx", "Ic", "Li", "Lk", "Ms", "Mt", "Nm", "No", "Ns", "Nx",
-    "Oc", "Oo", "Op", "Ox", "Pa", "Pc", "Pf", "Po", "Pq", "Qc", "Ql", "Qo", "Qq", "Sc",
-    "Sm", "So", "Sq", "St", "Sx", "Sy", "Ta", "Tn", "Ux", "Va", "Vt", "Xc", "Xo", "Xr",
-};
-
-static_assert(std::is_sorted(std::begin(callable_macros), std::end(callable_macros)));
-
-bool is_callable(std::string_view s) {
-    return std::binary_search(std::begin(callable_macros), std::end(callable_macros), s);
-}
+// What the macro table says of a name (defined after the table).
+bool is_callable(std::string_view s);
+std::string_view font_of(std::string_view macro);
+std::int32_t width_of(std::string_view macro);
 
 enum class Delim { None, Open, Middle, Close };
 
@@ -50,34 +39,6 @@ Delim delimiter(std::string_view s) {
     default: return Delim::None;
     }
 }
-
-// The in-line macros that set their words in a font, and the font.
-// The fonts groff's mdoc sets on a typesetter: names a reader types (flags,
-// commands, files, variables of the environment) in constant width.
-constexpr Named<std::string_view> font_macros[] = {
-    {"Ad", "I"}, {"An", "R"}, {"Ar", "CO"}, {"Cm", "CB"}, {"Dv", "R"}, {"Em", "I"},
-    {"Er", "C"}, {"Ev", "C"}, {"Fa", "CO"}, {"Fl", "CB"}, {"Ft", "CO"}, {"Ic", "CB"},
-    {"Li", "C"}, {"Ms", "B"}, {"Nm", "CB"}, {"No", "R"}, {"Pa", "C"}, {"Sx", "B"},
-    {"Sy", "B"}, {"Tn", "R"}, {"Va", "I"}, {"Vt", "I"},
-};
-static_assert(sorted_by_name(font_macros));
-
-std::string_view font_of(std::string_view macro) { return find_name(font_macros, macro, std::string_view{}); }
-
-// A list's -width or -offset given as a macro's name stands for the width
-// the package keeps for that macro's text, in ens.
-constexpr Named<std::int32_t> macro_widths[] = {
-    {"Ad", 12}, {"An", 12}, {"Ao", 12}, {"Aq", 12}, {"Ar", 12}, {"Bf", 8},  {"Bk", 8},  {"Bo", 12},
-    {"Bq", 12}, {"Bt", 8},  {"Cd", 12}, {"Cm", 10}, {"Dl", 8},  {"Do", 12}, {"Dq", 12}, {"Ds", 6},
-    {"Dt", 8},  {"Dv", 12}, {"Ef", 8},  {"Ek", 8},  {"Em", 10}, {"En", 12}, {"Eo", 12}, {"Eq", 12},
-    {"Er", 17}, {"Es", 12}, {"Ev", 15}, {"Fa", 12}, {"Fd", 12}, {"Fl", 10}, {"Fn", 16}, {"Fo", 16},
-    {"Fr", 12}, {"Ft", 8},  {"Ic", 10}, {"In", 12}, {"It", 8},  {"Lb", 11}, {"Li", 16}, {"Lk", 6},
-    {"Lp", 8},  {"Me", 6},  {"Ms", 6},  {"Mt", 6},  {"Nd", 8},  {"Nm", 10}, {"No", 12}, {"Oo", 10},
-    {"Op", 14}, {"Os", 6},  {"Pa", 32}, {"Pf", 12}, {"Po", 12}, {"Pp", 8},  {"Pq", 12}, {"Ql", 16},
-    {"Qo", 12}, {"Qq", 12}, {"Sh", 8},  {"Sm", 8},  {"So", 12}, {"Sq", 12}, {"Ss", 8},  {"St", 8},
-    {"Sx", 16}, {"Sy", 6},  {"Tn", 10}, {"Ud", 8},  {"Va", 12}, {"Vt", 8},  {"Xr", 10},
-};
-static_assert(sorted_by_name(macro_widths));
 
 // Quotes and brackets: the macro enclosing its arguments, its open and close
 // forms, and the characters around.
@@ -194,23 +155,49 @@ public:
     }
     void finish() override { f_.close_to(1); }
 
+    // What a line calling each macro does (the table mdoc_macros names them).
+    void prologue(const roff::Line& line);
+    void section(const roff::Line& line);
+    void paragraph_macro(const roff::Line& line);
+    void in_line(const roff::Line& line);
+    void begin_list(const roff::Line& line);
+    void list_item(const roff::Line& line);
+    void end_list(const roff::Line& line);
+    void begin_display(const roff::Line& line);
+    void end_display(const roff::Line& line);
+    void one_line_display(const roff::Line& line);
+    void font_block(const roff::Line& line);
+    void end_font_block(const roff::Line& line);
+    void nothing(const roff::Line& line);
+    void spacing_mode(const roff::Line& line);
+    void reference_start(const roff::Line& line);
+    void reference_part(const roff::Line& line);
+    void reference_end(const roff::Line& line);
+    void name(const roff::Line& line);
+    void description(const roff::Line& line);
+    void include(const roff::Line& line);
+    void function_open(const roff::Line& line);
+    void function_close(const roff::Line& line);
+    void function_argument(const roff::Line& line);
+    void function(const roff::Line& line);
+    void author(const roff::Line& line);
+    void standard_sentence(const roff::Line& line);
+    void library(const roff::Line& line);
+    void configuration(const roff::Line& line);
+    void beta(const roff::Line& line);
+    void undeveloped(const roff::Line& line);
+
 private:
     using Args = std::vector<std::string>;
 
-    void prologue(const roff::Line& line);
     void section(const roff::Line& line, int level);
     void paragraph_break();
-    void in_line(const roff::Line& line);
     void synopsis_line();
-    void begin_list(const roff::Line& line);
-    void list_item(const roff::Line& line);
     void end_list();
     void leave_columns();
     void next_cell();
-    void begin_display(const roff::Line& line);
     void end_display();
     void one_line_display(const roff::Line& line, bool literal);
-    void reference_part(const roff::Line& line);
     void end_reference();
     void end_head();
 
@@ -246,7 +233,7 @@ std::int32_t MdocMacros::ens_of(std::string_view width) {
     if (width == "indent") return 6;
     if (width == "indent-two") return 12;
     if (width == "left") return 0;
-    if (std::int32_t ens = find_name(macro_widths, width, -1); ens >= 0) return ens;
+    if (std::int32_t ens = width_of(width); ens > 0) return ens;
     bool numeric = !width.empty() && ((width[0] >= '0' && width[0] <= '9') || width[0] == '.');
     if (std::int32_t ens = numeric ? f_.indent_ens(width) : -1; ens >= 0) return ens;
     // A word as wide as the widest tag: as many characters of the package's
@@ -835,180 +822,309 @@ void MdocMacros::text_line(const roff::Line& line) {
     f_.text_line(line);
 }
 
+// Every macro of the package, by name: what a line calling it does, whether
+// another's arguments may call it, whether it starts a line of the synopsis,
+// the font of its words and the width a list given its name keeps (ens).
+enum MdocFlag : std::uint8_t { CALLABLE = 1, DECLARATION = 2 };
+struct MdocMacro {
+    std::string_view name;
+    void (MdocMacros::*handler)(const roff::Line&);
+    std::uint8_t flags;
+    std::string_view font;
+    std::int8_t width;
+};
+using M = MdocMacros;
+constexpr MdocMacro mdoc_macros[] = {
+    {"%A", &M::reference_part, 0, "", 0},  {"%B", &M::reference_part, 0, "", 0},
+    {"%C", &M::reference_part, 0, "", 0},  {"%D", &M::reference_part, 0, "", 0},
+    {"%I", &M::reference_part, 0, "", 0},  {"%J", &M::reference_part, 0, "", 0},
+    {"%N", &M::reference_part, 0, "", 0},  {"%O", &M::reference_part, 0, "", 0},
+    {"%P", &M::reference_part, 0, "", 0},  {"%Q", &M::reference_part, 0, "", 0},
+    {"%R", &M::reference_part, 0, "", 0},  {"%T", &M::reference_part, 0, "", 0},
+    {"%U", &M::reference_part, 0, "", 0},  {"%V", &M::reference_part, 0, "", 0},
+    {"Ac", &M::in_line, CALLABLE, "", 0},  {"Ad", &M::in_line, CALLABLE, "I", 12},
+    {"An", &M::author, CALLABLE, "R", 12}, {"Ao", &M::in_line, CALLABLE, "", 12},
+    {"Ap", &M::in_line, CALLABLE, "", 0},  {"Aq", &M::in_line, CALLABLE, "", 12},
+    {"Ar", &M::in_line, CALLABLE, "CO", 12}, {"At", &M::in_line, CALLABLE, "", 0},
+    {"Bc", &M::in_line, CALLABLE, "", 0},  {"Bd", &M::begin_display, 0, "", 0},
+    {"Bf", &M::font_block, 0, "", 8},      {"Bk", &M::nothing, 0, "", 8},
+    {"Bl", &M::begin_list, 0, "", 0},      {"Bo", &M::in_line, CALLABLE, "", 12},
+    {"Bq", &M::in_line, CALLABLE, "", 12}, {"Brc", &M::in_line, CALLABLE, "", 0},
+    {"Bro", &M::in_line, CALLABLE, "", 0}, {"Brq", &M::in_line, CALLABLE, "", 0},
+    {"Bsx", &M::in_line, CALLABLE, "", 0}, {"Bt", &M::beta, 0, "", 8},
+    {"Bx", &M::in_line, CALLABLE, "", 0},  {"Cd", &M::configuration, DECLARATION, "", 12},
+    {"Cm", &M::in_line, CALLABLE, "CB", 10}, {"D1", &M::one_line_display, 0, "", 0},
+    {"Db", &M::nothing, 0, "", 0},         {"Dc", &M::in_line, CALLABLE, "", 0},
+    {"Dd", &M::prologue, 0, "", 0},        {"Dl", &M::one_line_display, 0, "", 8},
+    {"Do", &M::in_line, CALLABLE, "", 12}, {"Dq", &M::in_line, CALLABLE, "", 12},
+    {"Ds", nullptr, 0, "", 6},             {"Dt", &M::prologue, 0, "", 8},
+    {"Dv", &M::in_line, CALLABLE, "R", 12}, {"Dx", &M::in_line, CALLABLE, "", 0},
+    {"Ec", &M::in_line, CALLABLE, "", 0},  {"Ed", &M::end_display, 0, "", 0},
+    {"Ef", &M::end_font_block, 0, "", 8},  {"Ek", &M::nothing, 0, "", 8},
+    {"El", &M::end_list, 0, "", 0},        {"Em", &M::in_line, CALLABLE, "I", 10},
+    {"En", nullptr, 0, "", 12},            {"Eo", &M::in_line, CALLABLE, "", 12},
+    {"Eq", nullptr, 0, "", 12},            {"Er", &M::in_line, CALLABLE, "C", 17},
+    {"Es", nullptr, 0, "", 12},            {"Ev", &M::in_line, CALLABLE, "C", 15},
+    {"Ex", &M::standard_sentence, 0, "", 0}, {"Fa", &M::function_argument, CALLABLE, "CO", 12},
+    {"Fc", &M::function_close, CALLABLE, "", 0}, {"Fd", &M::include, DECLARATION, "", 12},
+    {"Fl", &M::in_line, CALLABLE, "CB", 10}, {"Fn", &M::function, CALLABLE | DECLARATION, "", 16},
+    {"Fo", &M::function_open, DECLARATION, "", 16}, {"Fr", nullptr, 0, "", 12},
+    {"Ft", &M::in_line, CALLABLE | DECLARATION, "CO", 8}, {"Fx", &M::in_line, CALLABLE, "", 0},
+    {"Ic", &M::in_line, CALLABLE, "CB", 10}, {"In", &M::include, DECLARATION, "", 12},
+    {"It", &M::list_item, 0, "", 8},       {"Lb", &M::library, 0, "", 11},
+    {"Li", &M::in_line, CALLABLE, "C", 16}, {"Lk", &M::in_line, CALLABLE, "", 6},
+    {"Lp", &M::paragraph_macro, 0, "", 8}, {"Me", nullptr, 0, "", 6},
+    {"Ms", &M::in_line, CALLABLE, "B", 6}, {"Mt", &M::in_line, CALLABLE, "", 6},
+    {"Nd", &M::description, 0, "", 8},     {"Nm", &M::name, CALLABLE, "CB", 10},
+    {"No", &M::in_line, CALLABLE, "R", 12}, {"Ns", &M::in_line, CALLABLE, "", 0},
+    {"Nx", &M::in_line, CALLABLE, "", 0},  {"Oc", &M::in_line, CALLABLE, "", 0},
+    {"Oo", &M::in_line, CALLABLE, "", 10}, {"Op", &M::in_line, CALLABLE, "", 14},
+    {"Os", &M::prologue, 0, "", 6},        {"Ox", &M::in_line, CALLABLE, "", 0},
+    {"Pa", &M::in_line, CALLABLE, "C", 32}, {"Pc", &M::in_line, CALLABLE, "", 0},
+    {"Pf", &M::in_line, CALLABLE, "", 12}, {"Po", &M::in_line, CALLABLE, "", 12},
+    {"Pp", &M::paragraph_macro, 0, "", 8}, {"Pq", &M::in_line, CALLABLE, "", 12},
+    {"Qc", &M::in_line, CALLABLE, "", 0},  {"Ql", &M::in_line, CALLABLE, "", 16},
+    {"Qo", &M::in_line, CALLABLE, "", 12}, {"Qq", &M::in_line, CALLABLE, "", 12},
+    {"Re", &M::reference_end, 0, "", 0},   {"Rs", &M::reference_start, 0, "", 0},
+    {"Rv", &M::standard_sentence, 0, "", 0}, {"Sc", &M::in_line, CALLABLE, "", 0},
+    {"Sh", &M::section, 0, "", 8},         {"Sm", &M::spacing_mode, CALLABLE, "", 8},
+    {"So", &M::in_line, CALLABLE, "", 12}, {"Sq", &M::in_line, CALLABLE, "", 12},
+    {"Ss", &M::section, 0, "", 8},         {"St", &M::in_line, CALLABLE, "", 8},
+    {"Sx", &M::in_line, CALLABLE, "B", 16}, {"Sy", &M::in_line, CALLABLE, "B", 6},
+    {"Ta", &M::in_line, CALLABLE, "", 0},  {"Tg", &M::nothing, 0, "", 0},
+    {"Tn", &M::in_line, CALLABLE, "R", 10}, {"Ud", &M::undeveloped, 0, "", 8},
+    {"Ux", &M::in_line, CALLABLE, "", 0},  {"Va", &M::in_line, CALLABLE, "I", 12},
+    {"Vt", &M::in_line, CALLABLE | DECLARATION, "I", 8}, {"Xc", &M::in_line, CALLABLE, "", 0},
+    {"Xo", &M::in_line, CALLABLE, "", 0},  {"Xr", &M::in_line, CALLABLE, "", 10},
+};
+
+constexpr bool sorted_by_name(const MdocMacro (&table)[std::size(mdoc_macros)]) {
+    for (std::size_t i = 1; i < std::size(table); ++i)
+        if (!(table[i - 1].name < table[i].name)) return false;
+    return true;
+}
+static_assert(sorted_by_name(mdoc_macros));
+
+// The quotes, brackets and systems that arguments name are macros of the
+// table that arguments may call.
+constexpr bool callable_in_table(std::string_view name) {
+    for (const MdocMacro& m : mdoc_macros)
+        if (m.name == name) return (m.flags & CALLABLE) != 0 && m.handler != nullptr;
+    return false;
+}
+constexpr bool named_macros_callable() {
+    for (const Enclosure& e : enclosures)
+        if (!callable_in_table(e.whole) || !callable_in_table(e.open) || !callable_in_table(e.close)) return false;
+    for (const System& y : systems)
+        if (!callable_in_table(y.macro)) return false;
+    return true;
+}
+static_assert(named_macros_callable());
+
+const MdocMacro* find_mdoc_macro(std::string_view name) {
+    auto it = std::lower_bound(std::begin(mdoc_macros), std::end(mdoc_macros), name,
+                               [](const MdocMacro& m, std::string_view n) { return m.name < n; });
+    return it != std::end(mdoc_macros) && it->name == name ? it : nullptr;
+}
+
+bool is_callable(std::string_view s) {
+    const MdocMacro* m = find_mdoc_macro(s);
+    return m && (m->flags & CALLABLE) != 0;
+}
+
+std::string_view font_of(std::string_view macro) {
+    const MdocMacro* m = find_mdoc_macro(macro);
+    return m ? m->font : std::string_view{};
+}
+
+std::int32_t width_of(std::string_view macro) {
+    const MdocMacro* m = find_mdoc_macro(macro);
+    return m ? m->width : 0;
+}
+
 bool MdocMacros::call(const roff::Line& line) {
-    const std::string& n = line.name;
+    const MdocMacro* m = find_mdoc_macro(line.name);
+    if (!m || !m->handler) return false;
     at_ = line.pos;
-    if (n == "Dd" || n == "Dt" || n == "Os") { prologue(line); return true; }
-    if (n == "Sh") { section(line, 1); return true; }
-    if (n == "Ss") { section(line, 2); return true; }
-    if (n == "Pp" || n == "Lp") { paragraph_break(); return true; }
-    if (n == "Bl") { begin_list(line); return true; }
-    if (n == "It") { list_item(line); return true; }
-    if (n == "El") { end_list(); return true; }
-    if (n == "Bd") { begin_display(line); return true; }
-    if (n == "Ed") { end_display(); return true; }
-    if (n == "D1" || n == "Dl") { one_line_display(line, n == "Dl"); return true; }
-    if (n == "Bf") {
-        // A block in one font, up to .Ef.
-        const std::string kind = line.args.empty() ? "" : line.args[0];
-        if (kind == "-emphasis" || kind == "Em") f_.set_font("I");
-        else if (kind == "-literal" || kind == "Li") f_.set_font("CW");
-        else if (kind == "-symbolic" || kind == "Sy") f_.set_font("B");
-        return true;
-    }
-    if (n == "Ef") { f_.set_font("R"); return true; }
-    if (n == "Bk" || n == "Ek" || n == "Db" || n == "Tg") return true;
-    if (n == "Sm" && line.args.size() <= 1) {
-        // Sets nothing itself: the line before and the line after meet as
-        // they would without it.
-        spacing_ = line.args.empty() ? !spacing_ : line.args[0] != "off";
-        return true;
-    }
-    if (n == "Rs") { reference_ = {}; in_reference_ = true; return true; }
-    if (n == "Re") { end_reference(); return true; }
-    if (n.size() == 2 && n[0] == '%') { reference_part(line); return true; }
-    if (n == "Nm") {
-        if (name_.empty() && !line.args.empty() && !is_callable(line.args[0]))
-            name_ = f_.plain_text(line.args[0], line.pos);
-        if (in_synopsis_ && f_.filling() && !f_.inline_target() && lists_.empty()) {
-            // A command of the synopsis: a line of its own, the later ones of
-            // the same command under its arguments.
-            roff::Line rest = line;
-            std::string saved = name_;
-            if (!rest.args.empty() && !is_callable(rest.args[0]) && delimiter(rest.args[0]) == Delim::None) {
-                name_ = f_.plain_text(rest.args[0], line.pos);
-                rest.args.erase(rest.args.begin());
-            }
-            synopsis_line();
-            name_ = saved;
-            rest.name = "No";
-            if (!rest.args.empty()) in_line(rest);
-            return true;
-        }
-        in_line(line);
-        return true;
-    }
-    if (n == "Nd") {
-        roff::Line rest = line;
-        rest.args.insert(rest.args.begin(), "\\(em");
-        rest.name = "No";
-        in_line(rest);
-        return true;
-    }
-    const bool declaration =
-        n == "Fd" || n == "In" || n == "Ft" || n == "Fn" || n == "Fo" || n == "Vt" || n == "Cd";
-    if (in_synopsis_ && declaration && !f_.inline_target() && lists_.empty()) {
-        // Declarations of the synopsis each begin a line.
-        bool joined = n == "Fn" || n == "Fo" ? after_type_ : false;
+    if ((m->flags & DECLARATION) && in_synopsis_ && !f_.inline_target() && lists_.empty()) {
+        // Declarations of the synopsis each begin a line; a function after
+        // its type goes on the type's.
+        const bool joined = (line.name == "Fn" || line.name == "Fo") && after_type_;
         if (joined) f_.line_break();
         else f_.end_paragraph();
-        after_type_ = n == "Ft";
+        after_type_ = line.name == "Ft";
     }
-    if (n == "Fd" || n == "In") {
-        f_.input_line([&] {
-            nospace_ = true;
-            if (n == "In") {
-                std::string file = line.args.empty() ? "" : line.args[0];
-                emit(in_synopsis_ ? "#include <" + file + ">" : "<" + file + ">", "CB");
-            } else {
-                for (const std::string& a : line.args) emit(a, "CB");
-            }
-        });
-        nospace_ = false;
-        return true;
+    (this->*m->handler)(line);
+    return true;
+}
+
+void MdocMacros::section(const roff::Line& line) { section(line, line.name == "Sh" ? 1 : 2); }
+void MdocMacros::end_list(const roff::Line&) { end_list(); }
+void MdocMacros::end_display(const roff::Line&) { end_display(); }
+void MdocMacros::paragraph_macro(const roff::Line&) { paragraph_break(); }
+void MdocMacros::one_line_display(const roff::Line& line) { one_line_display(line, line.name == "Dl"); }
+void MdocMacros::nothing(const roff::Line&) {}
+
+// A block in one font, up to .Ef.
+void MdocMacros::font_block(const roff::Line& line) {
+    const std::string kind = line.args.empty() ? "" : line.args[0];
+    if (kind == "-emphasis" || kind == "Em") f_.set_font("I");
+    else if (kind == "-literal" || kind == "Li") f_.set_font("CW");
+    else if (kind == "-symbolic" || kind == "Sy") f_.set_font("B");
+}
+
+void MdocMacros::end_font_block(const roff::Line&) { f_.set_font("R"); }
+
+void MdocMacros::spacing_mode(const roff::Line& line) {
+    if (line.args.size() > 1) {
+        in_line(line);
+        return;
     }
-    if (n == "Fo") {
-        f_.input_line([&] {
-            nospace_ = true;
-            if (!line.args.empty()) emit(line.args[0], "CB");
-            nospace_ = true;
-            emit("(", "R", Delim::Open);
-        });
+    // Sets nothing itself: the line before and the line after meet as they
+    // would without it.
+    spacing_ = line.args.empty() ? !spacing_ : line.args[0] != "off";
+}
+
+void MdocMacros::reference_start(const roff::Line&) {
+    reference_ = {};
+    in_reference_ = true;
+}
+
+void MdocMacros::reference_end(const roff::Line&) { end_reference(); }
+
+void MdocMacros::name(const roff::Line& line) {
+    if (name_.empty() && !line.args.empty() && !is_callable(line.args[0]))
+        name_ = f_.plain_text(line.args[0], line.pos);
+    if (in_synopsis_ && f_.filling() && !f_.inline_target() && lists_.empty()) {
+        // A command of the synopsis: a line of its own, the later ones of
+        // the same command under its arguments.
+        roff::Line rest = line;
+        std::string saved = name_;
+        if (!rest.args.empty() && !is_callable(rest.args[0]) && delimiter(rest.args[0]) == Delim::None) {
+            name_ = f_.plain_text(rest.args[0], line.pos);
+            rest.args.erase(rest.args.begin());
+        }
+        synopsis_line();
+        name_ = saved;
+        rest.name = "No";
+        if (!rest.args.empty()) in_line(rest);
+        return;
+    }
+    in_line(line);
+}
+
+void MdocMacros::description(const roff::Line& line) {
+    roff::Line rest = line;
+    rest.args.insert(rest.args.begin(), "\\(em");
+    rest.name = "No";
+    in_line(rest);
+}
+
+void MdocMacros::include(const roff::Line& line) {
+    f_.input_line([&] {
         nospace_ = true;
-        f_.join_next();
-        fo_args_ = 0;
-        return true;
-    }
-    if (n == "Fc") {
-        f_.join_next();
-        f_.input_line([&] {
-            nospace_ = true;
-            emit(")", "R", Delim::Close);
-            run("No", line.args, 0, line.args.size(), 0);
-            if (in_synopsis_) emit(";", "R", Delim::Close);
-        });
-        nospace_ = false;
-        fo_args_ = -1;
-        return true;
-    }
-    if (n == "Fa" && fo_args_ >= 0) {
-        // An argument of the function .Fo opened.
-        if (fo_args_ > 0) f_.join_next();
-        f_.input_line([&] {
-            nospace_ = true;
-            if (fo_args_ > 0) emit(",", "R", Delim::Close);
-            for (const std::string& a : line.args) emit(a, "CO");
-        });
-        ++fo_args_;
-        nospace_ = false;
-        return true;
-    }
-    if (n == "An") {
-        // In AUTHORS each author after the first begins a line, unless the
-        // page asked for them to run on.
-        if (line.args.size() == 1 && (line.args[0] == "-split" || line.args[0] == "-nosplit")) {
-            split_authors_ = line.args[0] == "-split";
-            return true;
-        }
-        if (in_authors_ && split_authors_ && authors_seen_++ > 0)
-            f_.line_break();
-        in_line(line);
-        return true;
-    }
-    if (n == "Ex" || n == "Rv") {
-        std::string who = line.args.size() > 1 ? line.args[1] : name_;
-        std::string text = n == "Ex"
-            ? "The \\f(CB" + who + "\\fP utility exits\\~0 on success, and\\~>0 if an error occurs."
-            : "The \\f(CB" + who + "\\fP() function returns the value\\~0 if successful; otherwise the "
-              "value\\~\\-1 is returned and the global variable \\fIerrno\\fP is set to indicate the error.";
-        f_.input_line([&] { f_.add_text(text, line.pos); });
-        return true;
-    }
-    if (is_callable(n)) {
-        in_line(line);
-        if (in_synopsis_ && n == "Fn" && !f_.inline_target() && lists_.empty()) {
-            f_.join_next();
-            f_.input_line([&] { f_.add_text(";", line.pos); });
-        }
-        return true;
-    }
-    if (n == "Lb") {
-        // A library on a line of its own, by its name when it is a known one.
-        std::string lib = line.args.empty() ? "" : line.args[0];
-        std::string text = lib == "libc" ? "Standard C Library (libc, \\-lc)"
-                           : lib == "libm" ? "Math Library (libm, \\-lm)"
-                                           : "library \\(lq" + lib + "\\(rq";
-        f_.input_line([&] { f_.add_text(text, line.pos); });
-        f_.line_break();
-        return true;
-    }
-    if (n == "Cd") {
-        f_.input_line([&] {
-            nospace_ = true;
+        if (line.name == "In") {
+            std::string file = line.args.empty() ? "" : line.args[0];
+            emit(in_synopsis_ ? "#include <" + file + ">" : "<" + file + ">", "CB");
+        } else {
             for (const std::string& a : line.args) emit(a, "CB");
-        });
-        nospace_ = false;
-        return true;
+        }
+    });
+    nospace_ = false;
+}
+
+void MdocMacros::function_open(const roff::Line& line) {
+    f_.input_line([&] {
+        nospace_ = true;
+        if (!line.args.empty()) emit(line.args[0], "CB");
+        nospace_ = true;
+        emit("(", "R", Delim::Open);
+    });
+    nospace_ = true;
+    f_.join_next();
+    fo_args_ = 0;
+}
+
+void MdocMacros::function_close(const roff::Line& line) {
+    f_.join_next();
+    f_.input_line([&] {
+        nospace_ = true;
+        emit(")", "R", Delim::Close);
+        run("No", line.args, 0, line.args.size(), 0);
+        if (in_synopsis_) emit(";", "R", Delim::Close);
+    });
+    nospace_ = false;
+    fo_args_ = -1;
+}
+
+void MdocMacros::function_argument(const roff::Line& line) {
+    if (fo_args_ < 0) {
+        in_line(line);
+        return;
     }
-    if (n == "Bt") {
-        f_.input_line([&] { f_.add_text("is currently in beta test.", line.pos); });
-        return true;
+    // An argument of the function .Fo opened.
+    if (fo_args_ > 0) f_.join_next();
+    f_.input_line([&] {
+        nospace_ = true;
+        if (fo_args_ > 0) emit(",", "R", Delim::Close);
+        for (const std::string& a : line.args) emit(a, "CO");
+    });
+    ++fo_args_;
+    nospace_ = false;
+}
+
+void MdocMacros::function(const roff::Line& line) {
+    in_line(line);
+    if (in_synopsis_ && !f_.inline_target() && lists_.empty()) {
+        f_.join_next();
+        f_.input_line([&] { f_.add_text(";", line.pos); });
     }
-    if (n == "Ud") {
-        f_.input_line([&] { f_.add_text("currently under development.", line.pos); });
-        return true;
+}
+
+void MdocMacros::author(const roff::Line& line) {
+    // In AUTHORS each author after the first begins a line, unless the page
+    // asked for them to run on.
+    if (line.args.size() == 1 && (line.args[0] == "-split" || line.args[0] == "-nosplit")) {
+        split_authors_ = line.args[0] == "-split";
+        return;
     }
-    return false;
+    if (in_authors_ && split_authors_ && authors_seen_++ > 0) f_.line_break();
+    in_line(line);
+}
+
+void MdocMacros::standard_sentence(const roff::Line& line) {
+    std::string who = line.args.size() > 1 ? line.args[1] : name_;
+    std::string text = line.name == "Ex"
+        ? "The \\f(CB" + who + "\\fP utility exits\\~0 on success, and\\~>0 if an error occurs."
+        : "The \\f(CB" + who + "\\fP() function returns the value\\~0 if successful; otherwise the "
+          "value\\~\\-1 is returned and the global variable \\fIerrno\\fP is set to indicate the error.";
+    f_.input_line([&] { f_.add_text(text, line.pos); });
+}
+
+// A library on a line of its own, by its name when it is a known one.
+void MdocMacros::library(const roff::Line& line) {
+    std::string lib = line.args.empty() ? "" : line.args[0];
+    std::string text = lib == "libc" ? "Standard C Library (libc, \\-lc)"
+                       : lib == "libm" ? "Math Library (libm, \\-lm)"
+                                       : "library \\(lq" + lib + "\\(rq";
+    f_.input_line([&] { f_.add_text(text, line.pos); });
+    f_.line_break();
+}
+
+void MdocMacros::configuration(const roff::Line& line) {
+    f_.input_line([&] {
+        nospace_ = true;
+        for (const std::string& a : line.args) emit(a, "CB");
+    });
+    nospace_ = false;
+}
+
+void MdocMacros::beta(const roff::Line& line) {
+    f_.input_line([&] { f_.add_text("is currently in beta test.", line.pos); });
+}
+
+void MdocMacros::undeveloped(const roff::Line& line) {
+    f_.input_line([&] { f_.add_text("currently under development.", line.pos); });
 }
 
 }  // namespace

@@ -21,6 +21,19 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Kind::MathMark) 
     "MathMark",
 };
 
+// Every kind has its name, in the enum's order: no name left out, and the
+// first and last of each group where they belong.
+constexpr bool names_match_kinds() {
+    for (std::string_view n : kind_names)
+        if (n.empty()) return false;
+    auto at = [](Kind k) { return kind_names[static_cast<std::size_t>(k)]; };
+    return at(Kind::Document) == "Document" && at(Kind::BodySize) == "BodySize" && at(Kind::Table) == "Table" &&
+           at(Kind::Cell) == "Cell" && at(Kind::Equation) == "Equation" && at(Kind::PictureText) == "PictureText" &&
+           at(Kind::Text) == "Text" && at(Kind::HSpace) == "HSpace" && at(Kind::MathRow) == "MathRow" &&
+           at(Kind::MathMark) == "MathMark";
+}
+static_assert(names_match_kinds());
+
 void quote_into(std::string& out, std::string_view s) {
     out += '"';
     for (char c : s) {
