@@ -151,6 +151,28 @@ TEST(RoffConditions, PackageMacrosAreDefined) {
     EXPECT_TRUE(reader.is_macro("UR"));
 }
 
+// In a run, the package read defines its names: the one asked for until
+// the first macro, then the one the document turns out to use.
+TEST(RoffConditions, ThePackageReadDefinesItsMacros) {
+    struct Case {
+        const char* input;
+        format::Package package;
+        const char* words;
+    };
+    for (const Case& c : std::vector<Case>{
+             {".if d TP tp\n.if d NH nh\n.if d Bl bl\n.TH T 1\n.SH S\n", format::Package::Man, "tp"},
+             {".LP\n.if d TP tp\n.if d NH nh\n.if d Bl bl\n", format::Package::Ms, "nh"},
+             {".Dd x\n.Sh S\n.if d TP tp\n.if d NH nh\n.if d Bl bl\n", format::Package::Man, "bl"},
+             // A page read as ms until its .TH: man's names from there on.
+             {".TH T 1\n.SH S\n.if d TP tp\n.if d NH nh\n", format::Package::Ms, "tp"},
+         }) {
+        SCOPED_TRACE(c.input);
+        Output o = tree_of(c.input, c.package);
+        EXPECT_NE(o.text.find(std::string("Text \"") + c.words + "\""), std::string::npos) << o.text;
+        EXPECT_EQ(o.messages, std::vector<std::string>{});
+    }
+}
+
 TEST(RoffConditions, PackageMacrosUnderOtherNames) {
     // A document that wraps a package macro in its own keeps the package's
     // under the new name; appending to it keeps it as it is.

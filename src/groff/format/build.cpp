@@ -79,6 +79,14 @@ tree::Document build_document(roff::Reader& reader, Package package) {
             }
         };
     };
+    // The package asked for is loaded first, as groff loads it; a document
+    // that turns out to be of the other kind has that one's names from its
+    // first macro on.
+    auto load_names = [&] {
+        reader.set_package_macros(mdoc ? mdoc_macro_names()
+                                  : package == Package::Man ? man_macro_names() : ms_macro_names());
+    };
+    load_names();
     roff::Line line;
     while (reader.next(line) && !f.tree_full(line.pos)) {
         if (!macros && line.kind == roff::LineKind::Call && !f.layout_request(line)) {
@@ -87,6 +95,7 @@ tree::Document build_document(roff::Reader& reader, Package package) {
                 package = Package::Man;
             } else if (package == Package::Ms && line.name == "TH") package = Package::Man;
             else if (package == Package::Man && is_ms_only(line.name)) package = Package::Ms;
+            load_names();
         } else if (!macros && line.kind == roff::LineKind::Call) {
             continue;  // a layout request before the first macro has been run
         }

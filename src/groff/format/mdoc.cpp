@@ -1129,6 +1129,13 @@ void MdocMacros::undeveloped(const roff::Line& line) {
 
 }  // namespace
 
+std::vector<std::string_view> mdoc_macro_names() {
+    std::vector<std::string_view> names;
+    for (const auto& m : mdoc_macros)
+        if (m.handler) names.push_back(m.name);
+    return names;
+}
+
 std::unique_ptr<MacroPackage> make_mdoc_macros(Formatter& f) { return std::make_unique<MdocMacros>(f); }
 
 }  // namespace kwilt::groff::format

@@ -1063,6 +1063,12 @@ bool MsMacros::call(const roff::Line& line) {
 
 }  // namespace
 
+std::vector<std::string_view> ms_macro_names() {
+    std::vector<std::string_view> names;
+    for (const auto& m : ms_macros) names.push_back(m.name);
+    return names;
+}
+
 std::unique_ptr<MacroPackage> make_ms_macros(Formatter& f) { return std::make_unique<MsMacros>(f); }
 
 }  // namespace kwilt::groff::format

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "groff/format/format.h"
 
@@ -20,6 +22,11 @@ public:
     // The end of the input: close what is open.
     virtual void finish() = 0;
 };
+
+// The names each package defines, for the roff layer's conditions (.if d).
+std::vector<std::string_view> man_macro_names();
+std::vector<std::string_view> ms_macro_names();
+std::vector<std::string_view> mdoc_macro_names();
 
 std::unique_ptr<MacroPackage> make_man_macros(Formatter& f);
 std::unique_ptr<MacroPackage> make_ms_macros(Formatter& f);

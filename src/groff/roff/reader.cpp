@@ -729,6 +729,7 @@ void Reader::remove_macro(std::string_view name) {
 }
 
 void Reader::set_package_macros(const std::vector<std::string_view>& names) {
+    st_->package_macros.clear();
     for (std::string_view n : names) st_->package_macros.emplace(n);
 }
 

@@ -175,8 +175,9 @@ public:
     // Forgets the document's own macro of this name (the package defines
     // it afresh); a string of the name stays.
     void remove_macro(std::string_view name);
-    // The macros the macro package provides: conditions (.if d NAME) find
-    // them defined, as they would be in groff with the package loaded.
+    // The macros the macro package provides (in place of those given
+    // before): conditions (.if d NAME) find them defined, as they would be
+    // in groff with the package loaded.
     void set_package_macros(const std::vector<std::string_view>& names);
 
     // Evaluates a numeric expression as troff does (left to right, scale
