@@ -13,20 +13,10 @@ bool is_ms_only(const std::string& name) {
     return name == "TL" || name == "RP" || name == "NH" || name == "AU" || name == "ND";
 }
 
-// The end of a preprocessor region, or nullptr when the name opens none.
-const char* region_end(const std::string& name) {
-    // Every macro line asks: two bytes compared without a call to memcmp.
-    if (name.size() != 2) return nullptr;
-    if (name[0] == 'T' && name[1] == 'S') return "TE";
-    if (name[0] == 'E' && name[1] == 'Q') return "EN";
-    if (name[0] == 'P' && name[1] == 'S') return "PE";
-    return nullptr;
-}
-
 // A region the roff layer could not cut out of the file (one inside a
 // condition's block reaches here as a call): its lines are gathered up to
 // the call that ends it, as the preprocessor would have seen them.
-roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const char* end) {
+roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const roff::Region& region) {
     roff::Line block;
     block.kind = roff::LineKind::Block;
     block.pos = start.pos;
@@ -34,9 +24,8 @@ roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const ch
     block.args = start.args;
     roff::Line line;
     while (reader.next(line)) {
-        bool ends = line.name == end || (std::string_view(end) == "PE" && line.name == "PF");
-        if (line.kind == roff::LineKind::Call && ends) {
-            block.flyback = line.name == "PF";
+        if (line.kind == roff::LineKind::Call && region.ends_with(line.name)) {
+            block.flyback = line.name == region.other_end;
             return block;
         }
         if (line.kind == roff::LineKind::Text) {
@@ -51,7 +40,7 @@ roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const ch
             block.body.insert(block.body.end(), line.body.begin(), line.body.end());
         }
     }
-    reader.diagnostics().report(start.pos, "." + start.name + " without ." + end);
+    reader.diagnostics().report(start.pos, "." + start.name + " without ." + std::string(region.end));
     return block;
 }
 
@@ -70,8 +59,8 @@ tree::Document build_document(roff::Reader& reader, Package package) {
             case roff::LineKind::Text: m->text_line(l); break;
             case roff::LineKind::Block: m->block(l); break;
             case roff::LineKind::Call:
-                if (const char* end = region_end(l.name)) {
-                    m->block(gather_region(reader, l, end));
+                if (const roff::Region* r = roff::region_opened_by(l.name)) {
+                    m->block(gather_region(reader, l, *r));
                     break;
                 }
                 if (!m->call(l) && !f.layout_request(l)) f.unknown(l);

@@ -29,25 +29,16 @@ constexpr std::size_t PASS_COST = 16;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-// The name of a preprocessor region that a file line opens, or nullptr.
-const char* block_start(std::string_view line) {
-    if (line.size() < 3 || line[0] != '.') return nullptr;
-    if (line.size() > 3 && !blank(line[3])) return nullptr;
-    std::string_view name = line.substr(1, 2);
-    if (name == "TS") return "TS";
-    if (name == "EQ") return "EQ";
-    if (name == "PS") return "PS";
-    return nullptr;
+// The two-letter macro a file line calls as the preprocessors see it (a dot
+// at the start, a blank or nothing after), or an empty name.
+std::string_view region_macro(std::string_view line) {
+    if (line.size() < 3 || line[0] != '.') return {};
+    if (line.size() > 3 && !blank(line[3])) return {};
+    return line.substr(1, 2);
 }
 
-bool block_end(std::string_view line, std::string_view name) {
-    if (line.size() < 3 || line[0] != '.') return false;
-    if (line.size() > 3 && !blank(line[3])) return false;
-    std::string_view end = line.substr(1, 2);
-    if (name == "TS") return end == "TE";
-    if (name == "EQ") return end == "EN";
-    return end == "PE" || end == "PF";
-}
+// The preprocessor region that a file line opens, or nullptr.
+const Region* block_start(std::string_view line) { return region_opened_by(region_macro(line)); }
 
 // eqn's delim statement, looked for in every equation so that the text
 // layer knows the in-line delimiters.
@@ -472,11 +463,11 @@ bool next_line(Reader::State& st, Line& out) {
         bool from_file = false;
         if (!read_raw_line(st, st.raw, from_file)) return false;
         if (from_file) {
-            if (const char* name = block_start(st.raw)) {
+            if (const Region* region = block_start(st.raw)) {
                 Line block;
                 block.kind = LineKind::Block;
                 block.pos = st.pos;
-                block.name = name;
+                block.name = region->start;
                 block.args = split_args(std::string_view(st.raw).substr(3));
                 bool closed = false;
                 std::string body_line;
@@ -488,9 +479,10 @@ bool next_line(Reader::State& st, Line& out) {
                            st.stack.back().offset < st.stack.back().text->size();
                 };
                 while (file_goes_on() && read_raw_line(st, body_line, body_from_file)) {
-                    if (block_end(body_line, name)) {
+                    const std::string_view macro = region_macro(body_line);
+                    if (region->ends_with(macro)) {
                         closed = true;
-                        block.flyback = body_line.compare(1, 2, "PF") == 0;
+                        block.flyback = macro == region->other_end;
                         break;
                     }
                     block.body.push_back(body_line);
@@ -498,8 +490,7 @@ bool next_line(Reader::State& st, Line& out) {
                 if (!closed) {
                     Position at = st.pos;
                     st.pos = block.pos;
-                    st.report(std::string(".") + name + " without ." +
-                              (block.name == "TS" ? "TE" : block.name == "EQ" ? "EN" : "PE"));
+                    st.report("." + block.name + " without ." + std::string(region->end));
                     st.pos = at;
                 }
                 if (block.name == "EQ") note_eqn_delims(st, block.body);
@@ -559,8 +550,8 @@ void divert_line(Reader::State& st, const Line& line) {
     case LineKind::Block:
         lines.push_back(call(line.name, line.args));
         lines.insert(lines.end(), line.body.begin(), line.body.end());
-        lines.push_back(std::string(1, st.control) +
-                        (line.name == "TS" ? "TE" : line.name == "EQ" ? "EN" : line.flyback ? "PF" : "PE"));
+        if (const Region* r = region_opened_by(line.name))
+            lines.push_back(std::string(1, st.control) + std::string(line.flyback ? r->other_end : r->end));
         ++st.diverted_lines;
         break;
     }

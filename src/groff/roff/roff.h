@@ -199,6 +199,23 @@ private:
     std::unique_ptr<State> st_;
 };
 
+// The preprocessor regions this layer cuts out of the files as Block lines:
+// the macro that opens one, the one that ends it, and another that may end
+// it too (pic's .PF, which also moves back to where the picture began).
+struct Region {
+    std::string_view start, end, other_end;
+    bool ends_with(std::string_view name) const {
+        return name == end || (!other_end.empty() && name == other_end);
+    }
+};
+inline constexpr Region regions[] = {{"TS", "TE", ""}, {"EQ", "EN", ""}, {"PS", "PE", "PF"}};
+// The region a macro of this name opens, or nullptr.
+constexpr const Region* region_opened_by(std::string_view name) {
+    for (const Region& r : regions)
+        if (r.start == name) return &r;
+    return nullptr;
+}
+
 // The troff requests this layer hands up as calls instead of running them,
 // one table for every layer that asks: the formatter sets the Layout ones
 // (breaks, space, fill, fonts, indents, titles) and accepts the Silent ones
