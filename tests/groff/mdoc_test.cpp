@@ -144,6 +144,17 @@ TEST(MdocMacros, Lists) {
         {"a block inside a column list ends it", ".Bl -column a\n.It a\n.Pp\n.Bd -literal\nx\n.Ed\n.El\n",
          "  Table 1 sp5\n    Row\n      Cell 1\n        Text \"a\"\n  Display sp5\n"
          "    LineBlock 1\n      Text C \"x\"\n      LineBreak\n"},
+        {"lines of a column list without .It are rows of their own",
+         ".Bl -column a b\n.Sy a Ta b\nc\td\n.El\n",
+         "  Table 2 sp5\n    Row\n      Cell 1\n        Text B \"a\"\n      Cell 1\n        Text \"b\"\n"
+         "    Row\n      Cell 1\n        Text \"c\"\n      Cell 1\n        Text \"d\"\n"},
+        {"an empty list is dropped, whatever its mark", ".Bl -dash\n.El\n.Bl -bullet\n.El\nafter\n",
+         "  Paragraph\n    Text \"after\"\n"},
+        {"text before the first item stands before the list, as groff sets it",
+         ".Bl -tag -width Ds\nstray\n.It t\nbody\n.El\n",
+         "  Paragraph\n    Text \"stray\"\n  List /7\n    Item sp5\n      Tag\n        Text \"t\"\n"
+         "      Paragraph\n        Text \"body\"\n",
+         {"kwilt: the tree holds a Paragraph 0 in List 0, which cannot be set there: set outside it"}},
         {".It outside a list", ".It x\n", "  Paragraph\n    Text \"x\"\n",
          {"kwilt: in:4: .It outside a list"}},
     });

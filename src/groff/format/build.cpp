@@ -94,6 +94,12 @@ tree::Document build_document(roff::Reader& reader, Package package) {
     if (!macros) start(package);
     macros->finish();
     tree::repair(*doc.root);
+    const std::vector<tree::Problem> problems = tree::validate(doc);
+    for (const tree::Problem& p : problems)
+        reader.diagnostics().report("the tree holds a " + p.node + ", which cannot be set there: " +
+                                    (p.kept ? "set outside it" : "left out"));
+    // What moved may leave a container empty, or texts side by side.
+    if (!problems.empty()) tree::repair(*doc.root);
     return doc;
 }
 

@@ -200,6 +200,7 @@ private:
     void one_line_display(const roff::Line& line, bool literal);
     void end_reference();
     void end_head();
+    bool in_column_list_without_row() const;
 
     // Sets args[i, end) as the macro `macro` sets them, calling the macros
     // they name in turn.
@@ -807,9 +808,23 @@ void MdocMacros::end_reference() {
     f_.line_break();
 }
 
+bool MdocMacros::in_column_list_without_row() const {
+    return !lists_.empty() && lists_.back().type == ListType::Column && !lists_.back().row;
+}
+
 void MdocMacros::text_line(const roff::Line& line) {
     at_ = line.pos;
     unspaced_line_ = false;
+    if (in_column_list_without_row() && !line.text.empty()) {
+        // A line of a column list without .It is a row, as groff sets it.
+        roff::Line row = line;
+        row.kind = roff::LineKind::Call;
+        row.name = "It";
+        row.args = {line.text};
+        list_item(row);
+        lists_.back().row = nullptr;  // the next line is a row of its own
+        return;
+    }
     if (!lists_.empty() && lists_.back().type == ListType::Column && lists_.back().row &&
         line.text.find('\t') != std::string::npos) {
         roff::Line cells = line;
@@ -946,6 +961,14 @@ bool MdocMacros::call(const roff::Line& line) {
     const MdocMacro* m = find_mdoc_macro(line.name);
     if (!m || !m->handler) return false;
     at_ = line.pos;
+    if ((m->flags & CALLABLE) && in_column_list_without_row()) {
+        roff::Line row = line;
+        row.name = "It";
+        row.args.insert(row.args.begin(), line.name);
+        list_item(row);
+        if (!lists_.empty()) lists_.back().row = nullptr;
+        return true;
+    }
     if ((m->flags & DECLARATION) && in_synopsis_ && !f_.inline_target() && lists_.empty()) {
         // Declarations of the synopsis each begin a line; a function after
         // its type goes on the type's.

@@ -394,5 +394,16 @@ std::string dump(const Node& node);
 // items, merges neighbouring texts of the same style and no-fill blocks that
 // follow each other, and decides a list's kind from its tags.
 void repair(Node& root);
+// Checks what each node holds and what its fields say against the rules
+// above, after repair. A node its parent may not hold, which the writer
+// could not set there, moves out to where it can stand (before or after the
+// parent, up to the document); one whose fields say nothing the writer
+// knows is left out. Returns each, as "Kind value in Kind value from line
+// N", and whether it moved (kept) or was left out.
+struct Problem {
+    std::string node;
+    bool kept;
+};
+std::vector<Problem> validate(Document& doc);
 
 }  // namespace kwilt::groff::tree

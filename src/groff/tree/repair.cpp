@@ -32,7 +32,8 @@ bool droppable_when_empty(Kind k) {
 }
 
 bool has_content(const Node& n) {
-    if (!n.text.empty()) return true;  // a synopsis's command
+    // A synopsis's command, an abstract's heading; a list's mark is none.
+    if (!n.text.empty() && n.kind != Kind::List) return true;
     for (const auto& c : n.children)
         if (!is_blank_text(*c) && c->kind != Kind::LineBreak) return true;
     return false;
