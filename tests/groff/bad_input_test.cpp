@@ -1,6 +1,6 @@
 // Bad input through the whole -g path: an unknown escape, glyph or request
 // in any place a macro takes text gives exactly one message and keeps its
-// text, and LaTeX commands written into a document in every construct
+// text (an unknown glyph, as in troff, sets nothing), and LaTeX commands written into a document in every construct
 // come out as text, never as commands.
 #include <gtest/gtest.h>
 
@@ -27,13 +27,13 @@ TEST(BadInput, OneMessageWhereverTheTextGoes) {
          "TqX"},
         {"heading", ".TH T 1\n.SH NA\\qME\n", {"kwilt: in:2: unknown escape \\q"}, "NAqME"},
         {"heading on the next line", ".TH T 1\n.SS\nSub\\[nosuch]\n",
-         {"kwilt: in:3: unknown glyph \\[nosuch]"}, "Subnosuch"},
+         {"kwilt: in:3: unknown glyph \\[nosuch]"}, "Sub}"},
         {"tag", ".TH T 1\n.TP\n.B \\-x\\qy\nbody\n", {"kwilt: in:3: unknown escape \\q"}, "qy"},
-        {"list tag", ".TH T 1\n.IP \\(zz 4\nbody\n", {"kwilt: in:2: unknown glyph \\(zz"}, "zz"},
+        {"list tag", ".TH T 1\n.IP \\(zz 4\nbody\n", {"kwilt: in:2: unknown glyph \\(zz"}, "body"},
         {"font macro", ".TH T 1\n.BI one\\q two\\[nosuch]\n",
-         {"kwilt: in:2: unknown escape \\q", "kwilt: in:2: unknown glyph \\[nosuch]"}, "twonosuch"},
+         {"kwilt: in:2: unknown escape \\q", "kwilt: in:2: unknown glyph \\[nosuch]"}, "two}"},
         {"link", ".TH T 1\n.UR https://example.org/\\qa\nthe \\[nosuch] site\n.UE\n",
-         {"kwilt: in:2: unknown escape \\q", "kwilt: in:3: unknown glyph \\[nosuch]"}, "nosuch"},
+         {"kwilt: in:2: unknown escape \\q", "kwilt: in:3: unknown glyph \\[nosuch]"}, "the  site"},
         {"string", ".TH T 1\n.ds S a\\qb\n\\*S and \\*S\n", {"kwilt: in:3: unknown escape \\q"},
          "aqb and aqb"},
         {"unknown request", ".TH T 1\n.XY kept words\n", {"kwilt: in:2: unknown request .XY"},
@@ -53,7 +53,7 @@ TEST(BadInput, OneMessageWhereverTheTextGoes) {
         {"paper title", ".TL\nTi\\qtle\n.PP\ntext\n", {"kwilt: in:2: unknown escape \\q"}, "Tiqtle",
          format::Package::Ms},
         {"numbered heading", ".NH\nHe\\(zzad\n.PP\ntext\n", {"kwilt: in:2: unknown glyph \\(zz"},
-         "Hezzad", format::Package::Ms},
+         "Head", format::Package::Ms},
         {"table cell", ".TS\nl l.\na\\qb\tc\\[nosuch]\n.TE\n",
          {"kwilt: in:3: unknown escape \\q", "kwilt: in:3: unknown glyph \\[nosuch]"}, "aqb",
          format::Package::Ms},

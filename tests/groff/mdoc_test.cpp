@@ -109,6 +109,11 @@ TEST(MdocMacros, ArgumentsCallMacrosAndPunctuationSticks) {
          "    Text IC \"h\"\n"},
         {"systems and standards", ".Bx 4.4 ,\n.Nx\n.St -p1003.1\n",
          "  Paragraph\n    Text \"4.4BSD, NetBSD IEEE Std 1003.1 (\u201cPOSIX.1\u201d)\"\n"},
+        {"every standard mdoc names; an unknown one prints nothing",
+         "a\n.St -iso9945-1-90\n.St -ieee754 ,\n.St -xbd5\n.St -murks\nb\n",
+         "  Paragraph\n    Text \"a ISO/IEC 9945-1:1990 (\u201cPOSIX.1\u201d) IEEE Std 754-1985, "
+         "X/Open Base Definitions Issue\u00a05 (\u201cXBD5\u201d) b\"\n",
+         {"kwilt: in:8: .St: unknown standard -murks"}},
     });
 }
 
@@ -194,9 +199,12 @@ TEST(MdocMacros, ReferencesAndStandardSentences) {
          "  Heading 1 sp10\n    Text \"SYNOPSIS\"\n  Paragraph\n    Text IC \"int\"\n"
          "    LineBreak\n    Text BC \"f\"\n    Text \"(\"\n    Text IC \"int a\"\n"
          "    Text \", \"\n    Text IC \"b\"\n    Text \");\"\n"},
-        {"libraries, each on a line", ".Lb libc\n.Lb libfoo\n",
-         "  Paragraph\n    Text \"Standard C Library (libc, -lc)\"\n    LineBreak\n"
-         "    Text \"library \u201clibfoo\u201d\"\n"},
+        {"libraries, each on a line in LIBRARY, in the text elsewhere",
+         ".Sh LIBRARY\n.Lb libc\n.Lb libfoo\n.Sh DESCRIPTION\nsee\n.Lb libm\nnow\n",
+         "  Heading 1 sp10\n    Text \"LIBRARY\"\n"
+         "  Paragraph\n    Text \"Standard C\u00a0Library (libc, -lc)\"\n    LineBreak\n"
+         "    Text \"library \u201clibfoo\u201d\"\n  Heading 1 sp10\n"
+         "    Text \"DESCRIPTION\"\n  Paragraph\n    Text \"see Math Library (libm, -lm) now\"\n"},
         {".Ex -std names the page's command", ".Nm tool\n.Ex -std\n",
          "  Paragraph\n    Text BC \"tool\"\n    Text \" The \"\n    Text BC \"tool\"\n"
          "    Text \" utility exits\u00a00 on success, and\u00a0>0 if an error occurs.\"\n"},

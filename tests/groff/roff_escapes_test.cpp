@@ -39,10 +39,12 @@ TEST(RoffEscapes, Glyphs) {
         // The printing escapes: \- is the hyphen-minus (so --all copies as
         // two hyphens), \e and \\ a backslash, \' and \` the accents.
         {"\\-\\-all \\e\\\\ \\. \\' \\` \\_\n", R"("--all \\\\ . ´ ` _")" "\n", {}},
-        // Unknown glyphs and escapes keep their text, with one message each.
-        {"a\\qb \\[nosuch] \\(zz\n", R"("aqb nosuch zz")" "\n",
+        // An unknown escape keeps its text; an unknown glyph, as in troff,
+        // sets nothing (one of a single ASCII character too). One message each.
+        {"a\\qb \\[nosuch] \\(zz \\[+]\\[;]\\[-]\n", R"("aqb   -")" "\n",
          {"kwilt: in:1: unknown escape \\q", "kwilt: in:1: unknown glyph \\[nosuch]",
-          "kwilt: in:1: unknown glyph \\(zz"}},
+          "kwilt: in:1: unknown glyph \\(zz", "kwilt: in:1: unknown glyph \\[+]",
+          "kwilt: in:1: unknown glyph \\[;]"}},
         {"x\n\\j\n", "\"x\"\n\"j\"\n", {"kwilt: in:2: unknown escape \\j"}},
         // A definition used again and again reports its problem once a line.
         {".char \\[x] \\q\n\\[x]\\[x]\n\\[x]\n", "\"qq\"\n\"q\"\n",

@@ -70,6 +70,13 @@ TEST(RoffRequests, Definitions) {
         {".de M\none\n..\n.als N M\n.am N\ntwo\n..\n.M\n.N\n", "Text \"one\"\nText \"one\"\nText \"two\"\n", {}},
         {".de E\n..\n.de M\n.am M E\nadded\n.E\nbody\n..\n.M\n.M\n",
          "Text \"body\"\nText \"body\"\nText \"added\"\n", {}},
+        // A tab ends a name: what follows it in .de and .rm is no further
+        // name. In a call, the one blank after the name and any spaces go;
+        // a second tab starts the first argument.
+        {".de M\tignored\n<\\\\$1;\\\\$2>\n..\n.M\ta\n.M\t b\n.M\t\tc\n.M\t\t d\n",
+         "Text \"<a;>\"\nText \"<b;>\"\nText \"<\tc;>\"\nText \"<\t;d>\"\n", {}},
+        {".de M E\tignored\nx\n.E\n.M\n", "Call E\nText \"x\"\n", {}},
+        {".de M\nx\n..\n.de N\ny\n..\n.rm M\tN\n.M\n.N\n", "Call M\nText \"y\"\n", {}},
     });
 }
 

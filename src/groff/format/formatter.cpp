@@ -642,7 +642,10 @@ void Formatter::add_text_in(std::string_view text, Position at, std::string_view
 }
 
 void Formatter::line_break() {
-    if (fill_ && paragraph_ && !paragraph_->children.empty() && !target_) paragraph_->add(Kind::LineBreak);
+    // A break right after a break is the same break, as in troff.
+    if (fill_ && paragraph_ && !paragraph_->children.empty() && !target_ &&
+        paragraph_->last()->kind != Kind::LineBreak)
+        paragraph_->add(Kind::LineBreak);
 }
 
 std::int32_t Formatter::indent_ens(std::string_view distance) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "groff/format/mdoc_names.h"
 #include "groff/format/packages.h"
 
 namespace kwilt::groff::format {
@@ -50,32 +51,6 @@ constexpr Enclosure enclosures[] = {
     {"Brq", "Bro", "Brc", "{", "}"},      {"Dq", "Do", "Dc", "\\(lq", "\\(rq"},
     {"Op", "Oo", "Oc", "[", "]"},         {"Pq", "Po", "Pc", "(", ")"},
     {"Qq", "Qo", "Qc", "\"", "\""},       {"Sq", "So", "Sc", "\\(oq", "\\(cq"},
-};
-
-// Standards as their names are printed.
-struct Standard {
-    std::string_view flag, text;
-};
-constexpr Standard standards[] = {
-    {"-p1003.1", "IEEE Std 1003.1 (\\(lqPOSIX.1\\(rq)"},
-    {"-p1003.1-88", "IEEE Std 1003.1-1988 (\\(lqPOSIX.1\\(rq)"},
-    {"-p1003.1-90", "IEEE Std 1003.1-1990 (\\(lqPOSIX.1\\(rq)"},
-    {"-p1003.1-96", "ISO/IEC 9945-1:1996 (\\(lqPOSIX.1\\(rq)"},
-    {"-p1003.1-2001", "IEEE Std 1003.1-2001 (\\(lqPOSIX.1\\(rq)"},
-    {"-p1003.1-2004", "IEEE Std 1003.1-2004 (\\(lqPOSIX.1\\(rq)"},
-    {"-p1003.1-2008", "IEEE Std 1003.1-2008 (\\(lqPOSIX.1\\(rq)"},
-    {"-p1003.2", "IEEE Std 1003.2 (\\(lqPOSIX.2\\(rq)"},
-    {"-p1003.2-92", "IEEE Std 1003.2-1992 (\\(lqPOSIX.2\\(rq)"},
-    {"-ansiC", "ANSI X3.159-1989 (\\(lqANSI\\~C89\\(rq)"},
-    {"-ansiC-89", "ANSI X3.159-1989 (\\(lqANSI\\~C89\\(rq)"},
-    {"-isoC", "ISO/IEC 9899:1990 (\\(lqISO\\~C90\\(rq)"},
-    {"-isoC-90", "ISO/IEC 9899:1990 (\\(lqISO\\~C90\\(rq)"},
-    {"-isoC-99", "ISO/IEC 9899:1999 (\\(lqISO\\~C99\\(rq)"},
-    {"-isoC-2011", "ISO/IEC 9899:2011 (\\(lqISO\\~C11\\(rq)"},
-    {"-xpg4", "X/Open Portability Guide Issue\\~4 (\\(lqXPG4\\(rq)"},
-    {"-susv2", "the Single UNIX standard, Version\\~2 (\\(lqSUSv2\\(rq)"},
-    {"-susv3", "the Single UNIX standard, Version\\~3 (\\(lqSUSv3\\(rq)"},
-    {"-svid4", "System\\~V Interface Definition, Fourth Edition (\\(lqSVID4\\(rq)"},
 };
 
 // The systems named by .Bx .Nx ... and what their argument is put beside.
@@ -214,6 +189,7 @@ private:
     Position at_;
     std::string name_;                 // the first .Nm's argument
     bool in_synopsis_ = false;
+    bool in_library_ = false;
     bool in_authors_ = false;
     bool split_authors_ = true;        // .An -split, the default in AUTHORS
     int authors_seen_ = 0;             // .An lines in this AUTHORS section
@@ -393,12 +369,15 @@ void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, st
             return true;
         }
         if (m == "St") {
-            std::string text = k < end ? args[k] : "";
-            for (const Standard& s : standards)
-                if (text == s.flag) text = s.text;
-            if (k < end) ++k;
-            emit(text, "R");
+            // An unknown flag prints nothing, as in mdoc; the message names it.
+            if (k < end) {
+                std::string_view text = mdoc::standard(args[k]);
+                if (text.empty()) f_.reader.diagnostics().report(at_, ".St: unknown standard " + args[k]);
+                else emit(std::string(text), "R");
+                ++k;
+            }
             mode = "No";
+            any = true;
             return true;
         }
         if (m == "At") {
@@ -519,6 +498,7 @@ void MdocMacros::section(const roff::Line& line, int level) {
         std::string title;
         for (const std::string& a : line.args) title += (title.empty() ? "" : " ") + a;
         in_synopsis_ = title == "SYNOPSIS";
+        in_library_ = title == "LIBRARY";
         kept_groups_ = 0;
         in_authors_ = title == "AUTHORS";
         authors_seen_ = 0;
@@ -1127,11 +1107,12 @@ void MdocMacros::standard_sentence(const roff::Line& line) {
 // A library on a line of its own, by its name when it is a known one.
 void MdocMacros::library(const roff::Line& line) {
     std::string lib = line.args.empty() ? "" : line.args[0];
-    std::string text = lib == "libc" ? "Standard C Library (libc, \\-lc)"
-                       : lib == "libm" ? "Math Library (libm, \\-lm)"
-                                       : "library \\(lq" + lib + "\\(rq";
+    std::string text(mdoc::library(lib));
+    if (text.empty()) text = "library \\(lq" + lib + "\\(rq";
+    // Only the LIBRARY section sets it on a line of its own.
+    if (in_library_) f_.line_break();
     f_.input_line([&] { f_.add_text(text, line.pos); });
-    f_.line_break();
+    if (in_library_) f_.line_break();
 }
 
 void MdocMacros::configuration(const roff::Line& line) {

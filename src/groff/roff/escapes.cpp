@@ -191,9 +191,10 @@ bool builtin_glyph(std::string_view name, std::string& out) {
         }
         return false;
     }
-    // \[x] of one character is that character.
+    // \[x] of one character beyond ASCII is that character; an ASCII one
+    // must be in the table (\[-] is, \[+] is not).
     std::size_t n = name.empty() ? 0 : utf8_length(static_cast<unsigned char>(name[0]));
-    if (n && n == name.size() && static_cast<unsigned char>(name[0]) >= 0x20) {
+    if (n > 1 && n == name.size()) {
         out.assign(name);
         return true;
     }
@@ -211,8 +212,8 @@ void Tokenizer::glyph(const std::string& name, std::string_view written) {
         character(g);
         return;
     }
+    // As troff does, an unknown glyph sets nothing; the message names it.
     report("unknown glyph " + std::string(written));
-    text(name);
 }
 
 std::size_t Tokenizer::unknown(std::string_view s, std::size_t i) {

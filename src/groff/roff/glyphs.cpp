@@ -90,6 +90,7 @@ constexpr auto glyphs = std::to_array<Glyph>({
     {"+p", "\u03d6"},
     {",C", "\u00c7"},
     {",c", "\u00e7"},
+    {"-", "-"},  // \[-] is \-, the minus, copied as a hyphen-minus as \- is
     {"-+", "\u2213"},
     {"->", "\u2192"},
     {"-D", "\u00d0"},

@@ -114,6 +114,11 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
         }
         name = std::move(made);
     }
+    // A macro's arguments start after the one blank that ends its name and
+    // any spaces: a further tab is part of the first argument.
+    std::string_view call_rest = rest;
+    if (!call_rest.empty() && blank(call_rest[0])) call_rest.remove_prefix(1);
+    while (!call_rest.empty() && call_rest[0] == ' ') call_rest.remove_prefix(1);
     while (!rest.empty() && blank(rest[0])) rest.remove_prefix(1);
     // ".." outside a definition ends nothing.
     if (name.empty() || name == ".") return false;
@@ -121,7 +126,7 @@ bool control_line(Reader::State& st, std::string_view raw, Line& out, int depth)
     auto def = st.defs.find(name);
     if (def != st.defs.end()) {
         std::vector<std::string> args;
-        call_arguments(st, rest, args);
+        call_arguments(st, call_rest, args);
         call_macro(st, name, def->second, std::move(args));
         return false;
     }

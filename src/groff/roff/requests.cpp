@@ -30,6 +30,20 @@ std::vector<std::string> args_of(Reader::State& st, std::string_view rest) {
     return split_arguments(st, interpolate(st, rest, Mode::Input, st.current_args()));
 }
 
+// The names a request such as .de or .rm takes: a tab ends a name, and
+// nothing after it is read as a further name.
+std::vector<std::string> names_of(Reader::State& st, std::string_view rest) {
+    std::vector<std::string> a = args_of(st, rest);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::size_t tab = a[i].find('\t');
+        if (tab == std::string::npos) continue;
+        a[i].resize(tab);
+        a.resize(a[i].empty() ? i : i + 1);
+        break;
+    }
+    return a;
+}
+
 // The first word of rest, interpolated; rest moves past it and the blanks
 // after it.
 std::string first_word(Reader::State& st, std::string_view& rest) {
@@ -97,7 +111,7 @@ std::vector<std::string> collect_until(Reader::State& st, const std::string& end
 }
 
 void define_macro(Reader::State& st, std::string_view rest, bool append, bool indirect) {
-    std::vector<std::string> a = args_of(st, rest);
+    std::vector<std::string> a = names_of(st, rest);
     if (a.empty()) {
         st.report("a macro definition without a name");
         return;
@@ -262,11 +276,11 @@ void req_nr(Reader::State& st, std::string_view rest, Line&, bool&, int) {
 }
 
 void req_rr(Reader::State& st, std::string_view rest, Line&, bool&, int) {
-    for (const std::string& n : args_of(st, rest)) st.registers.erase(n);
+    for (const std::string& n : names_of(st, rest)) st.registers.erase(n);
 }
 
 void req_rm(Reader::State& st, std::string_view rest, Line&, bool&, int) {
-    for (const std::string& n : args_of(st, rest)) st.defs.erase(n);
+    for (const std::string& n : names_of(st, rest)) st.defs.erase(n);
     ++st.defs_changes;
 }
 
@@ -282,7 +296,7 @@ bool alias_package_macro(Reader::State& st, const std::string& name, const std::
 }
 
 void req_rn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
-    std::vector<std::string> a = args_of(st, rest);
+    std::vector<std::string> a = names_of(st, rest);
     if (a.size() < 2) return;
     if (alias_package_macro(st, a[1], a[0])) return;
     auto it = st.defs.find(a[0]);
@@ -304,7 +318,7 @@ void req_rnn(Reader::State& st, std::string_view rest, Line&, bool&, int) {
 }
 
 void req_als(Reader::State& st, std::string_view rest, Line&, bool&, int) {
-    std::vector<std::string> a = args_of(st, rest);
+    std::vector<std::string> a = names_of(st, rest);
     if (a.size() < 2) return;
     if (alias_package_macro(st, a[0], a[1])) return;
     auto it = st.defs.find(a[1]);
