@@ -109,6 +109,10 @@ TEST(MdocMacros, ArgumentsCallMacrosAndPunctuationSticks) {
          "    Text IC \"h\"\n"},
         {"systems and standards", ".Bx 4.4 ,\n.Nx\n.St -p1003.1\n",
          "  Paragraph\n    Text \"4.4BSD, NetBSD IEEE Std 1003.1 (\u201cPOSIX.1\u201d)\"\n"},
+        {".Es sets the pair .En puts around its words",
+         ".En bare\n.Es << >> more\n.En in Ar x\n.En ( last ) .\n",
+         "  Paragraph\n    Text \"bare more <<in \"\n    Text IC \"x\"\n"
+         "    Text \">> (<<last>>).\"\n"},
         {"every standard mdoc names; an unknown one prints nothing",
          "a\n.St -iso9945-1-90\n.St -ieee754 ,\n.St -xbd5\n.St -murks\nb\n",
          "  Paragraph\n    Text \"a ISO/IEC 9945-1:1990 (\u201cPOSIX.1\u201d) IEEE Std 754-1985, "

@@ -190,6 +190,7 @@ private:
     std::string name_;                 // the first .Nm's argument
     bool in_synopsis_ = false;
     bool in_library_ = false;
+    std::string es_open_, es_close_;  // the pair .Es set for .En
     bool in_authors_ = false;
     bool split_authors_ = true;        // .An -split, the default in AUTHORS
     int authors_seen_ = 0;             // .An lines in this AUTHORS section
@@ -302,6 +303,28 @@ void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, st
         if (m == "Ap") { emit("'", "R", Delim::Close); nospace_ = true; mode = "No"; return true; }
         if (m == "Pf") {
             if (k < end) { emit(args[k], "R"); ++k; nospace_ = true; }
+            mode = "No";
+            any = true;
+            return true;
+        }
+        // .Es sets the pair that a later .En puts around its words; opening
+        // punctuation given first stands outside it.
+        if (m == "Es") {
+            es_open_ = k < end ? args[k++] : "";
+            es_close_ = k < end ? args[k++] : "";
+            mode = "No";
+            any = true;
+            return true;
+        }
+        if (m == "En") {
+            while (k < end && delimiter(args[k]) == Delim::Open) emit(args[k++], "R", Delim::Open);
+            std::size_t inner = end;
+            while (inner > k && delimiter(args[inner - 1]) == Delim::Close) --inner;
+            if (!es_open_.empty()) emit(es_open_, "R", Delim::Open);
+            if (depth < MAX_ENCLOSURE_DEPTH) run("No", args, k, inner, depth + 1);
+            else for (std::size_t j = k; j < inner; ++j) emit(args[j], "R");
+            if (!es_close_.empty()) emit(es_close_, "R", Delim::Close);
+            k = inner;
             mode = "No";
             any = true;
             return true;
@@ -857,9 +880,9 @@ constexpr MdocMacro mdoc_macros[] = {
     {"Ec", &M::in_line, CALLABLE, "", 0},  {"Ed", &M::end_display, 0, "", 0},
     {"Ef", &M::end_font_block, 0, "", 8},  {"Ek", &M::nothing, 0, "", 8},
     {"El", &M::end_list, 0, "", 0},        {"Em", &M::in_line, CALLABLE, "I", 10},
-    {"En", nullptr, 0, "", 12},            {"Eo", &M::in_line, CALLABLE, "", 12},
+    {"En", &M::in_line, CALLABLE, "", 12},            {"Eo", &M::in_line, CALLABLE, "", 12},
     {"Eq", nullptr, 0, "", 12},            {"Er", &M::in_line, CALLABLE, "C", 17},
-    {"Es", nullptr, 0, "", 12},            {"Ev", &M::in_line, CALLABLE, "C", 15},
+    {"Es", &M::in_line, CALLABLE, "", 12},            {"Ev", &M::in_line, CALLABLE, "C", 15},
     {"Ex", &M::standard_sentence, 0, "", 0}, {"Fa", &M::function_argument, CALLABLE, "CO", 12},
     {"Fc", &M::function_close, CALLABLE, "", 0}, {"Fd", &M::include, DECLARATION, "", 12},
     {"Fl", &M::in_line, CALLABLE, "CB", 10}, {"Fn", &M::function, CALLABLE | DECLARATION, "", 16},
