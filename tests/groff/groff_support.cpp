@@ -43,6 +43,7 @@ std::string token_dump(const std::vector<roff::Token>& tokens) {
         case roff::TokenKind::Down: out += "<down>"; break;
         case roff::TokenKind::Break: out += "<br>"; break;
         case roff::TokenKind::Equation: out += "<eqn:" + t.text + ">"; break;
+        case roff::TokenKind::Rule: out += "<l:" + std::to_string(t.value) + ":" + t.text + ">"; break;
         }
     }
     return out;

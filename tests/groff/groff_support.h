@@ -24,7 +24,7 @@ Output roff_lines(const std::string& input);
 Output roff_lines(const std::string& input, const roff::Options& options, const std::string& dir = ".");
 // The lines with their text as tokens, one line a line: text lines as
 // "text" \f[B] \s[+2] <~> <0> <|> <^> <h:N> <tab> <c> <up> <down> <br>
-// <eqn:...>; other lines as roff_lines prints them.
+// <eqn:...> <l:LENGTH:CHARACTER>; other lines as roff_lines prints them.
 Output roff_tokens(const std::string& input);
 // The tokens of one text, escapes as a text line has them.
 std::string token_dump(const std::vector<roff::Token>& tokens);

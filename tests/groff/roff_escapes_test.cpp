@@ -64,7 +64,11 @@ TEST(RoffEscapes, MotionsAreApproximatedAndDrawingDropped) {
     expect_tokens({
         {"a\\h'1i'b\\h'-1p'c\\h'1p'd\n", R"("a" <h:72000> "bcd")" "\n", {}},
         {"a\\v'-.5v'b\\v'.5v'c\\u d\\d e\\v'0'f\\r\n", R"("a" <up> "b" <down> "c" <up> " d" <down> " ef")" "\n", {}},
-        {"a\\D'l 1i 0'b\\l'1i'c\\L'1i'd\\b'xyz'e\\X'ps: exec'f\\x'3p'g\\kxh\n", R"("abcdefgh")" "\n", {}},
+        {"a\\D'l 1i 0'b\\L'1i'd\\b'xyz'e\\X'ps: exec'f\\x'3p'g\\kxh\n", R"("abdefgh")" "\n", {}},
+        // \l draws: its length, then the character (a plain one or an
+        // escape) when the whole is no length; an underscore is the rule.
+        {"a\\l'1i'b\\l'2nf'c\\l'6n\\(+-'d\\l'3n\\(ru'e\\l'x'f\\l'-1i'g\n",
+         "\"a\" <l:72000:> \"b\" <l:10000:f> \"c\" <l:30000:\u00b1> \"d\" <l:15000:> \"efg\"\n", {}},
         {"a\\m[red]b\\M[blue]c\\Fkd\\F[T]e\\O0f\\Y[x]g\\S'10'h\\H'12'i\\V[HOME]j\n", R"("abcdefghij")" "\n", {}},
         // A delimited argument skips the escapes inside it, delimiters and all.
         {"a\\X'x\\h'1i'y'b\n", R"("ab")" "\n", {}},

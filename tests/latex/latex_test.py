@@ -478,9 +478,27 @@ def check_indent_spacing(pages):
     return faults
 
 
+def check_drawn_lines(pages):
+    """\\l draws over its length: the rule leaves an inch between its
+    neighbours, and the dots fill an inch."""
+    words = pages[0] if pages else []
+    faults = []
+    c = next((x1 for w, _, x1, _ in words if w == "ccc"), None)
+    d = next((x0 for w, x0, _, _ in words if w == "ddd"), None)
+    if c is None or d is None:
+        faults.append("ccc or ddd is not on the page")
+    elif abs((d - c) - 72) > 3:
+        faults.append("the rule is %.1fpt long, not 72" % (d - c))
+    dotted = "".join(w for w, _, _, _ in words if w.startswith("eee") or w.endswith("fff"))
+    if dotted.count(".") < 20:
+        faults.append("no line of dots between eee and fff: %r" % dotted)
+    return faults
+
+
 TYPESET_CHECKS = [
     ("indent_spacing.man", ["-g", "-m"], check_indent_spacing),
     ("bracketed_tags.man", ["-g", "-m"], check_bracketed_tags),
+    ("drawn_lines.man", ["-g", "-m"], check_drawn_lines),
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
     ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),
     ("long_title.man", ["-g", "-m"], check_long_title),

@@ -577,6 +577,24 @@ void Formatter::add_token(const roff::Token& t, bool last) {
         }
         }
         break;
+    case TokenKind::Rule: {
+        // In filled text a drawn line of its length; in kept lines its
+        // character repeated, an en a cell.
+        constexpr std::int32_t EN = 5000;
+        if (fill_) {
+            auto line = std::make_unique<Node>(Kind::HSpace);
+            line->value = t.value;
+            line->value2 = 1;
+            line->text = t.text;
+            add_inline(std::move(line));
+        } else {
+            std::string drawn;
+            const std::string cell = t.text.empty() ? "_" : t.text;
+            for (std::int32_t w = 0; w < t.value && drawn.size() < 4096; w += EN) drawn += cell;
+            add_plain(drawn);
+        }
+        break;
+    }
     case TokenKind::Tab: tab(); break;
     case TokenKind::Continue:
         if (last) continued_ = true;

@@ -756,7 +756,15 @@ void Writer::inline_node(const Node& n) {
     case Kind::HSpace:
     {
         // Unbreakable, and kept at a line's start, as the motion is.
-        out += "\\hspace*{" + big_points(n.value) + "}";
+        if (n.value2 != 1) {
+            out += "\\hspace*{" + big_points(n.value) + "}";
+        } else if (n.text.empty()) {
+            out += "\\rule{" + big_points(n.value) + "}{0.4pt}";
+        } else {
+            out += "\\kwiltleaders{" + big_points(n.value) + "}{";
+            escape_text(n.text, out);
+            out += "}";
+        }
         line_has_text = true;
         break;
     }

@@ -150,7 +150,42 @@ struct Tokenizer {
     void run(std::string_view s);
     std::size_t escape(std::string_view s, std::size_t i);
     std::size_t unknown(std::string_view s, std::size_t i);
+    void rule(std::string_view arg);
 };
+
+// \l'N' and \l'Nc': a length, then the character that fills it (a plain
+// one or an escape), when the whole is no length.
+void Tokenizer::rule(std::string_view arg) {
+    constexpr std::int64_t MAX_RULE = 72000 * 100;  // a hundred inches
+    std::int64_t length = 0;
+    std::string_view fill;
+    if (!evaluate_text(arg, 'm', length)) {
+        std::size_t split = arg.size();
+        for (std::size_t i = 0; i < arg.size();) {
+            std::size_t n = arg[i] == st.escape ? escape_length(arg, i, st.escape)
+                                                : std::max<std::size_t>(utf8_length(static_cast<unsigned char>(arg[i])), 1);
+            if (i + n >= arg.size()) {
+                split = i;
+                break;
+            }
+            i += n;
+        }
+        fill = arg.substr(split);
+        if (!evaluate_text(arg.substr(0, split), 'm', length)) return;
+    }
+    if (length <= 0) return;
+    std::string drawn;
+    if (!fill.empty()) {
+        Tokenizer inner(st);
+        inner.nesting = nesting + 1;
+        if (inner.nesting < MAX_GLYPH_NESTING) inner.run(fill);
+        for (const Token& t : inner.out)
+            if (t.kind == TokenKind::Text) drawn += t.text;
+        // An underscore (\(ru, \(ul) is the baseline rule itself.
+        if (drawn == "_") drawn.clear();
+    }
+    token(TokenKind::Rule, static_cast<std::int32_t>(std::min(length, MAX_RULE)), std::move(drawn));
+}
 
 void Tokenizer::character(std::string_view c) {
     if (st.has_translations()) {
@@ -321,7 +356,13 @@ std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
         nested(arg, false);
         return at + used;
     }
-    case 'D': case 'l': case 'L': case 'b': case 'X': case 'S': case 'H': case 'x': {
+    case 'l': {
+        std::size_t used = read_delimited(s, at, st.escape, arg);
+        if (!used) return s.size();
+        rule(arg);
+        return at + used;
+    }
+    case 'D': case 'L': case 'b': case 'X': case 'S': case 'H': case 'x': {
         std::size_t used = read_delimited(s, at, st.escape, arg);
         return used ? at + used : s.size();
     }

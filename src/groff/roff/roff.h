@@ -50,6 +50,8 @@ enum class TokenKind : std::uint8_t {
     Down,       // \d, or \v with a positive amount (text: as for Up)
     Break,      // \p, or a request-like break inside text
     Equation,   // text: an in-line eqn source between the delimiters
+    Rule,       // \l: value: its length in basic units; text: the character
+                // it is drawn with, empty for the baseline rule
 };
 
 enum SpaceKind : std::int32_t {

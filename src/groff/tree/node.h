@@ -85,7 +85,9 @@ enum class Kind : std::uint8_t {
     InlineMath,  // an in-line equation; children: one math node
     PageNumber,  // the number of the page it is printed on (in PageHeads)
     HSpace,      // a horizontal motion (\h) of an em or more in filled text: value:
-                 // its width in basic units (thousandths of a point)
+                 // its width in basic units (thousandths of a point); value2 1: a
+                 // line drawn over it (\l), with the character in text, or the
+                 // baseline rule when text is empty
     // Mathematics (eqn). Sizes and motions are in hundredths of an em, eqn's
     // own unit; an absent part of a construct is an empty MathRow.
     MathRow,       // children: the parts of a list, side by side
