@@ -72,8 +72,10 @@ TEST(RoffEscapes, MotionsAreApproximatedAndDrawingDropped) {
         {"a\\m[red]b\\M[blue]c\\Fkd\\F[T]e\\O0f\\Y[x]g\\S'10'h\\H'12'i\\V[HOME]j\n", R"("abcdefghij")" "\n", {}},
         // A delimited argument skips the escapes inside it, delimiters and all.
         {"a\\X'x\\h'1i'y'b\n", R"("ab")" "\n", {}},
-        // Overstrikes and zero-width text print what they hold.
+        // Overstrikes and zero-width text print what they hold; a letter
+        // struck over with an accent is the accented letter.
         {"x\\Z'ab'y\\o'cd'z\n", R"("xabycdz")" "\n", {}},
+        {"\\o'e\\''\\o'\\(aau'\\o'c,'\\o'~n'\\o'O|'\\o''.\n", R"("éúçñO|.")" "\n", {}},
         {"a\\pb\n", R"("a" <br> "b")" "\n", {}},
     });
 }

@@ -2,6 +2,8 @@
 // (characters, glyphs, font and size changes, spaces, in-line equations).
 // What cannot be shown (drawing, device control, colours) is dropped here.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "groff/roff/state.h"
@@ -151,7 +153,59 @@ struct Tokenizer {
     std::size_t escape(std::string_view s, std::size_t i);
     std::size_t unknown(std::string_view s, std::size_t i);
     void rule(std::string_view arg);
+    void overstrike(std::string_view arg);
 };
+
+// The combining mark a spacing accent stands for when a letter is struck
+// over with it (\o'e\'' is é); 0 for any other character.
+std::uint32_t combining_mark(std::string_view accent) {
+    struct Mark {
+        std::string_view spacing;
+        std::uint32_t combining;
+    };
+    static constexpr Mark marks[] = {
+        {"\u00b4", 0x0301}, {"'", 0x0301}, {"`", 0x0300}, {"^", 0x0302}, {"~", 0x0303},
+        {"\u00a8", 0x0308}, {"\"", 0x0308}, {"\u00b8", 0x0327}, {",", 0x0327}, {"\u02c7", 0x030c},
+        {"\u00af", 0x0304}, {"\u02d8", 0x0306}, {"\u02d9", 0x0307}, {"\u00b0", 0x030a},
+        {"\u02da", 0x030a},
+    };
+    for (const Mark& m : marks)
+        if (m.spacing == accent) return m.combining;
+    // A combining mark (\(aa is one) stands for itself.
+    if (accent.size() == 2 && (accent[0] == '\xcc' || accent[0] == '\xcd')) {
+        std::uint32_t cp = (static_cast<std::uint32_t>(accent[0] & 0x1F) << 6) | (accent[1] & 0x3F);
+        if (cp >= 0x300 && cp < 0x370) return cp;
+    }
+    return 0;
+}
+
+// \o'...': a letter struck over with an accent is the accented letter; any
+// other characters are set one after another.
+void Tokenizer::overstrike(std::string_view arg) {
+    Tokenizer inner(st);
+    inner.nesting = nesting + 1;
+    if (inner.nesting < MAX_GLYPH_NESTING) inner.run(arg);
+    std::string chars;
+    for (const Token& t : inner.out)
+        if (t.kind == TokenKind::Text) chars += t.text;
+    std::size_t first = chars.empty() ? 0 : std::max<std::size_t>(utf8_length(static_cast<unsigned char>(chars[0])), 1);
+    if (first < chars.size()) {
+        std::string_view a = std::string_view(chars).substr(0, first), b = std::string_view(chars).substr(first);
+        std::uint32_t mark = combining_mark(b);
+        std::string_view letter = a;
+        if (!mark && (mark = combining_mark(a))) letter = b;
+        std::string composed;
+        if (mark && letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0]))) {
+            char name[16];
+            std::snprintf(name, sizeof name, "u%04X_%04X", static_cast<unsigned>(letter[0]), mark);
+            if (composite_glyph(name, composed) && !composed.empty() && utf8_length(static_cast<unsigned char>(composed[0])) == composed.size()) {
+                character(composed);
+                return;
+            }
+        }
+    }
+    text(chars);
+}
 
 // \l'N' and \l'Nc': a length, then the character that fills it (a plain
 // one or an escape), when the whole is no length.
@@ -348,9 +402,14 @@ std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
             token(v < 0 ? TokenKind::Up : TokenKind::Down, 0, std::to_string(v));
         return at + used;
     }
-    case 'Z':
     case 'o': {
-        // Overstrikes and zero-width text print their characters.
+        std::size_t used = read_delimited(s, at, st.escape, arg);
+        if (!used) return s.size();
+        overstrike(arg);
+        return at + used;
+    }
+    case 'Z': {
+        // Zero-width text prints its characters.
         std::size_t used = read_delimited(s, at, st.escape, arg);
         if (!used) return s.size();
         nested(arg, false);
