@@ -495,10 +495,18 @@ def check_drawn_lines(pages):
     return faults
 
 
+def check_symbols(pages):
+    """Every character the writer sets by a command compiles, in text and
+    in an equation (Times's mathematics lacks some of LaTeX's names)."""
+    words = [w for page in pages for w, _, _, _ in page]
+    return [] if "end" in words else ["the page does not reach its last word"]
+
+
 TYPESET_CHECKS = [
     ("indent_spacing.man", ["-g", "-m"], check_indent_spacing),
     ("bracketed_tags.man", ["-g", "-m"], check_bracketed_tags),
     ("drawn_lines.man", ["-g", "-m"], check_drawn_lines),
+    ("symbols.man", ["-g", "-m"], check_symbols),
     ("display_indent_and_defines.ms", [], check_display_indent_and_defines),
     ("long_tag_and_list.man", ["-g", "-m"], check_long_tag_and_list),
     ("long_title.man", ["-g", "-m"], check_long_title),
