@@ -36,9 +36,11 @@ TEST(MdocMacros, PrologueFillsTheHeadsAndFeetInEitherPackage) {
          "TOOL", "1", "May 1, 2020", "BSD", "BSD General Commands Manual"},
         {".Dd March 3, 2021\n.Dt x 8 \"Local Manual\"\n.Os Debian", format::Package::Ms,
          "x", "8", "March 3, 2021", "Debian", "Local Manual"},
+        // A date never filled in is today's.
         {".Dd $Mdocdate$\n.Dt y 3 amd64\n.Os", format::Package::Man,
-         "y", "3", "", "BSD", "BSD Library Functions Manual"},
+         "y", "3", "January 1, 2000", "BSD", "BSD Library Functions Manual"},
     };
+    setenv("SOURCE_DATE_EPOCH", "946684800", 1);
     for (const PrologueCase& c : cases) {
         SCOPED_TRACE(c.prologue);
         Diagnostics diag(nullptr);
@@ -53,6 +55,7 @@ TEST(MdocMacros, PrologueFillsTheHeadsAndFeetInEitherPackage) {
         EXPECT_EQ(doc.info.manual, c.manual);
         EXPECT_EQ(tree::dump(*doc.root), "Document\n  Heading 1 sp10\n    Text \"N\"\n  Paragraph\n    Text \"text\"\n");
     }
+    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 TEST(MdocMacros, NameIsRememberedAndDescribed) {

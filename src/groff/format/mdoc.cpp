@@ -6,6 +6,7 @@
 #include <array>
 
 #include "groff/format/mdoc_names.h"
+#include "groff/format/ms_strings.h"
 #include "groff/format/packages.h"
 
 namespace kwilt::groff::format {
@@ -78,10 +79,15 @@ std::string mdoc_manual(const std::string& section) {
     return "BSD";
 }
 
-// "$Mdocdate: March 3 2020 $" as "March 3, 2020".
+// "$Mdocdate: March 3 2020 $" as "March 3, 2020"; a date never filled in
+// is today's, as mdoc prints it.
 std::string mdoc_date(std::string date) {
     constexpr std::string_view tag = "$Mdocdate:";
-    if (date == "$Mdocdate$") return "";  // never filled in
+    if (date == "$Mdocdate$" || date.empty()) {
+        ms::Date d = ms::today_date();
+        if (d.month.empty()) return "";
+        return std::string(d.month) + " " + std::to_string(d.day) + ", " + std::to_string(d.year);
+    }
     if (date.compare(0, tag.size(), tag) == 0) {
         date.erase(0, tag.size());
         while (!date.empty() && (date.back() == '$' || date.back() == ' ')) date.pop_back();

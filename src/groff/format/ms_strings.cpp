@@ -111,10 +111,7 @@ void define_more_accents(roff::Reader& reader) {
     for (const Default& d : more_accents) reader.set_string(d.name, std::string(d.value));
 }
 
-std::string today() {
-    static constexpr const char* months[] = {"January", "February", "March",     "April",
-                                             "May",     "June",     "July",      "August",
-                                             "September", "October", "November", "December"};
+Date today_date() {
     std::time_t now = std::time(nullptr);
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
         char* end = nullptr;
@@ -123,8 +120,16 @@ std::string today() {
     }
     std::tm t{};
     if (!gmtime_r(&now, &t)) return {};
-    return std::to_string(t.tm_mday) + " " + months[t.tm_mon % 12] + " " +
-           std::to_string(t.tm_year + 1900);
+    static constexpr const char* months[] = {"January", "February", "March",     "April",
+                                             "May",     "June",     "July",      "August",
+                                             "September", "October", "November", "December"};
+    return {t.tm_mday, months[t.tm_mon % 12], t.tm_year + 1900};
+}
+
+std::string today() {
+    Date d = today_date();
+    if (d.month.empty()) return {};
+    return std::to_string(d.day) + " " + std::string(d.month) + " " + std::to_string(d.year);
 }
 
 std::string place_accents(std::string_view text) {

@@ -24,8 +24,15 @@ void define_defaults(roff::Reader& reader);
 // The Berkeley accent strings that .AM brings (\*8, \*v, \*o ...).
 void define_more_accents(roff::Reader& reader);
 
-// Today's date as ms prints it ("14 December 2026"); SOURCE_DATE_EPOCH,
-// when set, stands for today so that builds can be repeated.
+// Today's date; SOURCE_DATE_EPOCH, when set, stands for today so that
+// builds can be repeated. Empty parts when the clock cannot be read.
+struct Date {
+    int day = 0;
+    std::string_view month;  // its English name
+    int year = 0;
+};
+Date today_date();
+// Today's date as ms prints it ("14 December 2026").
 std::string today();
 
 // ms's accent strings stand before the letter they mark (\*'e); the
