@@ -56,6 +56,13 @@ TEST(MdocMacros, PrologueFillsTheHeadsAndFeetInEitherPackage) {
         EXPECT_EQ(tree::dump(*doc.root), "Document\n  Heading 1 sp10\n    Text \"N\"\n  Paragraph\n    Text \"text\"\n");
     }
     unsetenv("SOURCE_DATE_EPOCH");
+    // Once a section has begun the head is set: a later .Dt changes nothing.
+    Diagnostics diag(nullptr);
+    roff::Reader reader(diag);
+    reader.add_document("in", ".Dd May 1, 2020\n.Dt A 1\n.Os\n.Sh N\n.Dt B 3 x\ntext\n");
+    tree::Document doc = format::build_document(reader, format::Package::Man);
+    EXPECT_EQ(doc.info.title, "A");
+    EXPECT_EQ(doc.info.section, "1");
 }
 
 TEST(MdocMacros, NameIsRememberedAndDescribed) {

@@ -196,6 +196,7 @@ private:
     std::string name_;                 // the first .Nm's argument
     bool in_synopsis_ = false;
     bool in_library_ = false;
+    bool in_body_ = false;  // a section has begun
     std::string es_open_, es_close_;  // the pair .Es set for .En
     bool in_authors_ = false;
     bool split_authors_ = true;        // .An -split, the default in AUTHORS
@@ -495,6 +496,8 @@ void MdocMacros::prologue(const roff::Line& line) {
         for (std::size_t i = 0; i < line.args.size(); ++i) date += (i ? " " : "") + arg(i);
         info.date = mdoc_date(date);
     } else if (line.name == "Dt") {
+        // The page's head is set by then: a later .Dt changes nothing.
+        if (in_body_) return;
         info.title = arg(0);
         info.section = arg(1);
         info.manual = line.args.size() > 2 && !line.args[2].empty() && line.args[2][0] >= 'A' &&
@@ -510,6 +513,7 @@ void MdocMacros::prologue(const roff::Line& line) {
 }
 
 void MdocMacros::section(const roff::Line& line, int level) {
+    in_body_ = true;
     end_head();
     lists_.clear();
     displays_.clear();
