@@ -17,6 +17,8 @@
 
 namespace kwilt {
 
+using namespace classic;
+
 namespace {
 
 const char* const usage_lines[] = {

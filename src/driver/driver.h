@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
 namespace kwilt {
 
@@ -17,7 +17,7 @@ enum JapaneseCode : int {
 };
 
 // Classifies the NUL-terminated text and reports the verdict.
-JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer);
+JapaneseCode detect_japanese_code(classic::TranslatorState& st, const char* buffer);
 // The same classification, without the report.
 JapaneseCode classify_japanese_code(const char* buffer);
 std::uint16_t sjis_to_euc(std::uint16_t code);
@@ -29,7 +29,7 @@ char* buffer_euc_to_sjis(char* buffer);
 // The per-document path between loading and writing: classifies the
 // loaded document, converts Shift-JIS to EUC-JP, translates it into output
 // and converts the output back when the document held Japanese text.
-JapaneseCode convert_document(TranslatorState& st, std::string& input, std::string& output);
+JapaneseCode convert_document(classic::TranslatorState& st, std::string& input, std::string& output);
 
 // Reads the stream to its end into buffer (at most MAXLEN bytes). Returns
 // false when the document is too large to be accepted.

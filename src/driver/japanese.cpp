@@ -7,6 +7,8 @@
 
 namespace kwilt {
 
+using namespace classic;
+
 namespace {
 
 unsigned char byte(const char* p) { return static_cast<unsigned char>(*p); }

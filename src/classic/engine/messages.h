@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/state.h"
+#include "classic/engine/state.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 enum class Message : unsigned char {
     // Text and escapes.
@@ -87,4 +87,4 @@ void report(TranslatorState& st, Message id, MessageArgs args = {});
 // when memory has run out.
 void report(Message id, MessageArgs args = {});
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "classic/engine/bytes.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 // Size of a document buffer: a document of MAXLEN - 2 bytes is the largest
 // accepted.
@@ -114,4 +114,4 @@ struct TranslatorState {
 // reference.
 inline bool in_macro_body(const TranslatorState& st) { return st.macro_param_counter > 0; }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic
