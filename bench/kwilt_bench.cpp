@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "classic/document.h"
 #include "classic/engine/engine.h"
 #include "groff/diagnostics.h"
 #include "groff/format/format.h"
+#include "groff/groff.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
 #include "groff/tree/node.h"
@@ -76,7 +77,7 @@ void translate_documents(benchmark::State& state, const std::vector<Document>& d
             st.man_mode = d.man_mode;
             in = d.text;
             try {
-                kwilt::convert_document(st, in, out);
+                kwilt::classic::convert_document(st, in, out);
             } catch (const kwilt::classic::FatalExit&) {
             }
             benchmark::DoNotOptimize(out.data());
@@ -215,7 +216,7 @@ void groff_documents(benchmark::State& state, const std::vector<Document>& docs)
         for (const Document& d : docs) {
             groff::Diagnostics diag(nullptr);
             groff::roff::Reader reader(diag);
-            reader.add_document(d.name, kwilt::groff_input_text(d.text));
+            reader.add_document(d.name, groff::input_text(d.text));
             groff::tree::Document doc = groff::format::build_document(
                 reader, d.man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
             out.clear();

@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "driver/driver.h"
+#include "classic/document.h"
 #include "classic/engine/engine.h"
 #include "groff/diagnostics.h"
 #include "groff/format/format.h"
+#include "groff/groff.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
 
@@ -64,7 +65,7 @@ inline void document_input(const std::uint8_t* data, std::size_t size) {
             input.assign(p, stop);
             // The program refuses a larger document and ends the run.
             if (input.size() > static_cast<std::size_t>(kwilt::classic::MAXLEN - 2)) return;
-            kwilt::convert_document(st, input, output);
+            kwilt::classic::convert_document(st, input, output);
             diagnostics.clear();
             if (stop == end) break;
             p = stop + 1;
@@ -132,7 +133,7 @@ inline void groff_input(const std::uint8_t* data, std::size_t size) {
     for (int n = 1; p <= end; ++n) {
         const char* stop = p;
         while (stop < end && *stop) ++stop;
-        reader.add_document("in" + std::to_string(n), kwilt::groff_input_text(std::string(p, stop)), dir);
+        reader.add_document("in" + std::to_string(n), groff::input_text(std::string(p, stop)), dir);
         p = stop + 1;
     }
     groff::tree::Document doc = groff::format::build_document(

@@ -1,7 +1,9 @@
 // Classification of documents and the Shift-JIS / EUC-JP conversions.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "classic/document.h"
+#include "classic/engine/messages.h"
+#include "driver/japanese.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ TEST(JapaneseCode, Classification) {
         kwilt::classic::TranslatorState st;
         std::string messages;
         st.diagnostics_capture = &messages;
-        EXPECT_EQ(kwilt::detect_japanese_code(st, c.text.c_str()), c.code) << c.text;
+        EXPECT_EQ(kwilt::classic::detect_japanese_code(st, c.text.c_str()), c.code) << c.text;
         EXPECT_EQ(messages, kwilt::classic::message_text(c.message)) << c.text;
     }
 }
@@ -41,7 +43,7 @@ TEST(JapaneseCode, ScanStopsAtEmbeddedNul) {
     std::string messages;
     st.diagnostics_capture = &messages;
     const char text[] = "ab\0\xb0\xa1";
-    EXPECT_EQ(kwilt::detect_japanese_code(st, text), kwilt::ASCII);
+    EXPECT_EQ(kwilt::classic::detect_japanese_code(st, text), kwilt::ASCII);
 }
 
 TEST(JapaneseCode, CodePointExamples) {

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "driver/driver.h"
+#include "classic/document.h"
 #include "classic/engine/engine.h"
 #include "support.h"
 
@@ -250,11 +250,11 @@ TEST(ExpansionLimit, ExactBoundaryAndOneDocumentAtATime) {
     st.diagnostics_capture = &diagnostics;
     std::string input = define;
     std::string output;
-    kwilt::convert_document(st, input, output);
+    kwilt::classic::convert_document(st, input, output);
     // As if the first document had used the whole limit.
     st.expansion_bytes = kwilt::classic::EXPANSION_LIMIT;
     input = ".x1\n";
-    EXPECT_NO_THROW(kwilt::convert_document(st, input, output));
+    EXPECT_NO_THROW(kwilt::classic::convert_document(st, input, output));
     EXPECT_EQ(output, "abcde\n");
 }
 

@@ -4,7 +4,7 @@
 // and the code classification skips ASCII blocks without missing a byte.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "classic/document.h"
 #include "classic/engine/engine.h"
 #include "support.h"
 
@@ -61,7 +61,7 @@ TEST(CodeClassification, FirstHighByteAnywhereAroundTheAsciiBlocks) {
                 kwilt::classic::TranslatorState st;
                 std::string messages;
                 st.diagnostics_capture = &messages;
-                EXPECT_EQ(kwilt::detect_japanese_code(st, doc.c_str()), t.code)
+                EXPECT_EQ(kwilt::classic::detect_japanese_code(st, doc.c_str()), t.code)
                     << "prefix " << prefix << ", size " << doc.size();
             }
         }

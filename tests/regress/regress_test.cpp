@@ -82,7 +82,7 @@ double translation_seconds(const std::string& text, int repeats) {
         st.diagnostics_capture = &diagnostics;
         std::string input = text;
         std::string output;
-        kwilt::convert_document(st, input, output);
+        kwilt::classic::convert_document(st, input, output);
     }
     return (thread_seconds() - start) / repeats;
 }
