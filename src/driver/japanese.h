@@ -1,6 +1,7 @@
 // Japanese codes, shared by both translations: a document's text is
-// classified as Shift-JIS, EUC-JP or ASCII, and the classic translation
-// converts between the two codes around its own.
+// classified as Shift-JIS, EUC-JP or ASCII (-g then converts it to UTF-8),
+// and the classic translation converts Shift-JIS to EUC-JP for its
+// translator and the output back.
 #pragma once
 
 #include <cstdint>
