@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
-#include "engine/engine.h"
+#include "classic/document.h"
+#include "classic/engine/engine.h"
 #include "groff/diagnostics.h"
 #include "groff/format/format.h"
+#include "groff/groff.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
 #include "groff/tree/node.h"
@@ -50,7 +51,7 @@ std::string read_whole(const fs::path& path) {
 long count_tokens(const std::string& text) {
     long tokens = 0;
     std::string word;
-    for (const char* p = text.c_str(); *p; p += kwilt::get_word(p, word)) ++tokens;
+    for (const char* p = text.c_str(); *p; p += kwilt::classic::get_word(p, word)) ++tokens;
     return tokens;
 }
 
@@ -70,14 +71,14 @@ void translate_documents(benchmark::State& state, const std::vector<Document>& d
     const std::size_t allocs_before = kwilt_heap::allocations();
     for (auto _ : state) {
         for (const Document& d : docs) {
-            kwilt::TranslatorState st;
+            kwilt::classic::TranslatorState st;
             std::string diagnostics;
             st.diagnostics_capture = &diagnostics;
             st.man_mode = d.man_mode;
             in = d.text;
             try {
-                kwilt::convert_document(st, in, out);
-            } catch (const kwilt::FatalExit&) {
+                kwilt::classic::convert_document(st, in, out);
+            } catch (const kwilt::classic::FatalExit&) {
             }
             benchmark::DoNotOptimize(out.data());
         }
@@ -92,7 +93,7 @@ void translate_documents(benchmark::State& state, const std::vector<Document>& d
 using kwilt_worst::repeat_to;
 
 // The largest document the program accepts.
-constexpr std::size_t kDocumentSize = kwilt::MAXLEN - 2;
+constexpr std::size_t kDocumentSize = kwilt::classic::MAXLEN - 2;
 
 std::string generated_ms() {
     return repeat_to(
@@ -215,7 +216,7 @@ void groff_documents(benchmark::State& state, const std::vector<Document>& docs)
         for (const Document& d : docs) {
             groff::Diagnostics diag(nullptr);
             groff::roff::Reader reader(diag);
-            reader.add_document(d.name, kwilt::groff_input_text(d.text));
+            reader.add_document(d.name, groff::input_text(d.text));
             groff::tree::Document doc = groff::format::build_document(
                 reader, d.man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
             out.clear();

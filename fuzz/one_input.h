@@ -14,10 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "driver/driver.h"
-#include "engine/engine.h"
+#include "classic/document.h"
+#include "classic/engine/engine.h"
 #include "groff/diagnostics.h"
 #include "groff/format/format.h"
+#include "groff/groff.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
 
@@ -29,17 +30,17 @@ inline void translate_input(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
     const unsigned mode = data[0];
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (text.size() > static_cast<std::size_t>(kwilt::MAXLEN - 2)) return;
-    kwilt::TranslatorState st;
+    if (text.size() > static_cast<std::size_t>(kwilt::classic::MAXLEN - 2)) return;
+    kwilt::classic::TranslatorState st;
     std::string diagnostics;
     st.diagnostics_capture = &diagnostics;
     st.man_mode = mode % 3 == 1;
     st.math_mode = mode % 3 == 2;
-    kwilt::Scope scope{((mode >> 2) & 1) == 0, ((mode >> 3) & 1) != 0};
+    kwilt::classic::Scope scope{((mode >> 2) & 1) == 0, ((mode >> 3) & 1) != 0};
     std::string out;
     try {
-        kwilt::translate(st, text.c_str(), out, scope);
-    } catch (const kwilt::FatalExit&) {
+        kwilt::classic::translate(st, text.c_str(), out, scope);
+    } catch (const kwilt::classic::FatalExit&) {
         // A full definition table ends the run: a normal outcome.
     }
 }
@@ -49,7 +50,7 @@ inline void translate_input(const std::uint8_t* data, std::size_t size) {
 // they do in a run of the program.
 inline void document_input(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
-    kwilt::TranslatorState st;
+    kwilt::classic::TranslatorState st;
     std::string diagnostics;
     st.diagnostics_capture = &diagnostics;
     st.man_mode = data[0] & 1;
@@ -63,13 +64,13 @@ inline void document_input(const std::uint8_t* data, std::size_t size) {
             while (stop < end && *stop) ++stop;
             input.assign(p, stop);
             // The program refuses a larger document and ends the run.
-            if (input.size() > static_cast<std::size_t>(kwilt::MAXLEN - 2)) return;
-            kwilt::convert_document(st, input, output);
+            if (input.size() > static_cast<std::size_t>(kwilt::classic::MAXLEN - 2)) return;
+            kwilt::classic::convert_document(st, input, output);
             diagnostics.clear();
             if (stop == end) break;
             p = stop + 1;
         }
-    } catch (const kwilt::FatalExit&) {
+    } catch (const kwilt::classic::FatalExit&) {
     }
 }
 
@@ -132,7 +133,7 @@ inline void groff_input(const std::uint8_t* data, std::size_t size) {
     for (int n = 1; p <= end; ++n) {
         const char* stop = p;
         while (stop < end && *stop) ++stop;
-        reader.add_document("in" + std::to_string(n), kwilt::groff_input_text(std::string(p, stop)), dir);
+        reader.add_document("in" + std::to_string(n), groff::input_text(std::string(p, stop)), dir);
         p = stop + 1;
     }
     groff::tree::Document doc = groff::format::build_document(

@@ -207,8 +207,8 @@ TEST(Cli, HostileDocumentsGiveACleanRun) {
 
 namespace {
 
-// The driver gives every document the one translator state of the run and
-// its -m setting: lists left open end with their document, spacing settings
+// The classic run gives every document its one translator state and its
+// -m setting: lists left open end with their document, spacing settings
 // carry on, and each document's messages follow its code line.
 TEST(Cli, RequestsAcrossDocuments) {
     const std::map<std::string, std::string> files = {

@@ -3,10 +3,10 @@
 // next.
 #include <gtest/gtest.h>
 
-#include "defs/defs.h"
+#include "classic/defs/defs.h"
 #include "support.h"
 
-using kwilt::TranslatorState;
+using kwilt::classic::TranslatorState;
 using kwilt_test::translate_text;
 using kwilt_test::translate_with;
 
@@ -139,43 +139,43 @@ TEST(Defines, WithoutDisplayOpeningInTheCallsOutput) {
     // where the statement stands and nothing else is touched.
     TranslatorState st;
     st.math_mode = true;
-    auto t = translate_with(st, "a define q 'r' q", kwilt::FRAGMENT);
+    auto t = translate_with(st, "a define q 'r' q", kwilt::classic::FRAGMENT);
     EXPECT_EQ(t.out, "a \\def\\q{r}\n\\q");
     // A "$" that is the call's first byte is moved alone.
     TranslatorState st2;
     st2.math_mode = true;
-    auto u = translate_with(st2, "$x define q 'r' q", kwilt::FRAGMENT);
+    auto u = translate_with(st2, "$x define q 'r' q", kwilt::classic::FRAGMENT);
     EXPECT_EQ(u.out, "\\def\\q{r}\n$x \\q");
 }
 
 const std::string kFullTables =
-    kwilt::message_text(kwilt::Message::TOO_MANY_MACROS, {kwilt::MAXDEF}) +
-    kwilt::message_text(kwilt::Message::TOO_MANY_DEFINES, {kwilt::MAXDEF});
+    kwilt::classic::message_text(kwilt::classic::Message::TOO_MANY_MACROS, {kwilt::classic::MAXDEF}) +
+    kwilt::classic::message_text(kwilt::classic::Message::TOO_MANY_DEFINES, {kwilt::classic::MAXDEF});
 
 TEST(DefinitionTables, FullTableEndsTheRun) {
     TranslatorState st;
     std::string messages;
     st.diagnostics_capture = &messages;
     std::string macros, defines = ".EQ\n";
-    for (int i = 0; i < kwilt::MAXDEF; ++i) {
+    for (int i = 0; i < kwilt::classic::MAXDEF; ++i) {
         macros += ".de A\nx\n..\n";
         defines += "define a 'x'\n";
     }
     std::string out;
-    kwilt::translate(st, macros.c_str(), out, kwilt::DOCUMENT);
-    kwilt::translate(st, (defines + ".EN\n").c_str(), out, kwilt::DOCUMENT);
+    kwilt::classic::translate(st, macros.c_str(), out, kwilt::classic::DOCUMENT);
+    kwilt::classic::translate(st, (defines + ".EN\n").c_str(), out, kwilt::classic::DOCUMENT);
     EXPECT_EQ(st.macro_count(), 200);
     EXPECT_EQ(st.define_count(), 200);
     try {
-        kwilt::translate(st, ".de B\ny\n..\n", out, kwilt::DOCUMENT);
+        kwilt::classic::translate(st, ".de B\ny\n..\n", out, kwilt::classic::DOCUMENT);
         ADD_FAILURE() << "the 201st macro must end the run";
-    } catch (const kwilt::FatalExit& e) {
+    } catch (const kwilt::classic::FatalExit& e) {
         EXPECT_EQ(e.status, 255);
     }
     try {
-        kwilt::translate(st, ".EQ\ndefine b 'y'\n.EN\n", out, kwilt::DOCUMENT);
+        kwilt::classic::translate(st, ".EQ\ndefine b 'y'\n.EN\n", out, kwilt::classic::DOCUMENT);
         ADD_FAILURE() << "the 201st define must end the run";
-    } catch (const kwilt::FatalExit& e) {
+    } catch (const kwilt::classic::FatalExit& e) {
         EXPECT_EQ(e.status, 255);
     }
     EXPECT_EQ(messages, kFullTables);
@@ -188,24 +188,24 @@ TEST(DefinitionTables, NestedDefinitionTakesTheLastEntry) {
     std::string messages;
     st.diagnostics_capture = &messages;
     std::string macros, defines = ".EQ\n";
-    for (int i = 0; i < kwilt::MAXDEF - 1; ++i) {
+    for (int i = 0; i < kwilt::classic::MAXDEF - 1; ++i) {
         macros += ".de A\nx\n..\n";
         defines += "define a 'x'\n";
     }
     std::string out;
-    kwilt::translate(st, macros.c_str(), out, kwilt::DOCUMENT);
-    kwilt::translate(st, (defines + ".EN\n").c_str(), out, kwilt::DOCUMENT);
-    EXPECT_THROW(kwilt::translate(st, ".de B\n.de C y\n..\n", out, kwilt::DOCUMENT), kwilt::FatalExit);
-    EXPECT_THROW(kwilt::translate(st, ".EQ\ndefine b 'define c \"y\" z'\n", out, kwilt::DOCUMENT),
-                 kwilt::FatalExit);
-    EXPECT_EQ(st.macro_count(), kwilt::MAXDEF);
-    EXPECT_EQ(st.define_count(), kwilt::MAXDEF);
+    kwilt::classic::translate(st, macros.c_str(), out, kwilt::classic::DOCUMENT);
+    kwilt::classic::translate(st, (defines + ".EN\n").c_str(), out, kwilt::classic::DOCUMENT);
+    EXPECT_THROW(kwilt::classic::translate(st, ".de B\n.de C y\n..\n", out, kwilt::classic::DOCUMENT), kwilt::classic::FatalExit);
+    EXPECT_THROW(kwilt::classic::translate(st, ".EQ\ndefine b 'define c \"y\" z'\n", out, kwilt::classic::DOCUMENT),
+                 kwilt::classic::FatalExit);
+    EXPECT_EQ(st.macro_count(), kwilt::classic::MAXDEF);
+    EXPECT_EQ(st.define_count(), kwilt::classic::MAXDEF);
     EXPECT_EQ(messages, kFullTables);
 }
 
 TEST(DefinitionTables, FullTableFromTheCommandLine) {
     std::string first, second = "before\n.de B\ny\n..\n";
-    for (int i = 0; i < kwilt::MAXDEF; ++i) first += ".de A\nx\n..\n";
+    for (int i = 0; i < kwilt::classic::MAXDEF; ++i) first += ".de A\nx\n..\n";
     auto r = kwilt_test::run_cli({"a", "b"}, {{"a", first}, {"b", second}});
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err, "Code : ASCII\nCode : ASCII\nToo many .de's. MAXDEF=200\n");

@@ -4,10 +4,10 @@
 // equations.
 #include <gtest/gtest.h>
 
-#include "eqn/eqn.h"
+#include "classic/eqn/eqn.h"
 #include "support.h"
 
-using kwilt::TranslatorState;
+using kwilt::classic::TranslatorState;
 using kwilt_test::Translation;
 using kwilt_test::translate_text;
 using kwilt_test::translate_with;
@@ -22,7 +22,7 @@ using kwilt_test::Mode;
 Translation in_math(const std::string& text) {
     TranslatorState st;
     st.math_mode = true;
-    return translate_with(st, text, kwilt::FRAGMENT);
+    return translate_with(st, text, kwilt::classic::FRAGMENT);
 }
 
 TEST(EqnSymbols, SpecialCharactersAndPairs) {
@@ -68,19 +68,19 @@ TEST(EqnSymbols, MatricesAndPiles) {
 
 TEST(EqnSymbols, TableLookups) {
     std::string dest = "junk";
-    EXPECT_GE(kwilt::find_eqn_pair("union", dest), 0);
+    EXPECT_GE(kwilt::classic::find_eqn_pair("union", dest), 0);
     EXPECT_EQ(dest, "\\cup");
     // A word no entry has leaves dest alone.
     dest = "kept";
-    EXPECT_LT(kwilt::find_eqn_pair("unions", dest), 0);
+    EXPECT_LT(kwilt::classic::find_eqn_pair("unions", dest), 0);
     EXPECT_EQ(dest, "kept");
-    EXPECT_GE(kwilt::find_accent("vec"), 0);
-    EXPECT_LT(kwilt::find_accent("Bar"), 0);
-    EXPECT_TRUE(kwilt::is_math_word("zeta"));
-    EXPECT_FALSE(kwilt::is_math_word("ZETA"));
-    EXPECT_TRUE(kwilt::is_cap_greek("ZETA"));
-    EXPECT_FALSE(kwilt::is_cap_greek("LAMBDA"));
-    kwilt::cap_greek_command("EPSILON", dest);
+    EXPECT_GE(kwilt::classic::find_accent("vec"), 0);
+    EXPECT_LT(kwilt::classic::find_accent("Bar"), 0);
+    EXPECT_TRUE(kwilt::classic::is_math_word("zeta"));
+    EXPECT_FALSE(kwilt::classic::is_math_word("ZETA"));
+    EXPECT_TRUE(kwilt::classic::is_cap_greek("ZETA"));
+    EXPECT_FALSE(kwilt::classic::is_cap_greek("LAMBDA"));
+    kwilt::classic::cap_greek_command("EPSILON", dest);
     EXPECT_EQ(dest, "\\Epsilon");
 }
 
@@ -114,10 +114,10 @@ TEST(EqnQuotedText, CutAt250BytesSkipsTheNextCharacter) {
 TEST(EqnQuotedText, ReaderNeverSplitsATwoByteCharacter) {
     std::string dest;
     std::string text = std::string(249, 'a') + "\xb0\xa1" + "b\"";
-    EXPECT_EQ(kwilt::read_eqn_quote(text.c_str(), dest), 251);
+    EXPECT_EQ(kwilt::classic::read_eqn_quote(text.c_str(), dest), 251);
     EXPECT_EQ(dest.size(), 251u);
-    EXPECT_EQ(kwilt::read_eqn_quote("ab", dest), 2);
-    EXPECT_EQ(kwilt::read_eqn_quote("", dest), 0);
+    EXPECT_EQ(kwilt::classic::read_eqn_quote("ab", dest), 2);
+    EXPECT_EQ(kwilt::classic::read_eqn_quote("", dest), 0);
 }
 
 TEST(EqnAccents, OperandBeforeTheAccent) {
@@ -287,10 +287,10 @@ TEST(EqnMotions, AmountsInHundredths) {
 }
 
 TEST(EqnMotions, AmountsBeyond16BitsAreHeldAtTheTop) {
-    EXPECT_EQ(kwilt::motion_amount("32768"), 32767);
-    EXPECT_EQ(kwilt::motion_amount(std::string(300, '9')), 32767);
-    EXPECT_EQ(kwilt::motion_amount("0099x"), 99);
-    EXPECT_EQ(kwilt::motion_amount(""), 0);
+    EXPECT_EQ(kwilt::classic::motion_amount("32768"), 32767);
+    EXPECT_EQ(kwilt::classic::motion_amount(std::string(300, '9')), 32767);
+    EXPECT_EQ(kwilt::classic::motion_amount("0099x"), 99);
+    EXPECT_EQ(kwilt::classic::motion_amount(""), 0);
     check({{"up 99999999999999999999", "\\raise327.67ex"}}, Mode::EQUATION);
 }
 
@@ -316,7 +316,7 @@ TEST(EqnRewrite, ScansStopAtTheStartOfTheCall) {
         TranslatorState st;
         st.math_mode = true;
         std::string out = c.before;
-        kwilt::translate(st, c.input.c_str(), out, kwilt::FRAGMENT);
+        kwilt::classic::translate(st, c.input.c_str(), out, kwilt::classic::FRAGMENT);
         EXPECT_EQ(out, c.output) << c.before << " | " << c.input;
     }
 }
@@ -324,7 +324,7 @@ TEST(EqnRewrite, ScansStopAtTheStartOfTheCall) {
 // An output whose text before `start` belongs to an enclosing call.
 struct Written {
     std::string text;
-    kwilt::Output out;
+    kwilt::classic::Output out;
     Written(const std::string& before, const std::string& after) : text(before), out(text) {
         out.append(after);
     }
@@ -351,9 +351,9 @@ TEST(EqnRewrite, BackwardScans) {
     EXPECT_EQ(nested.out.find_last('c'), std::string::npos);
 
     std::string dest;
-    kwilt::copy_group("{a{b}c}d", dest);
+    kwilt::classic::copy_group("{a{b}c}d", dest);
     EXPECT_EQ(dest, "{a{b}c}");
-    kwilt::copy_group("{a{b", dest);
+    kwilt::classic::copy_group("{a{b", dest);
     EXPECT_EQ(dest, "{a{b");
 }
 
@@ -391,16 +391,16 @@ TEST(EqnDisplays, DelimiterStatementAndInLineEquations) {
 TEST(EqnDisplays, DelimiterSettings) {
     TranslatorState st;
     st.math_mode = true;
-    translate_with(st, "delim off and more\n", kwilt::FRAGMENT);
+    translate_with(st, "delim off and more\n", kwilt::classic::FRAGMENT);
     EXPECT_TRUE(st.delim_active);
     EXPECT_EQ(st.delim_string, "o");
 
-    translate_with(st, "delim\n\n  !rest\nx", kwilt::FRAGMENT);
+    translate_with(st, "delim\n\n  !rest\nx", kwilt::classic::FRAGMENT);
     EXPECT_EQ(st.delim_string, "!");
     EXPECT_TRUE(st.math_mode);
 
     // At the end of the input the delimiter is empty and matches nothing.
-    Translation t = translate_with(st, "delim   ", kwilt::FRAGMENT);
+    Translation t = translate_with(st, "delim   ", kwilt::classic::FRAGMENT);
     EXPECT_EQ(t.out, "");
     EXPECT_TRUE(st.delim_active);
     EXPECT_EQ(st.delim_string, "");
@@ -421,7 +421,7 @@ TEST(EqnDisplays, EmptyDisplayTestNeedsThreeCharactersOfThisCall) {
     TranslatorState st;
     st.math_mode = true;
     std::string out = "$$\n";
-    kwilt::translate(st, ".EN", out, kwilt::FRAGMENT);
+    kwilt::classic::translate(st, ".EN", out, kwilt::classic::FRAGMENT);
     EXPECT_EQ(out, "$$\n$$");
 }
 

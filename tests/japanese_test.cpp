@@ -1,7 +1,9 @@
 // Classification of documents and the Shift-JIS / EUC-JP conversions.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
+#include "classic/document.h"
+#include "classic/engine/messages.h"
+#include "driver/japanese.h"
 
 namespace {
 
@@ -11,37 +13,37 @@ TEST(JapaneseCode, Classification) {
     struct Case {
         std::string text;
         JapaneseCode code;
-        kwilt::Message message;
+        kwilt::classic::Message message;
     } cases[] = {
-        {"plain text\n", kwilt::ASCII, kwilt::Message::CODE_ASCII},
-        {"a\x80" "b", kwilt::ASCII, kwilt::Message::CODE_ASCII},
-        {"\xb0\xa1 x", kwilt::EUC_JP, kwilt::Message::CODE_EUC},
-        {"\x88\x9f\x82\xa0", kwilt::SHIFT_JIS, kwilt::Message::CODE_SJIS},
+        {"plain text\n", kwilt::ASCII, kwilt::classic::Message::CODE_ASCII},
+        {"a\x80" "b", kwilt::ASCII, kwilt::classic::Message::CODE_ASCII},
+        {"\xb0\xa1 x", kwilt::EUC_JP, kwilt::classic::Message::CODE_EUC},
+        {"\x88\x9f\x82\xa0", kwilt::SHIFT_JIS, kwilt::classic::Message::CODE_SJIS},
         // Lead bytes of 0xE0 and above are stepped over as Shift-JIS pairs.
-        {"\xe0\xa1", kwilt::SHIFT_JIS, kwilt::Message::CODE_SJIS},
-        {"\xe0\xa1\xb0\xa1", kwilt::EUC_JP, kwilt::Message::CODE_EUC},
+        {"\xe0\xa1", kwilt::SHIFT_JIS, kwilt::classic::Message::CODE_SJIS},
+        {"\xe0\xa1\xb0\xa1", kwilt::EUC_JP, kwilt::classic::Message::CODE_EUC},
         // 0xA0 counts as a Shift-JIS lead byte.
-        {"\xa0x", kwilt::SHIFT_JIS, kwilt::Message::CODE_SJIS},
+        {"\xa0x", kwilt::SHIFT_JIS, kwilt::classic::Message::CODE_SJIS},
         // Half-width katakana at a boundary decides for EUC-JP.
-        {"\x82\xa0\xb1", kwilt::EUC_JP, kwilt::Message::CODE_EUC},
+        {"\x82\xa0\xb1", kwilt::EUC_JP, kwilt::classic::Message::CODE_EUC},
         // A lead byte just before the end is not paired with the NUL.
-        {"ab\x88", kwilt::SHIFT_JIS, kwilt::Message::CODE_SJIS},
+        {"ab\x88", kwilt::SHIFT_JIS, kwilt::classic::Message::CODE_SJIS},
     };
     for (const auto& c : cases) {
-        kwilt::TranslatorState st;
+        kwilt::classic::TranslatorState st;
         std::string messages;
         st.diagnostics_capture = &messages;
-        EXPECT_EQ(kwilt::detect_japanese_code(st, c.text.c_str()), c.code) << c.text;
-        EXPECT_EQ(messages, kwilt::message_text(c.message)) << c.text;
+        EXPECT_EQ(kwilt::classic::detect_japanese_code(st, c.text.c_str()), c.code) << c.text;
+        EXPECT_EQ(messages, kwilt::classic::message_text(c.message)) << c.text;
     }
 }
 
 TEST(JapaneseCode, ScanStopsAtEmbeddedNul) {
-    kwilt::TranslatorState st;
+    kwilt::classic::TranslatorState st;
     std::string messages;
     st.diagnostics_capture = &messages;
     const char text[] = "ab\0\xb0\xa1";
-    EXPECT_EQ(kwilt::detect_japanese_code(st, text), kwilt::ASCII);
+    EXPECT_EQ(kwilt::classic::detect_japanese_code(st, text), kwilt::ASCII);
 }
 
 TEST(JapaneseCode, CodePointExamples) {

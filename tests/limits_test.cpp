@@ -8,11 +8,11 @@
 
 #include <cstring>
 
-#include "driver/driver.h"
-#include "engine/engine.h"
+#include "classic/document.h"
+#include "classic/engine/engine.h"
 #include "support.h"
 
-using kwilt::TranslatorState;
+using kwilt::classic::TranslatorState;
 
 namespace {
 
@@ -40,7 +40,7 @@ void* run_job(void* arg) {
     std::string diagnostics;
     st.diagnostics_capture = &diagnostics;
     st.man_mode = job.man_mode;
-    kwilt::translate(st, job.input.c_str(), job.out, kwilt::DOCUMENT);
+    kwilt::classic::translate(st, job.input.c_str(), job.out, kwilt::classic::DOCUMENT);
     return nullptr;
 }
 
@@ -103,7 +103,7 @@ TEST(NestingDepth, DeepestInputsUseABoundedStack) {
          "\\par\n\\begin{tabular}{ll}\n", 28},
     };
     for (const DeepCase& c : cases) {
-        ASSERT_LE(c.input.size(), static_cast<std::size_t>(kwilt::MAXLEN - 2)) << c.name;
+        ASSERT_LE(c.input.size(), static_cast<std::size_t>(kwilt::classic::MAXLEN - 2)) << c.name;
         Job job{c.input, c.man_mode, {}};
         std::size_t used = translate_on_measured_stack(job);
         EXPECT_NE(job.out.find(repeat(c.level, c.depth)), std::string::npos)
@@ -117,7 +117,7 @@ TEST(NestingDepth, DeepestInputsUseABoundedStack) {
 // and the stack is reused, not accumulated.
 TEST(NestingDepth, FullSizeDocumentOfDeepLines) {
     std::string line = repeat(".SH ", 125) + "\n";
-    Job job{repeat(line, (kwilt::MAXLEN - 2) / static_cast<int>(line.size())), false, {}};
+    Job job{repeat(line, (kwilt::classic::MAXLEN - 2) / static_cast<int>(line.size())), false, {}};
     std::size_t used = translate_on_measured_stack(job);
     EXPECT_LT(used, kStackBudget);
     std::size_t nested = 0;
@@ -152,7 +152,7 @@ TEST(AccentOperandLimit, BoundedBackwardScan) {
     const std::string whole = "x {" + std::string(10, 'a') + "} " + std::string(10, 'b');
     const std::size_t end = whole.size();
     std::string all;
-    kwilt::Output from_zero(all);
+    kwilt::classic::Output from_zero(all);
     from_zero.append(whole);
     // The word of 10 bytes is found with a limit of 10, not with 9.
     EXPECT_EQ(from_zero.scan_back_operand(end, 10), end - 10);
@@ -161,14 +161,14 @@ TEST(AccentOperandLimit, BoundedBackwardScan) {
     EXPECT_EQ(from_zero.scan_back_operand(14, 11), 2u);
     EXPECT_EQ(from_zero.scan_back_operand(14, 10), std::string::npos);
     std::string tail = whole.substr(0, end - 5);
-    kwilt::Output late(tail);
+    kwilt::classic::Output late(tail);
     late.append(whole.substr(end - 5));
     EXPECT_EQ(late.scan_back_operand(end, 5), end - 5);
     EXPECT_EQ(late.scan_back_operand(end, 4), std::string::npos);
 }
 
 const std::string kExpansionMessage =
-    kwilt::message_text(kwilt::Message::EXPANSION_LIMIT, {kwilt::EXPANSION_LIMIT});
+    kwilt::classic::message_text(kwilt::classic::Message::EXPANSION_LIMIT, {kwilt::classic::EXPANSION_LIMIT});
 
 struct Expansion {
     std::string out;
@@ -181,8 +181,8 @@ Expansion translate_counted(TranslatorState& st, const std::string& input) {
     Expansion e;
     st.diagnostics_capture = &e.diagnostics;
     try {
-        kwilt::translate(st, input.c_str(), e.out, kwilt::DOCUMENT);
-    } catch (const kwilt::FatalExit& fatal) {
+        kwilt::classic::translate(st, input.c_str(), e.out, kwilt::classic::DOCUMENT);
+    } catch (const kwilt::classic::FatalExit& fatal) {
         e.status = fatal.status;
     }
     st.diagnostics_capture = nullptr;
@@ -205,13 +205,13 @@ TEST(ExpansionLimit, DocumentsPastTheLimitEndTheRun) {
     };
     for (const auto& [name, input] : cases) {
         ASSERT_FALSE(input.empty()) << name;
-        ASSERT_LE(input.size(), static_cast<std::size_t>(kwilt::MAXLEN - 2)) << name;
+        ASSERT_LE(input.size(), static_cast<std::size_t>(kwilt::classic::MAXLEN - 2)) << name;
         TranslatorState st;
         Expansion e = translate_counted(st, input);
         EXPECT_EQ(e.status, 255) << name;
         EXPECT_TRUE(e.diagnostics.ends_with(kExpansionMessage)) << name;
-        EXPECT_LE(e.expanded, kwilt::EXPANSION_LIMIT) << name;
-        EXPECT_LT(e.out.size(), kwilt::EXPANSION_LIMIT) << name;
+        EXPECT_LE(e.expanded, kwilt::classic::EXPANSION_LIMIT) << name;
+        EXPECT_LT(e.out.size(), kwilt::classic::EXPANSION_LIMIT) << name;
     }
 }
 
@@ -221,11 +221,11 @@ TEST(ExpansionLimit, DocumentsPastTheLimitEndTheRun) {
 TEST(ExpansionLimit, DensestDocumentOfLineSizedBodiesFits) {
     const std::string head = ".EQ\ndefine @ '" + std::string(250, '~') + "'\n";
     const std::string tail = "\n.EN\n";
-    const std::size_t uses = static_cast<std::size_t>(kwilt::MAXLEN - 2) - head.size() - tail.size();
+    const std::size_t uses = static_cast<std::size_t>(kwilt::classic::MAXLEN - 2) - head.size() - tail.size();
     TranslatorState st;
     Expansion e = translate_counted(st, head + std::string(uses, '@') + tail);
     EXPECT_EQ(e.status, 0) << e.diagnostics.substr(0, 300);
-    EXPECT_EQ(e.expanded, uses * kwilt::LINE_LIMIT);
+    EXPECT_EQ(e.expanded, uses * kwilt::classic::LINE_LIMIT);
     EXPECT_EQ(e.diagnostics, "illegal TeX macro, @, replacing it\n");
 }
 
@@ -233,8 +233,8 @@ TEST(ExpansionLimit, DensestDocumentOfLineSizedBodiesFits) {
 TEST(ExpansionLimit, ExactBoundaryAndOneDocumentAtATime) {
     const std::string define = ".de x1\nabcde\n..\n";
     const std::pair<std::size_t, bool> boundary[] = {
-        {kwilt::EXPANSION_LIMIT - 5, true},
-        {kwilt::EXPANSION_LIMIT - 4, false},
+        {kwilt::classic::EXPANSION_LIMIT - 5, true},
+        {kwilt::classic::EXPANSION_LIMIT - 4, false},
     };
     for (const auto& [before, fits] : boundary) {
         TranslatorState st;
@@ -250,11 +250,11 @@ TEST(ExpansionLimit, ExactBoundaryAndOneDocumentAtATime) {
     st.diagnostics_capture = &diagnostics;
     std::string input = define;
     std::string output;
-    kwilt::convert_document(st, input, output);
+    kwilt::classic::convert_document(st, input, output);
     // As if the first document had used the whole limit.
-    st.expansion_bytes = kwilt::EXPANSION_LIMIT;
+    st.expansion_bytes = kwilt::classic::EXPANSION_LIMIT;
     input = ".x1\n";
-    EXPECT_NO_THROW(kwilt::convert_document(st, input, output));
+    EXPECT_NO_THROW(kwilt::classic::convert_document(st, input, output));
     EXPECT_EQ(output, "abcde\n");
 }
 

@@ -2,9 +2,9 @@
 // they never step past the end of the text.
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
-using kwilt::TranslatorState;
+using kwilt::classic::TranslatorState;
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(GetWord, TokensAndCounts) {
     };
     for (const auto& c : cases) {
         std::string dest = "junk";
-        EXPECT_EQ(kwilt::get_word(c.input.c_str(), dest), c.consumed) << c.input;
+        EXPECT_EQ(kwilt::classic::get_word(c.input.c_str(), dest), c.consumed) << c.input;
         EXPECT_EQ(dest, c.collected) << c.input;
     }
 }
@@ -40,14 +40,14 @@ TEST(GetWord, TokensAndCounts) {
 TEST(GetWord, LimitSplitsLongWords) {
     std::string letters(300, 'a');
     std::string dest;
-    EXPECT_EQ(kwilt::get_word(letters.c_str(), dest), 250);
+    EXPECT_EQ(kwilt::classic::get_word(letters.c_str(), dest), 250);
     EXPECT_EQ(dest, std::string(250, 'a'));
-    EXPECT_EQ(kwilt::get_word(letters.c_str() + 250, dest), 50);
+    EXPECT_EQ(kwilt::classic::get_word(letters.c_str() + 250, dest), 50);
 
     // A two-byte character begun at 249 is taken whole, to 251 bytes.
     std::string mixed = std::string(249, 'a') + "\xb0\xa1" + "zz";
-    EXPECT_EQ(kwilt::get_word(mixed.c_str(), dest), 251);
-    EXPECT_EQ(kwilt::get_word(mixed.c_str() + 251, dest), 2);
+    EXPECT_EQ(kwilt::classic::get_word(mixed.c_str(), dest), 251);
+    EXPECT_EQ(kwilt::classic::get_word(mixed.c_str() + 251, dest), 2);
 }
 
 TEST(GetToken, StopsAtBlanksAndLimit) {
@@ -60,7 +60,7 @@ TEST(GetToken, StopsAtBlanksAndLimit) {
     };
     for (const auto& c : cases) {
         std::string dest;
-        EXPECT_EQ(kwilt::get_token(c.input.c_str(), dest), c.consumed) << c.input;
+        EXPECT_EQ(kwilt::classic::get_token(c.input.c_str(), dest), c.consumed) << c.input;
         EXPECT_EQ(dest, c.collected) << c.input;
     }
 }
@@ -84,7 +84,7 @@ TEST(GetArg, RawCollectionAndCounts) {
     for (const auto& c : cases) {
         TranslatorState st;
         std::string dest;
-        EXPECT_EQ(kwilt::get_arg(st, c.input.c_str(), dest, kwilt::Read::RAW), c.consumed) << c.input;
+        EXPECT_EQ(kwilt::classic::get_arg(st, c.input.c_str(), dest, kwilt::classic::Read::RAW), c.consumed) << c.input;
         EXPECT_EQ(dest, c.collected) << c.input;
     }
 }
@@ -93,7 +93,7 @@ TEST(GetArg, TildeEndsPlainWordInEquations) {
     TranslatorState st;
     st.math_mode = true;
     std::string dest;
-    EXPECT_EQ(kwilt::get_arg(st, "a~b", dest, kwilt::Read::RAW), 1);
+    EXPECT_EQ(kwilt::classic::get_arg(st, "a~b", dest, kwilt::classic::Read::RAW), 1);
     EXPECT_EQ(dest, "a");
 }
 
@@ -102,66 +102,66 @@ TEST(GetArg, LimitCutsAndDropsOneByte) {
     std::string dest;
     // Plain word: stops at the limit, the rest stays.
     std::string plain(300, 'n');
-    EXPECT_EQ(kwilt::get_arg(st, plain.c_str(), dest, kwilt::Read::RAW), 250);
+    EXPECT_EQ(kwilt::classic::get_arg(st, plain.c_str(), dest, kwilt::classic::Read::RAW), 250);
     EXPECT_EQ(dest.size(), 250u);
 
     // Braced: the byte read at the limit is consumed and dropped; the rest,
     // with its closing brace, stays in the input.
     std::string braced = "{" + std::string(260, 'n') + "}";
-    EXPECT_EQ(kwilt::get_arg(st, braced.c_str(), dest, kwilt::Read::RAW), 252);
+    EXPECT_EQ(kwilt::classic::get_arg(st, braced.c_str(), dest, kwilt::classic::Read::RAW), 252);
     EXPECT_EQ(dest, std::string(250, 'n'));
 
     // A closing delimiter right at the limit still closes.
     std::string exact = "{" + std::string(250, 'n') + "}x";
-    EXPECT_EQ(kwilt::get_arg(st, exact.c_str(), dest, kwilt::Read::RAW), 252);
+    EXPECT_EQ(kwilt::classic::get_arg(st, exact.c_str(), dest, kwilt::classic::Read::RAW), 252);
     EXPECT_EQ(dest, std::string(250, 'n'));
 }
 
 TEST(GetArg, TranslatedModeHasNoRequests) {
     TranslatorState st;
     std::string dest;
-    EXPECT_EQ(kwilt::get_arg(st, ".PP x", dest, kwilt::Read::TRANSLATED), 3);
+    EXPECT_EQ(kwilt::classic::get_arg(st, ".PP x", dest, kwilt::classic::Read::TRANSLATED), 3);
     EXPECT_EQ(dest, ".PP");
 }
 
 TEST(GetLineArg, StopsBeforeNewlineAndAtLimit) {
     TranslatorState st;
     std::string dest;
-    EXPECT_EQ(kwilt::get_line_arg(st, "Title text\nnext", dest, kwilt::Read::RAW), 10);
+    EXPECT_EQ(kwilt::classic::get_line_arg(st, "Title text\nnext", dest, kwilt::classic::Read::RAW), 10);
     EXPECT_EQ(dest, "Title text");
-    EXPECT_EQ(kwilt::get_line_arg(st, "", dest, kwilt::Read::RAW), 0);
+    EXPECT_EQ(kwilt::classic::get_line_arg(st, "", dest, kwilt::classic::Read::RAW), 0);
     EXPECT_EQ(dest, "");
     std::string longline(600, 'x');
-    EXPECT_EQ(kwilt::get_line_arg(st, longline.c_str(), dest, kwilt::Read::RAW), 500);
+    EXPECT_EQ(kwilt::classic::get_line_arg(st, longline.c_str(), dest, kwilt::classic::Read::RAW), 500);
     EXPECT_EQ(dest.size(), 500u);
 }
 
 TEST(GetQuotedLineArg, QuotedAndPlain) {
     TranslatorState st;
     std::string dest;
-    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"A B\" junk\nnext", dest, kwilt::Read::RAW), 10);
+    EXPECT_EQ(kwilt::classic::get_quoted_line_arg(st, "\"A B\" junk\nnext", dest, kwilt::classic::Read::RAW), 10);
     EXPECT_EQ(dest, "A B");
-    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "plain line\n", dest, kwilt::Read::RAW), 10);
+    EXPECT_EQ(kwilt::classic::get_quoted_line_arg(st, "plain line\n", dest, kwilt::classic::Read::RAW), 10);
     EXPECT_EQ(dest, "plain line");
     // Unterminated: runs to the newline, or to the end of the text.
-    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"abc\nx", dest, kwilt::Read::RAW), 4);
+    EXPECT_EQ(kwilt::classic::get_quoted_line_arg(st, "\"abc\nx", dest, kwilt::classic::Read::RAW), 4);
     EXPECT_EQ(dest, "abc");
-    EXPECT_EQ(kwilt::get_quoted_line_arg(st, "\"abc", dest, kwilt::Read::RAW), 4);
+    EXPECT_EQ(kwilt::classic::get_quoted_line_arg(st, "\"abc", dest, kwilt::classic::Read::RAW), 4);
     EXPECT_EQ(dest, "abc");
 }
 
 TEST(SkipHelpers, BlanksAndLines) {
-    EXPECT_EQ(kwilt::skip_blanks(" \t\n\rx"), 3);
-    EXPECT_EQ(kwilt::skip_blanks(""), 0);
+    EXPECT_EQ(kwilt::classic::skip_blanks(" \t\n\rx"), 3);
+    EXPECT_EQ(kwilt::classic::skip_blanks(""), 0);
     const char* abc = "abc";
-    EXPECT_EQ(kwilt::skip_line(abc), abc + 3);
+    EXPECT_EQ(kwilt::classic::skip_line(abc), abc + 3);
     const char* two = "abc\ndef";
-    EXPECT_EQ(kwilt::skip_line(two), two + 4);
+    EXPECT_EQ(kwilt::classic::skip_line(two), two + 4);
 }
 
 TEST(Output, FormattedAppend) {
     std::string text;
-    kwilt::Output out(text);
+    kwilt::classic::Output out(text);
     out.append("ab");
     out.appendf("{%3.1f%s}%c%d%%", 1.5, "em", 'x', -7);
     // Longer than the room formatted into at first.

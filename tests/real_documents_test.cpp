@@ -42,9 +42,9 @@ constexpr int kManShards = 4;
 constexpr std::uintmax_t kLargestDocument = 32765;
 
 const std::string kEndingMessages[] = {
-    kwilt::message_text(kwilt::Message::TOO_LARGE),
-    kwilt::message_text(kwilt::Message::TOO_MANY_DEFINES, {kwilt::MAXDEF}),
-    kwilt::message_text(kwilt::Message::TOO_MANY_MACROS, {kwilt::MAXDEF}),
+    kwilt::classic::message_text(kwilt::classic::Message::TOO_LARGE),
+    kwilt::classic::message_text(kwilt::classic::Message::TOO_MANY_DEFINES, {kwilt::classic::MAXDEF}),
+    kwilt::classic::message_text(kwilt::classic::Message::TOO_MANY_MACROS, {kwilt::classic::MAXDEF}),
 };
 
 fs::path corpus_dir() {

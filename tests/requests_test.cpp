@@ -5,7 +5,7 @@
 
 #include "support.h"
 
-using kwilt::TranslatorState;
+using kwilt::classic::TranslatorState;
 using kwilt_test::translate_text;
 using kwilt_test::translate_with;
 
@@ -118,7 +118,7 @@ TEST(RequestTable, EveryEntry) {
     for (const Entry& e : entries) {
         TranslatorState st;
         st.itemize_open = true;
-        auto t = translate_with(st, std::string(e.name) + "\nL1\nL2\n", kwilt::FRAGMENT);
+        auto t = translate_with(st, std::string(e.name) + "\nL1\nL2\n", kwilt::classic::FRAGMENT);
         std::string want = std::string(e.closes ? "\\end{itemize}" : "") + e.out;
         EXPECT_EQ(t.out, want) << "request " << e.name;
         EXPECT_EQ(st.itemize_open, !e.closes) << "request " << e.name;
@@ -172,7 +172,7 @@ TEST(RequestTable, CountedLines) {
 // While a .de body is read, list changes are recorded on the macro being
 // defined; the text is written all the same.
 TEST(RequestTable, ListEffectsRecordedInAMacroBody) {
-    using kwilt::ListEffect;
+    using kwilt::classic::ListEffect;
     struct Step {
         const char* input;
         const char* out;
@@ -190,7 +190,7 @@ TEST(RequestTable, ListEffectsRecordedInAMacroBody) {
     st.man_mode = true;
     st.macro_param_counter = 1;
     for (const Step& s : steps) {
-        auto t = translate_with(st, s.input, kwilt::FRAGMENT);
+        auto t = translate_with(st, s.input, kwilt::classic::FRAGMENT);
         EXPECT_EQ(t.out, s.out) << "input: «" << s.input << "»";
         EXPECT_TRUE(st.macro_in_progress.list_effect == s.effect) << "input: «" << s.input << "»";
         EXPECT_EQ(st.itemize_open + st.quotation_open + st.tplist_open, 0)

@@ -4,11 +4,11 @@
 // and the code classification skips ASCII blocks without missing a byte.
 #include <gtest/gtest.h>
 
-#include "driver/driver.h"
-#include "engine/engine.h"
+#include "classic/document.h"
+#include "classic/engine/engine.h"
 #include "support.h"
 
-using kwilt::WordShape;
+using kwilt::classic::WordShape;
 
 namespace {
 
@@ -58,10 +58,10 @@ TEST(CodeClassification, FirstHighByteAnywhereAroundTheAsciiBlocks) {
         for (const Tail& t : tails) {
             std::string text = std::string(prefix, 'a') + t.bytes;
             for (const std::string& doc : {text, text + std::string(100, 'z')}) {
-                kwilt::TranslatorState st;
+                kwilt::classic::TranslatorState st;
                 std::string messages;
                 st.diagnostics_capture = &messages;
-                EXPECT_EQ(kwilt::detect_japanese_code(st, doc.c_str()), t.code)
+                EXPECT_EQ(kwilt::classic::detect_japanese_code(st, doc.c_str()), t.code)
                     << "prefix " << prefix << ", size " << doc.size();
             }
         }

@@ -1,6 +1,6 @@
 #include "support.h"
 
-#include "defs/defs.h"
+#include "classic/defs/defs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,17 @@ namespace fs = std::filesystem;
 
 namespace kwilt_test {
 
-Translation translate_with(kwilt::TranslatorState& st, const std::string& text,
-                           kwilt::Scope scope) {
+Translation translate_with(kwilt::classic::TranslatorState& st, const std::string& text,
+                           kwilt::classic::Scope scope) {
     Translation t;
     st.diagnostics_capture = &t.diagnostics;
-    kwilt::translate(st, text.c_str(), t.out, scope);
+    kwilt::classic::translate(st, text.c_str(), t.out, scope);
     st.diagnostics_capture = nullptr;
     return t;
 }
 
 Translation translate_text(const std::string& text, bool man_mode) {
-    kwilt::TranslatorState st;
+    kwilt::classic::TranslatorState st;
     st.man_mode = man_mode ? 1 : 0;
     return translate_with(st, text);
 }
@@ -37,7 +37,7 @@ Translation translate_text(const std::string& text, bool man_mode) {
 void check(const std::vector<Case>& cases, Mode mode) {
     for (const Case& c : cases) {
         const std::string buffer = c.input + std::string("\0XY", 3);
-        kwilt::TranslatorState st;
+        kwilt::classic::TranslatorState st;
         st.man_mode = mode == Mode::MAN_PAGE;
         st.math_mode = mode == Mode::EQUATION;
         std::string rest;
@@ -46,16 +46,16 @@ void check(const std::vector<Case>& cases, Mode mode) {
             st.diagnostics_capture = &t.diagnostics;
             // Text before the table belongs to the caller and stays.
             std::string text = "before";
-            kwilt::Output out(text);
+            kwilt::classic::Output out(text);
             int count = -1;
-            kwilt::translate_table(st, buffer.c_str(), out, count);
+            kwilt::classic::translate_table(st, buffer.c_str(), out, count);
             ASSERT_GE(count, 0) << "input: «" << c.input << "»";
             ASSERT_LE(static_cast<std::size_t>(count), c.input.size()) << "input: «" << c.input << "»";
             ASSERT_TRUE(text.starts_with("before")) << "input: «" << c.input << "»";
             t.out = text.substr(6);
             rest = c.input.substr(static_cast<std::size_t>(count));
         } else {
-            t = translate_with(st, buffer, mode == Mode::EQUATION ? kwilt::FRAGMENT : kwilt::DOCUMENT);
+            t = translate_with(st, buffer, mode == Mode::EQUATION ? kwilt::classic::FRAGMENT : kwilt::classic::DOCUMENT);
         }
         EXPECT_EQ(t.out, c.out) << "input: «" << c.input << "»";
         EXPECT_EQ(t.diagnostics, c.messages) << "input: «" << c.input << "»";

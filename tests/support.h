@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
 namespace kwilt_test {
 
@@ -19,8 +19,8 @@ struct Translation {
 Translation translate_text(const std::string& text, bool man_mode = false);
 
 // Translates text with the given state, capturing its diagnostics.
-Translation translate_with(kwilt::TranslatorState& st, const std::string& text,
-                           kwilt::Scope scope = kwilt::DOCUMENT);
+Translation translate_with(kwilt::classic::TranslatorState& st, const std::string& text,
+                           kwilt::classic::Scope scope = kwilt::classic::DOCUMENT);
 
 // What a case's input is translated as, each in a fresh state.
 enum class Mode {

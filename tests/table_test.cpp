@@ -2,14 +2,14 @@
 // how much input it consumed), then tables inside whole documents.
 #include <gtest/gtest.h>
 
-#include "defs/defs.h"
+#include "classic/defs/defs.h"
 #include "support.h"
 
 
 namespace {
 
-using kwilt::Message;
-using kwilt::message_text;
+using kwilt::classic::Message;
+using kwilt::classic::message_text;
 
 const std::string WARNING = message_text(Message::TABLE_WARNING);
 const std::string OUTSIDE = message_text(Message::TABLE_END_OUTSIDE);

@@ -47,11 +47,11 @@ TEST(TexGuard, CommandsAreWrittenAsText) {
     };
     for (const GuardCase& c : cases) {
         SCOPED_TRACE(c.input);
-        kwilt::TranslatorState st;
+        kwilt::classic::TranslatorState st;
         std::string diagnostics;
         st.diagnostics_capture = &diagnostics;
         std::string latex = c.input;
-        kwilt::defuse_tex_commands(st, latex);
+        kwilt::classic::defuse_tex_commands(st, latex);
         EXPECT_EQ(latex, c.out);
         EXPECT_EQ(diagnostics, c.messages);
     }

@@ -5,7 +5,7 @@
 
 #include "support.h"
 
-using kwilt::TranslatorState;
+using kwilt::classic::TranslatorState;
 using kwilt_test::translate_text;
 using kwilt_test::translate_with;
 
@@ -119,15 +119,15 @@ TEST(Text, EscapeCutShortByTheEndOfTheInput) {
 // Each conversion of a message text takes the next argument: %c writes a
 // number as the byte it is, %d and %zu in decimal, %s a text.
 TEST(Messages, ConversionsTakeTheirArguments) {
-    using kwilt::Message;
-    using kwilt::message_text;
+    using kwilt::classic::Message;
+    using kwilt::classic::message_text;
     EXPECT_EQ(message_text(Message::UNIT_UNKNOWN, {int('P')}), "unknown units P, using default units\n");
     EXPECT_EQ(message_text(Message::AMOUNT_SUSPECT, {"1in", 'i'}),
               "Suspect problem in parsing 1in, unit used is i\n");
     EXPECT_EQ(message_text(Message::ESCAPE_UNKNOWN, {static_cast<unsigned char>(0xB0)}),
               "I am not prepared to handle \\\xb0\n");
-    EXPECT_EQ(message_text(Message::TOO_MANY_DEFINES, {kwilt::MAXDEF}), "Too many defines. MAXDEF=200\n");
-    EXPECT_EQ(message_text(Message::EXPANSION_LIMIT, {kwilt::EXPANSION_LIMIT}),
+    EXPECT_EQ(message_text(Message::TOO_MANY_DEFINES, {kwilt::classic::MAXDEF}), "Too many defines. MAXDEF=200\n");
+    EXPECT_EQ(message_text(Message::EXPANSION_LIMIT, {kwilt::classic::EXPANSION_LIMIT}),
               "kwilt: replaced macros and defines expand to more than 16383500 bytes in one "
               "document\n");
     // A missing argument writes nothing; the text around it stays.
@@ -146,9 +146,9 @@ TEST(TokenLoop, RequestsOnlyAtTheStartOfALine) {
         {"  '''x\n", "  %x\n", ""},
     });
     TranslatorState st;
-    EXPECT_EQ(translate_with(st, ".5i", kwilt::ARGUMENT).out, ".5i");
-    EXPECT_EQ(translate_with(st, "'''x", kwilt::ARGUMENT).out, "'''x");
-    auto t = translate_with(st, ".5i", kwilt::FRAGMENT);
+    EXPECT_EQ(translate_with(st, ".5i", kwilt::classic::ARGUMENT).out, ".5i");
+    EXPECT_EQ(translate_with(st, "'''x", kwilt::classic::ARGUMENT).out, "'''x");
+    auto t = translate_with(st, ".5i", kwilt::classic::FRAGMENT);
     EXPECT_EQ(t.out, "%.5i\n");
     EXPECT_EQ(t.diagnostics, "I cannot translate troff macro .5i\n");
 }
@@ -160,18 +160,18 @@ TEST(TokenLoop, DollarSigns) {
     // Inside a macro body a bare "$" and the doubled backslash form are
     // parameter references; the digit is copied as text.
     st.macro_param_counter = 1;
-    auto t = translate_with(st, "$1 \\\\$2 \\$3", kwilt::FRAGMENT);
+    auto t = translate_with(st, "$1 \\\\$2 \\$3", kwilt::classic::FRAGMENT);
     EXPECT_EQ(t.out, "#1 #2 3");
     EXPECT_EQ(t.diagnostics, "I am not prepared to handle \\$\n");
     EXPECT_EQ(st.macro_param_counter, 3);
 
     // The parameter reference comes before the in-line delimiter.
     st.delim_active = true;
-    EXPECT_EQ(translate_with(st, "$", kwilt::FRAGMENT).out, "#");
+    EXPECT_EQ(translate_with(st, "$", kwilt::classic::FRAGMENT).out, "#");
     EXPECT_FALSE(st.math_mode);
 
     st.macro_param_counter = 0;
-    EXPECT_EQ(translate_with(st, "a $", kwilt::FRAGMENT).out, "a $");
+    EXPECT_EQ(translate_with(st, "a $", kwilt::classic::FRAGMENT).out, "a $");
     EXPECT_TRUE(st.math_mode);
 }
 
@@ -188,8 +188,8 @@ TEST(TokenLoop, OpenListsClosedAtTheEndInFixedOrder) {
 
     // A fragment leaves them open; an empty document still closes them.
     st.itemize_open = st.tplist_open = true;
-    EXPECT_EQ(translate_with(st, "", kwilt::FRAGMENT).out, "");
-    EXPECT_EQ(translate_with(st, ".IP b\n", kwilt::FRAGMENT).out, "\\item[{b}]\n");
+    EXPECT_EQ(translate_with(st, "", kwilt::classic::FRAGMENT).out, "");
+    EXPECT_EQ(translate_with(st, ".IP b\n", kwilt::classic::FRAGMENT).out, "\\item[{b}]\n");
     EXPECT_TRUE(st.itemize_open);
     EXPECT_EQ(translate_with(st, "").out, "\\end{itemize}\n\\end{TPlist}\n");
 }

@@ -1,9 +1,9 @@
 // Japanese code handling: each document is classified as Shift-JIS, EUC-JP
-// or ASCII; the translator always sees EUC-JP, and the output of a Japanese
-// document is written back in Shift-JIS.
-#include <cstring>
+// or ASCII; the classic translator always sees EUC-JP, and the output of a
+// Japanese document is written back in Shift-JIS.
+#include "driver/japanese.h"
 
-#include "driver/driver.h"
+#include <cstring>
 
 namespace kwilt {
 
@@ -12,6 +12,7 @@ namespace {
 unsigned char byte(const char* p) { return static_cast<unsigned char>(*p); }
 
 bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_euc_lead(unsigned char b) { return b >= 0xA1; }
 
 // Steps over the blocks of 64 bytes below 0x80 that start the text, which
 // the classification passes without a look (most documents are all ASCII).
@@ -49,14 +50,6 @@ JapaneseCode classify_japanese_code(const char* buffer) {
         return EUC_JP;
     }
     return high_seen ? SHIFT_JIS : ASCII;
-}
-
-JapaneseCode detect_japanese_code(TranslatorState& st, const char* buffer) {
-    JapaneseCode code = classify_japanese_code(buffer);
-    report(st, code == EUC_JP      ? Message::CODE_EUC
-               : code == SHIFT_JIS ? Message::CODE_SJIS
-                                   : Message::CODE_ASCII);
-    return code;
 }
 
 std::uint16_t sjis_to_euc(std::uint16_t code) {
@@ -111,8 +104,6 @@ char* convert_pairs(char* buffer, IsLead is_lead, Convert convert) {
 
 char* buffer_sjis_to_euc(char* buffer) { return convert_pairs(buffer, is_sjis_lead, sjis_to_euc); }
 
-char* buffer_euc_to_sjis(char* buffer) {
-    return convert_pairs(buffer, is_two_byte_lead, euc_to_sjis);
-}
+char* buffer_euc_to_sjis(char* buffer) { return convert_pairs(buffer, is_euc_lead, euc_to_sjis); }
 
 }  // namespace kwilt

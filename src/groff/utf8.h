@@ -1,4 +1,4 @@
-// UTF-8, the -g reading's one text code: every layer and the driver encode
+// UTF-8, the -g reading's one text code: every layer and the run encode
 // and decode characters with these, so malformed bytes read the same
 // everywhere.
 #pragma once

@@ -77,12 +77,12 @@ TEST(Regress, EveryFuzzFindingReplays) {
 double translation_seconds(const std::string& text, int repeats) {
     double start = thread_seconds();
     for (int i = 0; i < repeats; ++i) {
-        kwilt::TranslatorState st;
+        kwilt::classic::TranslatorState st;
         std::string diagnostics;
         st.diagnostics_capture = &diagnostics;
         std::string input = text;
         std::string output;
-        kwilt::convert_document(st, input, output);
+        kwilt::classic::convert_document(st, input, output);
     }
     return (thread_seconds() - start) / repeats;
 }
@@ -98,7 +98,7 @@ TEST(Regress, WorstCasesGrowLinearly) {
     for (const kwilt_worst::WorstCase& w : kwilt_worst::worst_cases) {
         const std::string once = w.make(1);
         const std::string four = w.make(4);
-        ASSERT_LE(four.size(), static_cast<std::size_t>(kwilt::MAXLEN - 2)) << w.name;
+        ASSERT_LE(four.size(), static_cast<std::size_t>(kwilt::classic::MAXLEN - 2)) << w.name;
         double probe = translation_seconds(once, 1);
         int repeats = std::clamp(static_cast<int>(0.005 / std::max(probe, 1e-7)), 1, 1000);
         double best_once = 1e9;

@@ -2,9 +2,9 @@
 // \def written just before the display it stands in, and each later use of
 // the name becomes the control word. An illegal name keeps its translated
 // body, written at every use.
-#include "defs/defs.h"
+#include "classic/defs/defs.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 int find_define(const TranslatorState& st, const std::string& name) {
     for (int i = 0; i < st.define_count(); ++i)
@@ -118,4 +118,4 @@ bool expand_define(Call& c, const std::string& rest) {
     return true;
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 // Definition names: the name at `in` (up to a blank, at most 250 bytes) is
 // copied into name; illegal is set when it cannot be a TeX control word.
@@ -38,4 +38,4 @@ void table_end_outside(Call& c);
 // the number of input bytes consumed.
 void translate_table(TranslatorState& st, const char* in, Output& out, int& count);
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

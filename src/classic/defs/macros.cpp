@@ -4,9 +4,9 @@
 // cannot be a control word keeps its translated body, written at each call.
 #include <utility>
 
-#include "defs/defs.h"
+#include "classic/defs/defs.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 int find_macro(const TranslatorState& st, const std::string& name) {
     for (int i = 0; i < st.macro_count(); ++i)
@@ -122,4 +122,4 @@ bool call_macro_by_word_and_token(Call& c) {
     return true;
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -1,8 +1,8 @@
 // Definition names: reading them, and the rule that decides whether a name
 // can serve as a TeX control word (letters only, and no TeX primitive).
-#include "defs/defs.h"
+#include "classic/defs/defs.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -44,4 +44,4 @@ int read_definition_name(const char* in, std::string& name, bool& illegal) {
     return n;
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

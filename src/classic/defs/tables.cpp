@@ -2,9 +2,9 @@
 // in one forward pass (an options line, one format line, rows of cells), or
 // LaTeX comment lines when no usable format line follows .TS. Cells and
 // commented lines are translated as fragments, so they may hold requests.
-#include "defs/defs.h"
+#include "classic/defs/defs.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -204,4 +204,4 @@ void translate_table(TranslatorState& st, const char* in, Output& out, int& coun
     count = static_cast<int>(t.in - in);
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace kwilt {
+namespace kwilt::classic {
 
 constexpr bool is_letter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 constexpr bool is_digit(unsigned char b) { return b >= '0' && b <= '9'; }
@@ -72,4 +72,4 @@ class WordShape {
     bool any_long_ = false;
 };
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "engine/bytes.h"
-#include "engine/messages.h"
-#include "engine/output.h"
-#include "engine/readers.h"
-#include "engine/state.h"
+#include "classic/engine/bytes.h"
+#include "classic/engine/messages.h"
+#include "classic/engine/output.h"
+#include "classic/engine/readers.h"
+#include "classic/engine/state.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 // What a call of translate is given.
 struct Scope {
@@ -83,4 +83,4 @@ void defuse_tex_commands(TranslatorState& st, std::string& latex);
 // to the document's EXPANSION_LIMIT; past it the run ends.
 void emit_replaced_body(TranslatorState& st, Output& out, const std::string& body);
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

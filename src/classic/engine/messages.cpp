@@ -1,14 +1,14 @@
 // The message table and the one path every message takes. The formatting
 // is done here, not by printf: each conversion takes the next argument, and
 // an argument that does not fit its conversion is written as it is.
-#include "engine/messages.h"
+#include "classic/engine/messages.h"
 
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <iterator>
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -151,4 +151,4 @@ void report(TranslatorState& st, Message id, MessageArgs args) {
 
 void report(Message id, MessageArgs args) { write_to_stderr(id, args); }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -1,6 +1,7 @@
-// Every message kwilt writes to standard error, the translator's and the
-// driver's, named in one table with its text. The texts are part of the
-// behaviour: a conversion (%s, %c, %d, %zu) takes the next argument.
+// Every message the classic translation writes to standard error, the
+// translator's and its run's, named in one table with its text. The texts
+// are part of the behaviour: a conversion (%s, %c, %d, %zu) takes the next
+// argument.
 // Messages go out through report, to standard error or, when the state has
 // a capture (tests), into it; the run goes on unless the caller ends it.
 #pragma once
@@ -10,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/state.h"
+#include "classic/engine/state.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 enum class Message : unsigned char {
     // Text and escapes.
@@ -41,7 +42,7 @@ enum class Message : unsigned char {
     TABLE_UNFINISHED,
     // The finished LaTeX.
     TEX_COMMAND_AS_TEXT,
-    // The driver.
+    // The run: codes, options, loading, output (run.cpp, document.cpp).
     CODE_ASCII,
     CODE_EUC,
     CODE_SJIS,
@@ -87,4 +88,4 @@ void report(TranslatorState& st, Message id, MessageArgs args = {});
 // when memory has run out.
 void report(Message id, MessageArgs args = {});
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

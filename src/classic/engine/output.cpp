@@ -1,13 +1,13 @@
 // The Output type: appending, the small printf behind appendf, and the
 // cut, insert and backward scans, each held at the call's start mark.
-#include "engine/output.h"
+#include "classic/engine/output.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -129,4 +129,4 @@ std::size_t Output::find_last(char byte) const {
     return static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data());
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace kwilt {
+namespace kwilt::classic {
 
 class Output {
   public:
@@ -79,4 +79,4 @@ class Output {
 // Appends fmt formatted with ap, as by vprintf, to text.
 void append_formatted(std::string& text, const char* fmt, va_list ap);
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -3,11 +3,11 @@
 // splits a two-byte character and never consumes the terminating NUL; the
 // argument readers hand what they collected to translate() in translated
 // mode.
-#include "engine/readers.h"
+#include "classic/engine/readers.h"
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -172,4 +172,4 @@ int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, 
     return n;
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engine/state.h"
+#include "classic/engine/state.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 // What an argument reader hands back: the input bytes as they stand, or
 // their translation by a nested call of translate.
@@ -31,4 +31,4 @@ int get_arg(TranslatorState& st, const char* in, std::string& dest, Read mode);
 // A line argument, or the quoted text that opens the line.
 int get_quoted_line_arg(TranslatorState& st, const char* in, std::string& dest, Read mode);
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

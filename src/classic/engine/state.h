@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/bytes.h"
+#include "classic/engine/bytes.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 // Size of a document buffer: a document of MAXLEN - 2 bytes is the largest
 // accepted.
@@ -62,8 +62,8 @@ struct MacroEntry {
 };
 
 // Thrown when the run must end at once (a definition table is full, the
-// expansion limit is passed). The driver catches it, keeps what already
-// reached standard output and exits with the status.
+// expansion limit is passed). The run (run.cpp) catches it, keeps what
+// already reached standard output and exits with the status.
 struct FatalExit {
     int status;
 };
@@ -97,7 +97,7 @@ struct TranslatorState {
     DimensionSetting vertical_spacing_setting;
 
     // Bytes written by replaced bodies in the current document, held to
-    // EXPANSION_LIMIT; the driver sets it to 0 before each document.
+    // EXPANSION_LIMIT; convert_document sets it to 0 before each document.
     std::size_t expansion_bytes = 0;
 
     // Where diagnostics go: standard error, or this text when set (tests).
@@ -114,4 +114,4 @@ struct TranslatorState {
 // reference.
 inline bool in_macro_body(const TranslatorState& st) { return st.macro_param_counter > 0; }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

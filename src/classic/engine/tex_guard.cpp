@@ -7,9 +7,9 @@
 #include <array>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -95,4 +95,4 @@ void defuse_tex_commands(TranslatorState& st, std::string& latex) {
     latex = std::move(out);
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

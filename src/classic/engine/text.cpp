@@ -2,9 +2,9 @@
 // troff escapes become their LaTeX forms or are reported and dropped, and
 // every other token is copied as it stands. An escape never consumes the NUL
 // that ends the input.
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -168,4 +168,4 @@ void text_token(Call& c) {
     c.out.append(w);
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -1,11 +1,11 @@
 // The token loop of translate: one token at a time, handed to equation mode
 // or to the text-mode order (macro parameter, in-line delimiter, dollar sign,
 // request, text). Recursive calls share TranslatorState but get a fresh Call.
-#include "engine/engine.h"
-#include "eqn/eqn.h"
-#include "requests/requests.h"
+#include "classic/engine/engine.h"
+#include "classic/eqn/eqn.h"
+#include "classic/requests/requests.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -134,4 +134,4 @@ void translate(TranslatorState& st, const char* in, Output& out, Scope scope) {
     run_call(c);
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

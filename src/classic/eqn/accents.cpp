@@ -3,9 +3,9 @@
 // again behind the accent command. An operand is at most WORD_LIMIT bytes;
 // a longer one stays where it is and the accent is written after it, so
 // each accent costs a bounded scan however long the text before it.
-#include "eqn/eqn.h"
+#include "classic/eqn/eqn.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -99,4 +99,4 @@ void eqn_accent(Call& c) {
     }
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -3,9 +3,9 @@
 // motions. Arguments are translated by nested calls, in equation mode.
 #include <cstdint>
 
-#include "eqn/eqn.h"
+#include "classic/eqn/eqn.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -96,4 +96,4 @@ void eqn_motion(Call& c) {
     }
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 // Translates one token while math_mode is set (c.in is past the token).
 void math_step(Call& c);
@@ -59,4 +59,4 @@ int read_script_arg(TranslatorState& st, const char* in, std::string& dest);
 // 16-bit range.
 int motion_amount(std::string_view word);
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

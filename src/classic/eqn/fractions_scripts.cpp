@@ -1,9 +1,9 @@
 // over and the scripts (sup, to, sub, from): infix and postfix in eqn, so
 // they rewrite the end of this call's output. Denominators and script
 // arguments are read ahead and translated by nested calls in equation mode.
-#include "eqn/eqn.h"
+#include "classic/eqn/eqn.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -123,4 +123,4 @@ int read_script_arg(TranslatorState& st, const char* in, std::string& dest) {
     return static_cast<int>(p - in);
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

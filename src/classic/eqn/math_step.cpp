@@ -1,11 +1,11 @@
 // Equation mode: .EQ and .EN, the delim statement and its closing
 // delimiter, and math_step, which tries each equation word in a fixed order:
 // defines first, then the words handled here, the constructs, the tables.
-#include "eqn/eqn.h"
+#include "classic/eqn/eqn.h"
 
-#include "defs/defs.h"
+#include "classic/defs/defs.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -181,4 +181,4 @@ int read_eqn_quote(const char* in, std::string& dest) {
     return static_cast<int>(p - in);
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

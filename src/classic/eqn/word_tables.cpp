@@ -3,9 +3,9 @@
 // is a constant array in its fixed order, searched from the first entry.
 #include <iterator>
 
-#include "eqn/eqn.h"
+#include "classic/eqn/eqn.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -94,4 +94,4 @@ int find_eqn_pair(std::string_view word, std::string& dest) {
     return -1;
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -1,9 +1,9 @@
 // Control lines that become LaTeX comments: the troff comment, a lone dot
 // before something kwilt does not understand, a request no row of the
 // request table takes, and the apostrophe that starts a line.
-#include "requests/requests.h"
+#include "classic/requests/requests.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 // The troff comment, or a control line nothing understands.
 void lone_dot(Call& c) {
@@ -60,4 +60,4 @@ bool line_start_apostrophe(Call& c) {
     return true;
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -1,9 +1,9 @@
 // The fixed-text rows of the request table: the LaTeX text, then the
 // argument the row names (none, one line, a block of following lines or a
 // counted number of them), and the line collectors that take those lines.
-#include "requests/requests.h"
+#include "classic/requests/requests.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -82,4 +82,4 @@ void fixed_text(Call& c, const Request& row) {
     c.out.appendf("{%s}", c.spare_buffer.c_str());
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -1,9 +1,9 @@
 // Font requests: a font for one argument or for the text that follows,
 // the man-page requests that alternate two fonts over their arguments, and
 // the boxed argument. None of them touches the font memory of the \f escapes.
-#include "requests/requests.h"
+#include "classic/requests/requests.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -56,4 +56,4 @@ void box_request(Call& c) {
     c.out.appendf("\\fbox{%s}", c.arg_buffer.c_str());
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -1,9 +1,9 @@
 // Page headers and titles: the man-page title line, and the ms strings that
 // set the running heads and the footer. Other strings are not stored; they
 // are reported and kept as comments.
-#include "requests/requests.h"
+#include "classic/requests/requests.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 void title_request(Call& c) {
     c.out.append("\\phead");
@@ -36,4 +36,4 @@ void string_definition(Call& c) {
     }
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

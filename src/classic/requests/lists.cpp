@@ -2,9 +2,9 @@
 // quotation and TPlist environments tracked in TranslatorState, keeps,
 // relative indents, the abstract and references. While a .de body is read
 // they record their list effect on the macro instead of opening a list.
-#include "requests/requests.h"
+#include "classic/requests/requests.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -92,4 +92,4 @@ void reference_request(Call& c) {
     c.out.appendf("\\reference{%s}", c.spare_buffer.c_str());
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

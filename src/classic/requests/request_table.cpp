@@ -3,12 +3,12 @@
 // first macro row cannot be redefined by .de, and a macro replaces a
 // fixed-text row of the same name. A name may have a man-only row and a
 // later row for other documents (.TH).
-#include "requests/requests.h"
+#include "classic/requests/requests.h"
 
-#include "defs/defs.h"
-#include "eqn/eqn.h"
+#include "classic/defs/defs.h"
+#include "classic/eqn/eqn.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -141,4 +141,4 @@ void dispatch_request(Call& c) {
     untranslated_request(c);
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "classic/engine/engine.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 // c.word is a request name standing at the start of a line: the first row
 // of the request table that takes it translates it; a word no row takes is
@@ -100,4 +100,4 @@ void vertical_spacing_request(Call& c);
 void title_request(Call& c);
 void string_definition(Call& c);
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

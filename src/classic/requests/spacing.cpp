@@ -3,9 +3,9 @@
 // as an \input line.
 #include <cstdlib>
 
-#include "requests/requests.h"
+#include "classic/requests/requests.h"
 
-namespace kwilt {
+namespace kwilt::classic {
 
 namespace {
 
@@ -104,4 +104,4 @@ void vertical_spacing_request(Call& c) {
     set_and_write(c, c.st.vertical_spacing_setting, "\\par\\vspace{%3.1f%s}");
 }
 
-}  // namespace kwilt
+}  // namespace kwilt::classic

@@ -2,6 +2,8 @@
 // or converted to it (EUC-JP and Shift-JIS with iconv, stray bytes and
 // anything else as Latin-1), read by the roff layer in order as one input,
 // built into one document tree and written as one LaTeX2e document.
+#include "groff/groff.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -9,18 +11,19 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/japanese.h"
 #include "groff/diagnostics.h"
 #include "groff/format/format.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
 #include "groff/utf8.h"
 
-namespace kwilt {
+namespace kwilt::groff {
 
 namespace {
 
@@ -45,7 +48,7 @@ bool valid_utf8(const std::string& s) {
             ++i;
             continue;
         }
-        std::size_t n = groff::utf8_length(s, i);
+        std::size_t n = utf8_length(s, i);
         if (n == 0) return false;
         i += n;
     }
@@ -57,7 +60,7 @@ bool valid_utf8(const std::string& s) {
 bool mostly_utf8(const std::string& s) {
     std::size_t good = 0, bad = 0;
     for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = groff::utf8_length(s, i);
+        std::size_t n = utf8_length(s, i);
         if (n == 0) {
             ++bad;
             ++i;
@@ -108,7 +111,7 @@ void append_single_byte(std::string& out, unsigned char c) {
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
     };
     std::uint32_t cp = c >= 0x80 && c < 0xA0 ? windows[c - 0x80] : c;
-    if (cp != 0) groff::append_utf8(out, cp);
+    if (cp != 0) append_utf8(out, cp);
 }
 
 // UTF-8 as it is, any byte that is not part of a well-formed sequence
@@ -117,7 +120,7 @@ std::string repair_utf8(const std::string& in) {
     std::string out;
     out.reserve(in.size() + in.size() / 4);
     for (std::size_t i = 0; i < in.size();) {
-        std::size_t n = groff::utf8_length(in, i);
+        std::size_t n = utf8_length(in, i);
         if (n == 0) {
             append_single_byte(out, static_cast<unsigned char>(in[i++]));
         } else {
@@ -130,7 +133,7 @@ std::string repair_utf8(const std::string& in) {
 
 }  // namespace
 
-std::string groff_input_text(std::string text) {
+std::string input_text(std::string text) {
     if (valid_utf8(text)) return text;
     if (mostly_utf8(text)) return repair_utf8(text);
     JapaneseCode code = classify_japanese_code(text.c_str());
@@ -165,42 +168,6 @@ const char* const usage_text =
     "could not be read; 255 when a limit stopped the translation (runaway\n"
     "macros or loops) or the output could not be written.\n";
 
-// What the command line asks of a -g run.
-struct GroffOptions {
-    bool man_mode = false;
-    bool japanese = false;
-    bool sandbox = false;
-    bool usage = false;
-    bool read_stdin = false;
-};
-
-// The letters of the default translation's command line, and long options
-// of -g's own; an unknown one is reported and the run goes on, as there.
-GroffOptions parse_options(int argc, char** argv, groff::Diagnostics& diag) {
-    GroffOptions o;
-    o.read_stdin = argc <= 1 || argv[argc - 1][0] == '-';
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (!arg.starts_with('-')) continue;
-        if (arg.starts_with("--")) {
-            if (arg == "--sandbox") o.sandbox = true;
-            else diag.report("unknown option " + std::string(arg));
-            continue;
-        }
-        for (char c : arg.substr(1)) {
-            switch (c) {
-            case 'g': break;
-            case 'm': o.man_mode = true; break;
-            case 'j': o.japanese = true; break;
-            case 'h':
-            case '?': o.usage = true; break;
-            default: diag.report("unknown flag -" + std::string(1, c)); break;
-            }
-        }
-    }
-    return o;
-}
-
 enum class Loaded { Read, TooLarge, Failed };
 
 // Reads a whole stream; errno tells why it failed.
@@ -234,7 +201,7 @@ std::string folder_of(const std::string& path) {
 
 // Loads one input (a name, or standard input when name is null) into the
 // reader; false, with a message, when it cannot be read.
-bool load_input(groff::roff::Reader& reader, groff::Diagnostics& diag, const char* name,
+bool load_input(roff::Reader& reader, Diagnostics& diag, const char* name,
                 std::size_t& input_bytes) {
     std::string shown = name ? name : "standard input";
     std::FILE* f = name ? std::fopen(name, "rb") : stdin;
@@ -256,36 +223,35 @@ bool load_input(groff::roff::Reader& reader, groff::Diagnostics& diag, const cha
         return false;
     }
     input_bytes += text.size();
-    if (name) reader.add_document(name, groff_input_text(std::move(text)), folder_of(name));
-    else reader.add_document("stdin", groff_input_text(std::move(text)));
+    if (name) reader.add_document(name, input_text(std::move(text)), folder_of(name));
+    else reader.add_document("stdin", input_text(std::move(text)));
     return true;
 }
 
-}  // namespace
-
-int run_groff_reading(int argc, char** argv) {
-    groff::Diagnostics diag;
-    GroffOptions options = parse_options(argc, argv, diag);
-    if (options.usage) {
+int read_and_write(const Options& options) {
+    Diagnostics diag;
+    for (const UnknownOption& unknown : options.unknown)
+        diag.report((unknown.letter ? "unknown flag " : "unknown option ") + unknown.spelled);
+    if (options.help) {
         std::fputs(usage_text, stdout);
         return std::fflush(stdout) == 0 ? 0 : 255;
     }
-    groff::roff::Options reading;
-    reading.sandbox = options.sandbox;
-    groff::roff::Reader reader(diag, reading);
+    roff::Options reading;
+    reading.sandbox = options.groff.sandbox;
+    roff::Reader reader(diag, reading);
     int status = 0;
     std::size_t input_bytes = 0;
     if (options.read_stdin && !load_input(reader, diag, nullptr, input_bytes)) status = 1;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-' && !load_input(reader, diag, argv[i], input_bytes)) status = 1;
-    groff::tree::Document doc = groff::format::build_document(
-        reader, options.man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
+    for (const std::string& name : options.files)
+        if (!load_input(reader, diag, name.c_str(), input_bytes)) status = 1;
+    tree::Document doc = format::build_document(
+        reader, options.man_mode ? format::Package::Man : format::Package::Ms);
     if (reader.stopped_by_limit()) status = 255;
     std::string out;
     out.reserve(input_bytes + input_bytes / 2);  // LaTeX runs a little longer than troff
-    groff::latex::WriterOptions writer;
+    latex::WriterOptions writer;
     writer.japanese = options.japanese;
-    groff::latex::write_document(doc, writer, out);
+    latex::write_document(doc, writer, out);
     errno = 0;
     bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
@@ -296,4 +262,25 @@ int run_groff_reading(int argc, char** argv) {
     return status;
 }
 
-}  // namespace kwilt
+}  // namespace
+
+int run(const Options& options) {
+    int status;
+    try {
+        status = read_and_write(options);
+    } catch (const std::bad_alloc&) {
+        // Written as it stands: there may be no memory to build a message.
+        std::fputs("kwilt: out of memory\n", stderr);
+        status = 255;
+    }
+    // The last flush and the close, where an error the system held back
+    // shows. Written beside what Diagnostics wrote, not through it: its
+    // report of a failed write above does not stand for this one.
+    if (std::fflush(stdout) != 0 || std::fclose(stdout) != 0) {
+        std::fprintf(stderr, "kwilt: cannot write output: %s\n", std::strerror(errno));
+        status = 255;
+    }
+    return status;
+}
+
+}  // namespace kwilt::groff

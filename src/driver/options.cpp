@@ -1,0 +1,72 @@
+// The one reading of the command line. Options are letters grouped behind
+// one '-' (-m -j -h -g, or together as -gm); -g adds long options of its
+// own (--sandbox). Every argument that does not start with '-' names a
+// document.
+#include "driver/options.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace kwilt {
+
+namespace {
+
+// A 'g' among the letters of any group asks for the -g reading, wherever
+// it stands; the translation is known before the options are read, since
+// the two read -h and "--" differently.
+bool asks_for_groff_reading(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '-' && std::strchr(argv[i] + 1, 'g')) return true;
+    return false;
+}
+
+// The long options of the -g reading.
+void read_groff_long_option(Options& o, std::string_view arg) {
+    if (arg == "--sandbox")
+        o.groff.sandbox = true;
+    else
+        o.unknown.push_back({false, std::string(arg)});
+}
+
+}  // namespace
+
+Options read_command_line(int argc, char** argv) {
+    Options o;
+    if (asks_for_groff_reading(argc, argv)) o.translation = Translation::GROFF;
+    const bool groff = o.translation == Translation::GROFF;
+    o.read_stdin = argc <= 1 || argv[argc - 1][0] == '-';
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (!arg.starts_with('-')) {
+            o.files.emplace_back(arg);
+            continue;
+        }
+        // The classic translation has no long options: "--x" is a group
+        // of the letters '-' and 'x'.
+        if (groff && arg.starts_with("--")) {
+            read_groff_long_option(o, arg);
+            continue;
+        }
+        for (char c : arg.substr(1)) {
+            switch (c) {
+            case 'm': o.man_mode = true; break;
+            case 'j': o.japanese = true; break;
+            case 'h':
+            case '?':
+                o.help = true;
+                // The classic translation writes its usage at the first -h
+                // and looks at nothing after it.
+                if (!groff) return o;
+                break;
+            case 'g':
+                if (groff) break;
+                // A 'g' in a classic run stands in a "--" argument.
+                [[fallthrough]];
+            default: o.unknown.push_back({true, std::string{'-', c}}); break;
+            }
+        }
+    }
+    return o;
+}
+
+}  // namespace kwilt
