@@ -57,6 +57,9 @@ TEST(RoffRequests, Definitions) {
         // A definition ended by .E also calls E.
         {".de E\ncalled\n..\n.de M E\nbody\n.E\n.M\n", "Text \"called\"\nText \"body\"\n", {}},
         {".ds n M\n.dei n\nindirect\n..\n.M\n", "Text \"indirect\"\n", {}},
+        // A string that is not defined names no macro (the lines stay
+        // text) and no end (".." ends it).
+        {".ds n M\n.dei n nosuch\nbody\n..\n.M\n.dei nosuch\ntext\n", "Text \"body\"\nText \"text\"\n", {}},
         {".de1 M\nx\n..\n.M\n.rn M N\n.M\n.N\n", "Text \"x\"\nCall M\nText \"x\"\n", {}},
         {".de M\nx\n..\n.rm M\n.M\n", "Call M\n", {}},
         {".de M\nopen\n", "", {"kwilt: in:1: macro .M is not ended by .."}},

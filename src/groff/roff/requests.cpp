@@ -119,9 +119,15 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
     std::string name = a[0];
     std::string end = a.size() > 1 ? a[1] : ".";
     if (indirect) {
+        // Names held in strings: an undefined one names nothing, so there
+        // is no macro to define (its lines stay text) or the end is "..".
         auto it = st.defs.find(name);
-        if (it != st.defs.end()) name = string_text(*it->second);
-        if (a.size() > 1 && (it = st.defs.find(end)) != st.defs.end()) end = string_text(*it->second);
+        if (it == st.defs.end()) return;
+        name = string_text(*it->second);
+        if (a.size() > 1) {
+            it = st.defs.find(end);
+            end = it != st.defs.end() ? string_text(*it->second) : ".";
+        }
     }
     const Position start = st.pos;
     bool ended;
