@@ -34,6 +34,14 @@ TEST(RoffConditions, ConditionsOnATypesetter) {
     }
 }
 
+// A name asked for ends at an escape, which starts the body.
+TEST(RoffConditions, ANameEndsAtAnEscape) {
+    expect_lines({
+        {".ds s v\n.ie d s\\(enyes\n.el no\n", "Text \"\\\\(enyes\"\n", {}},
+        {".ds . v\n.if d \\. yes\n", "Text \"yes\"\n", {}},
+    });
+}
+
 TEST(RoffConditions, BodiesAndScopes) {
     expect_lines({
         // A blank ends a numeric condition outside parentheses: "> 2 P2" is

@@ -182,13 +182,24 @@ struct Expression {
     }
 };
 
-// A name after a condition letter (d, r, F, S, m): blanks, then the name
-// up to the next blank.
-std::string condition_name(LineSource& src, std::size_t& i) {
+// A name after a condition letter (d, r, F, S, m): blanks, then the name up
+// to the next blank or escape (".ie d x\(en..." asks for x); \. in it is a
+// dot, \\ stays as .ds spells such a name.
+std::string condition_name(LineSource& src, std::size_t& i, char escape) {
     while (blank(src.at(i))) ++i;
-    std::size_t start = i;
-    while (src.at(i) && !blank(src.at(i))) ++i;
-    return std::string(src.read(start, i));
+    std::string name;
+    while (src.at(i) && !blank(src.at(i))) {
+        if (escape && src.at(i) == escape) {
+            const char next = src.at(i + 1);
+            if (next != escape && next != '.') break;
+            if (next == escape) name += escape;  // as .ds spells that name
+            name += next;
+            i += 2;
+            continue;
+        }
+        name += src.at(i++);
+    }
+    return name;
 }
 
 std::string roman(std::int64_t n, bool upper) {
@@ -392,7 +403,7 @@ bool evaluate_condition(Reader::State& st, LineSource& src, std::size_t& i) {
         ++i;
     } else if (c == 'd' || c == 'r') {
         ++i;
-        std::string name = condition_name(src, i);
+        std::string name = condition_name(src, i, st.escapes_on ? st.escape : '\0');
         std::int64_t ignored;
         value = c == 'd' ? st.defs.count(name) > 0 || is_request(name) || st.package_macros.count(name) > 0
                          : find_register(st, name, ignored, nullptr);
@@ -423,7 +434,7 @@ bool evaluate_condition(Reader::State& st, LineSource& src, std::size_t& i) {
         }
     } else if (c == 'F' || c == 'S' || c == 'm') {
         ++i;
-        condition_name(src, i);
+        condition_name(src, i, st.escapes_on ? st.escape : '\0');
         value = true;  // every font, style and colour exists here
     } else if (c == '\0' || blank(c)) {
         value = false;
