@@ -9,47 +9,6 @@ namespace kwilt::groff::test {
 
 namespace {
 
-std::string dump_quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
-}  // namespace
-
-std::string token_dump(const std::vector<roff::Token>& tokens) {
-    std::string out;
-    for (const roff::Token& t : tokens) {
-        if (!out.empty()) out += ' ';
-        switch (t.kind) {
-        case roff::TokenKind::Text: out += dump_quoted(t.text); break;
-        case roff::TokenKind::Font: out += "\\f[" + t.text + "]"; break;
-        case roff::TokenKind::Size: out += "\\s[" + t.text + "]"; break;
-        case roff::TokenKind::Space:
-            switch (t.value) {
-            case roff::SPACE_UNBREAKABLE: out += "<~>"; break;
-            case roff::SPACE_DIGIT: out += "<0>"; break;
-            case roff::SPACE_THIN: out += "<|>"; break;
-            case roff::SPACE_HAIR: out += "<^>"; break;
-            default: out += "<h:" + t.text + ">"; break;
-            }
-            break;
-        case roff::TokenKind::Tab: out += "<tab>"; break;
-        case roff::TokenKind::Continue: out += "<c>"; break;
-        case roff::TokenKind::Up: out += "<up>"; break;
-        case roff::TokenKind::Down: out += "<down>"; break;
-        case roff::TokenKind::Break: out += "<br>"; break;
-        case roff::TokenKind::Equation: out += "<eqn:" + t.text + ">"; break;
-        }
-    }
-    return out;
-}
-
-namespace {
-
 Output read_lines(const std::string& input, const roff::Options& options, bool tokens,
                   const std::string& dir = ".") {
     Diagnostics diag(nullptr);
@@ -59,20 +18,10 @@ Output read_lines(const std::string& input, const roff::Options& options, bool t
     Output o;
     roff::Line line;
     while (reader.next(line)) {
-        switch (line.kind) {
-        case roff::LineKind::Text:
-            if (tokens) o.text += token_dump(reader.tokens(line.text, line.pos)) + "\n";
-            else o.text += "Text " + dump_quoted(line.text) + "\n";
-            break;
-        case roff::LineKind::Call:
-            o.text += "Call " + std::string(line.no_break ? "'" : "") + line.name;
-            for (const auto& a : line.args) o.text += " " + dump_quoted(a);
-            o.text += "\n";
-            break;
-        case roff::LineKind::Block:
-            o.text += "Block " + line.name + " " + std::to_string(line.body.size()) + "\n";
-            break;
-        }
+        if (tokens && line.kind == roff::LineKind::Text)
+            o.text += roff::dump_tokens(reader.tokens(line.text, line.pos)) + "\n";
+        else
+            o.text += roff::dump_line(line);
     }
     o.messages = diag.messages();
     return o;

@@ -16,18 +16,13 @@ struct Output {
     std::vector<std::string> messages;  // "kwilt: FILE:LINE: ..." without the newline
 };
 
-// The roff layer's lines, one a line: "Text \"...\"", "Call NAME \"arg\" ..." ("Call 'NAME"
-// when made with the no-break control character),
-// "Block TS 3" (the number of body lines).
+// The roff layer's lines, as roff::dump_line prints them.
 Output roff_lines(const std::string& input);
 // The same with the reader's limits set, the document in folder dir.
 Output roff_lines(const std::string& input, const roff::Options& options, const std::string& dir = ".");
 // The lines with their text as tokens, one line a line: text lines as
-// "text" \f[B] \s[+2] <~> <0> <|> <^> <h:N> <tab> <c> <up> <down> <br>
-// <eqn:...>; other lines as roff_lines prints them.
+// roff::dump_tokens prints them, other lines as roff_lines does.
 Output roff_tokens(const std::string& input);
-// The tokens of one text, escapes as a text line has them.
-std::string token_dump(const std::vector<roff::Token>& tokens);
 // The tree dump of a document read with a package (file name "in").
 Output tree_of(const std::string& input, format::Package package = format::Package::Man);
 // The geometry of each picture of a paper, one dump after another
