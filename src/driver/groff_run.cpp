@@ -18,6 +18,7 @@
 #include "groff/format/format.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
+#include "groff/tree/node.h"
 #include "groff/utf8.h"
 
 namespace kwilt {
@@ -147,7 +148,7 @@ std::string groff_input_text(std::string text) {
 namespace {
 
 const char* const usage_text =
-    "usage: kwilt -g [-m] [-j] [--sandbox] [file ...]\n"
+    "usage: kwilt -g [-m] [-j] [--sandbox] [-T latex|tree|lines] [file ...]\n"
     "\n"
     "Reads troff documents as groff reads them and writes one LaTeX2e document\n"
     "on standard output. Standard input is read first when no file is named or\n"
@@ -159,11 +160,17 @@ const char* const usage_text =
     "  --sandbox   for documents you did not write: .so reads only regular files\n"
     "              below the folder of the document that names them, by a\n"
     "              relative name without \"..\"\n"
+    "  -T what     what to write: latex (the default), tree (the document tree,\n"
+    "              a node a line) or lines (what the roff layer hands the macro\n"
+    "              package, a line a line)\n"
     "  -h          this text\n"
     "\n"
     "Exit status: 0 when every input was read and translated; 1 when an input\n"
     "could not be read; 255 when a limit stopped the translation (runaway\n"
     "macros or loops) or the output could not be written.\n";
+
+// What a -g run writes: the LaTeX, or what one of its layers made (-T).
+enum class Written { Latex, Tree, Lines };
 
 // What the command line asks of a -g run.
 struct GroffOptions {
@@ -172,32 +179,56 @@ struct GroffOptions {
     bool sandbox = false;
     bool usage = false;
     bool read_stdin = false;
+    Written written = Written::Latex;
+    bool bad_written = false;  // -T without a value or with one we do not write
+    std::vector<const char*> files;
 };
 
 // The letters of the default translation's command line, and long options
 // of -g's own; an unknown one is reported and the run goes on, as there.
+// -T takes a value, joined to it (-Ttree) or as the next argument.
 GroffOptions parse_options(int argc, char** argv, groff::Diagnostics& diag) {
     GroffOptions o;
-    o.read_stdin = argc <= 1 || argv[argc - 1][0] == '-';
+    bool last_was_option = true;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (!arg.starts_with('-')) continue;
+        last_was_option = arg.starts_with('-');
+        if (!last_was_option) {
+            o.files.push_back(argv[i]);
+            continue;
+        }
         if (arg.starts_with("--")) {
             if (arg == "--sandbox") o.sandbox = true;
             else diag.report("unknown option " + std::string(arg));
             continue;
         }
-        for (char c : arg.substr(1)) {
-            switch (c) {
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            switch (arg[k]) {
             case 'g': break;
             case 'm': o.man_mode = true; break;
             case 'j': o.japanese = true; break;
             case 'h':
             case '?': o.usage = true; break;
-            default: diag.report("unknown flag -" + std::string(1, c)); break;
+            case 'T': {
+                std::string_view value = arg.substr(k + 1);
+                if (value.empty() && i + 1 < argc) value = argv[++i];
+                if (value == "latex") o.written = Written::Latex;
+                else if (value == "tree") o.written = Written::Tree;
+                else if (value == "lines") o.written = Written::Lines;
+                else {
+                    diag.report(value.empty() ? std::string("-T without a value: latex, tree or lines")
+                                              : "unknown -T value " + std::string(value) +
+                                                    ": latex, tree or lines");
+                    o.bad_written = true;
+                }
+                k = arg.size();
+                break;
+            }
+            default: diag.report("unknown flag -" + std::string(1, arg[k])); break;
             }
         }
     }
+    o.read_stdin = o.files.empty() || last_was_option;
     return o;
 }
 
@@ -270,22 +301,35 @@ int run_groff_reading(int argc, char** argv) {
         std::fputs(usage_text, stdout);
         return std::fflush(stdout) == 0 ? 0 : 255;
     }
+    // Writing something other than what was asked would only mislead.
+    if (options.bad_written) return 1;
     groff::roff::Options reading;
     reading.sandbox = options.sandbox;
     groff::roff::Reader reader(diag, reading);
     int status = 0;
     std::size_t input_bytes = 0;
     if (options.read_stdin && !load_input(reader, diag, nullptr, input_bytes)) status = 1;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-' && !load_input(reader, diag, argv[i], input_bytes)) status = 1;
-    groff::tree::Document doc = groff::format::build_document(
-        reader, options.man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
-    if (reader.stopped_by_limit()) status = 255;
+    for (const char* name : options.files)
+        if (!load_input(reader, diag, name, input_bytes)) status = 1;
     std::string out;
-    out.reserve(input_bytes + input_bytes / 2);  // LaTeX runs a little longer than troff
-    groff::latex::WriterOptions writer;
-    writer.japanese = options.japanese;
-    groff::latex::write_document(doc, writer, out);
+    if (options.written == Written::Lines) {
+        // The roff layer alone: no macro package reads the lines, or tells
+        // the reader its names.
+        groff::roff::Line line;
+        while (reader.next(line)) out += groff::roff::dump_line(line);
+    } else {
+        groff::tree::Document doc = groff::format::build_document(
+            reader, options.man_mode ? groff::format::Package::Man : groff::format::Package::Ms);
+        if (options.written == Written::Tree) {
+            out = groff::tree::dump(*doc.root);
+        } else {
+            out.reserve(input_bytes + input_bytes / 2);  // LaTeX runs a little longer than troff
+            groff::latex::WriterOptions writer;
+            writer.japanese = options.japanese;
+            groff::latex::write_document(doc, writer, out);
+        }
+    }
+    if (reader.stopped_by_limit()) status = 255;
     errno = 0;
     bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
