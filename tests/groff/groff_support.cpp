@@ -78,17 +78,19 @@ Output whole_latex(const std::string& input, format::Package package, bool japan
     return o;
 }
 
+std::string body_of(const std::string& latex) {
+    std::size_t begin = latex.find("\\begin{document}\n");
+    std::size_t end = latex.rfind("\\end{document}");
+    if (begin == std::string::npos || end == std::string::npos) return latex;
+    begin += 17;
+    // The .TH line of manual pages stays out of the body.
+    if (latex.compare(begin, 9, "\\manpage{") == 0) begin = latex.find('\n', begin) + 1;
+    return latex.substr(begin, end - begin);
+}
+
 Output latex_body(const std::string& input, format::Package package) {
     Output o = whole_latex(input, package);
-    std::string& out = o.text;
-    std::size_t begin = out.find("\\begin{document}\n");
-    std::size_t end = out.rfind("\\end{document}");
-    if (begin != std::string::npos && end != std::string::npos) {
-        begin += 17;
-        // The .TH line of manual pages stays out of the body.
-        if (out.compare(begin, 9, "\\manpage{") == 0) begin = out.find('\n', begin) + 1;
-        out = out.substr(begin, end - begin);
-    }
+    o.text = body_of(o.text);
     return o;
 }
 

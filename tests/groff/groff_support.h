@@ -36,6 +36,9 @@ Output whole_latex(const std::string& input, format::Package package = format::P
                    bool japanese = false);
 // The LaTeX between \begin{document} and \end{document}, exclusive.
 Output latex_body(const std::string& input, format::Package package = format::Package::Man);
+// The same cut out of a whole LaTeX document; a manual page's \manpage
+// line (its heads and feet) is left out too.
+std::string body_of(const std::string& latex);
 
 // A case of the roff layer's tests: an input, the lines or tokens it gives
 // (as roff_lines or roff_tokens print them) and its messages.
