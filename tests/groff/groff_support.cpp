@@ -94,23 +94,13 @@ Output latex_body(const std::string& input, format::Package package) {
     return o;
 }
 
-namespace {
-
-void expect_cases(const std::vector<LineCase>& cases, Output (*read)(const std::string&)) {
+void expect_tokens(const std::vector<LineCase>& cases) {
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.input);
-        Output o = read(c.input);
+        Output o = roff_tokens(c.input);
         EXPECT_EQ(o.text, c.expected);
         EXPECT_EQ(o.messages, c.messages);
     }
 }
-
-}  // namespace
-
-void expect_lines(const std::vector<LineCase>& cases) {
-    expect_cases(cases, [](const std::string& input) { return roff_lines(input); });
-}
-
-void expect_tokens(const std::vector<LineCase>& cases) { expect_cases(cases, roff_tokens); }
 
 }  // namespace kwilt::groff::test

@@ -40,14 +40,14 @@ Output latex_body(const std::string& input, format::Package package = format::Pa
 // line (its heads and feet) is left out too.
 std::string body_of(const std::string& latex);
 
-// A case of the roff layer's tests: an input, the lines or tokens it gives
-// (as roff_lines or roff_tokens print them) and its messages.
+// A case of the roff layer's tests: an input, the tokens it gives (as
+// roff_tokens prints them) and its messages. Cases of its lines are golden
+// cases (tests/groff/regress/roff).
 struct LineCase {
     const char* input;
     const char* expected;
     std::vector<std::string> messages;
 };
-void expect_lines(const std::vector<LineCase>& cases);
 void expect_tokens(const std::vector<LineCase>& cases);
 
 }  // namespace kwilt::groff::test
