@@ -128,7 +128,9 @@ struct Made {
     std::string err;
 };
 
-Made run_case(const GoldenCase& c, const Args& args, bool layer_only) {
+// Only the outputs pinned are made: a case at the tree's bound pins only
+// its messages, and its dump would run to tens of megabytes.
+Made run_case(const GoldenCase& c, const Args& args, bool layer_only, const std::set<std::string>& pinned) {
     Diagnostics diag(nullptr);
     diag.keep_messages(true);
     roff::Options reading;
@@ -145,12 +147,14 @@ Made run_case(const GoldenCase& c, const Args& args, bool layer_only) {
         made.outputs.emplace_back(".lines", lines);
     } else {
         tree::Document doc = format::build_document(reader, args.man ? format::Package::Man : format::Package::Ms);
-        made.outputs.emplace_back(".tree", tree::dump(*doc.root));
-        latex::WriterOptions writer;
-        writer.japanese = args.japanese;
-        std::string latex;
-        latex::write_document(doc, writer, latex);
-        made.outputs.emplace_back(".tex", body_of(latex));
+        if (pinned.count(".tree")) made.outputs.emplace_back(".tree", tree::dump(*doc.root));
+        if (pinned.count(".tex")) {
+            latex::WriterOptions writer;
+            writer.japanese = args.japanese;
+            std::string latex;
+            latex::write_document(doc, writer, latex);
+            made.outputs.emplace_back(".tex", body_of(latex));
+        }
     }
     for (const std::string& m : diag.messages()) made.err += m + "\n";
     return made;
@@ -245,14 +249,15 @@ TEST_P(Golden, Matches) {
         if (fs::exists(expected_file(ext))) pinned.insert(ext);
     if (layer_only && pinned.size() > 1)
         FAIL() << c.name << ": .lines with .tree or .tex; a case pins the roff layer or the document";
-    if (pinned.empty() && !rewriting())
-        FAIL() << c.name << ": no expected output; make " << c.name
-               << ".tree (or .tex, .lines) with scripts/regress-rewrite.sh and read it";
-    if (pinned.empty()) pinned.insert(".tree");
-    const Made made = run_case(c, args, layer_only);
-    std::vector<std::pair<std::string, std::string>> compared;
-    for (const auto& [ext, text] : made.outputs)
-        if (pinned.count(ext)) compared.emplace_back(ext, text);
+    // .err alone pins the messages of the document's run.
+    if (pinned.empty() && !fs::exists(expected_file(".err"))) {
+        if (!rewriting())
+            FAIL() << c.name << ": no expected file; make " << c.name
+                   << ".tree (or .tex, .lines) with scripts/regress-rewrite.sh and read it";
+        pinned.insert(".tree");
+    }
+    const Made made = run_case(c, args, layer_only, pinned);
+    std::vector<std::pair<std::string, std::string>> compared = made.outputs;
     compared.emplace_back(".err", made.err);
     for (const auto& [ext, text] : compared) {
         const fs::path file = expected_file(ext);
