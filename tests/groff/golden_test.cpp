@@ -298,8 +298,8 @@ TEST(GoldenTree, EveryFileBelongsToACase) {
         }
         static const std::set<std::string> expected = {".lines", ".tree", ".tex", ".err"};
         fs::path in = p;
-        if (ext.size() > 3 && ext.starts_with(".in") &&
-            std::all_of(ext.begin() + 3, ext.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); })) {
+        auto digit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
+        if (ext.size() > 3 && ext.size() < 8 && ext.starts_with(".in") && std::all_of(ext.begin() + 3, ext.end(), digit)) {
             // A further document of a case: <case>.in2 follows <case>.in.
             const int n = std::stoi(ext.substr(3));
             in.replace_extension(".in");
