@@ -41,6 +41,24 @@ Options read_command_line(int argc, char** argv) {
             o.files.emplace_back(arg);
             continue;
         }
+        // -g's -T takes a value, joined (-Ttree) or as the next argument;
+        // a command line ending in it ends in an option.
+        if (groff) {
+            std::size_t t = arg.find('T', 1);
+            if (t != std::string_view::npos && !arg.starts_with("--")) {
+                std::string_view value = arg.substr(t + 1);
+                if (value.empty() && i + 1 < argc) {
+                    value = argv[++i];
+                    if (i == argc - 1) o.read_stdin = true;
+                }
+                if (value == "latex") o.groff.written = Written::LATEX;
+                else if (value == "tree") o.groff.written = Written::TREE;
+                else if (value == "lines") o.groff.written = Written::LINES;
+                else o.groff.bad_written = value.empty() ? "-T" : std::string(value);
+                arg = arg.substr(0, t);
+                if (arg.size() == 1) continue;
+            }
+        }
         // The classic translation has no long options: "--x" is a group
         // of the letters '-' and 'x'.
         if (groff && arg.starts_with("--")) {

@@ -17,9 +17,15 @@ struct UnknownOption {
     std::string spelled;  // "-x" or "--name"
 };
 
+// What a -g run writes: the LaTeX, or what one of its layers made (-T).
+enum class Written { LATEX, TREE, LINES };
+
 // The options of the -g reading alone.
 struct GroffOptions {
     bool sandbox = false;  // --sandbox
+    Written written = Written::LATEX;  // -T latex|tree|lines
+    // A -T value that names nothing written ("-T" itself when none came).
+    std::string bad_written;
 };
 
 struct Options {

@@ -21,6 +21,7 @@
 #include "groff/format/format.h"
 #include "groff/latex/latex.h"
 #include "groff/roff/roff.h"
+#include "groff/tree/node.h"
 #include "groff/utf8.h"
 
 namespace kwilt::groff {
@@ -150,7 +151,7 @@ std::string input_text(std::string text) {
 namespace {
 
 const char* const usage_text =
-    "usage: kwilt -g [-m] [-j] [--sandbox] [file ...]\n"
+    "usage: kwilt -g [-m] [-j] [--sandbox] [-T latex|tree|lines] [file ...]\n"
     "\n"
     "Reads troff documents as groff reads them and writes one LaTeX2e document\n"
     "on standard output. Standard input is read first when no file is named or\n"
@@ -162,6 +163,9 @@ const char* const usage_text =
     "  --sandbox   for documents you did not write: .so reads only regular files\n"
     "              below the folder of the document that names them, by a\n"
     "              relative name without \"..\"\n"
+    "  -T what     what to write: latex (the default), tree (the document tree,\n"
+    "              a node a line) or lines (what the roff layer hands the macro\n"
+    "              package, a line a line)\n"
     "  -h          this text\n"
     "\n"
     "Exit status: 0 when every input was read and translated; 1 when an input\n"
@@ -236,6 +240,13 @@ int read_and_write(const Options& options) {
         std::fputs(usage_text, stdout);
         return std::fflush(stdout) == 0 ? 0 : 255;
     }
+    // Writing something other than what was asked would only mislead.
+    if (!options.groff.bad_written.empty()) {
+        diag.report(options.groff.bad_written == "-T" ? std::string("-T without a value: latex, tree or lines")
+                                                      : "unknown -T value " + options.groff.bad_written +
+                                                            ": latex, tree or lines");
+        return 1;
+    }
     roff::Options reading;
     reading.sandbox = options.groff.sandbox;
     roff::Reader reader(diag, reading);
@@ -244,14 +255,25 @@ int read_and_write(const Options& options) {
     if (options.read_stdin && !load_input(reader, diag, nullptr, input_bytes)) status = 1;
     for (const std::string& name : options.files)
         if (!load_input(reader, diag, name.c_str(), input_bytes)) status = 1;
-    tree::Document doc = format::build_document(
-        reader, options.man_mode ? format::Package::Man : format::Package::Ms);
-    if (reader.stopped_by_limit()) status = 255;
     std::string out;
-    out.reserve(input_bytes + input_bytes / 2);  // LaTeX runs a little longer than troff
-    latex::WriterOptions writer;
-    writer.japanese = options.japanese;
-    latex::write_document(doc, writer, out);
+    if (options.groff.written == Written::LINES) {
+        // The roff layer alone: no macro package reads the lines, or tells
+        // the reader its names.
+        roff::Line line;
+        while (reader.next(line)) out += roff::dump_line(line);
+    } else {
+        tree::Document doc = format::build_document(
+            reader, options.man_mode ? format::Package::Man : format::Package::Ms);
+        if (options.groff.written == Written::TREE) {
+            out = tree::dump(*doc.root);
+        } else {
+            out.reserve(input_bytes + input_bytes / 2);  // LaTeX runs a little longer than troff
+            latex::WriterOptions writer;
+            writer.japanese = options.japanese;
+            latex::write_document(doc, writer, out);
+        }
+    }
+    if (reader.stopped_by_limit()) status = 255;
     errno = 0;
     bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);

@@ -16,18 +16,13 @@ struct Output {
     std::vector<std::string> messages;  // "kwilt: FILE:LINE: ..." without the newline
 };
 
-// The roff layer's lines, one a line: "Text \"...\"", "Call NAME \"arg\" ..." ("Call 'NAME"
-// when made with the no-break control character),
-// "Block TS 3" (the number of body lines).
+// The roff layer's lines, as roff::dump_line prints them.
 Output roff_lines(const std::string& input);
 // The same with the reader's limits set, the document in folder dir.
 Output roff_lines(const std::string& input, const roff::Options& options, const std::string& dir = ".");
 // The lines with their text as tokens, one line a line: text lines as
-// "text" \f[B] \s[+2] <~> <0> <|> <^> <h:N> <tab> <c> <up> <down> <br>
-// <eqn:...> <l:LENGTH:CHARACTER>; other lines as roff_lines prints them.
+// roff::dump_tokens prints them, other lines as roff_lines does.
 Output roff_tokens(const std::string& input);
-// The tokens of one text, escapes as a text line has them.
-std::string token_dump(const std::vector<roff::Token>& tokens);
 // The tree dump of a document read with a package (file name "in").
 Output tree_of(const std::string& input, format::Package package = format::Package::Man);
 // The geometry of each picture of a paper, one dump after another
@@ -41,15 +36,18 @@ Output whole_latex(const std::string& input, format::Package package = format::P
                    bool japanese = false);
 // The LaTeX between \begin{document} and \end{document}, exclusive.
 Output latex_body(const std::string& input, format::Package package = format::Package::Man);
+// The same cut out of a whole LaTeX document; a manual page's \manpage
+// line (its heads and feet) is left out too.
+std::string body_of(const std::string& latex);
 
-// A case of the roff layer's tests: an input, the lines or tokens it gives
-// (as roff_lines or roff_tokens print them) and its messages.
+// A case of the roff layer's tests: an input, the tokens it gives (as
+// roff_tokens prints them) and its messages. Cases of its lines are golden
+// cases (tests/groff/regress/roff).
 struct LineCase {
     const char* input;
     const char* expected;
     std::vector<std::string> messages;
 };
-void expect_lines(const std::vector<LineCase>& cases);
 void expect_tokens(const std::vector<LineCase>& cases);
 
 }  // namespace kwilt::groff::test

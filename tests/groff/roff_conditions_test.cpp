@@ -1,6 +1,8 @@
-// Conditions, loops and numeric expressions as groff evaluates them on a
-// typesetter. The expected values were checked against groff 1.22.4 with
-// -Tps, whose units these are (1i = 72000, 1p = 1000, 1m = 10000).
+// Conditions and numeric expressions as groff evaluates them on a
+// typesetter, and the package's macros as conditions see them. The
+// expected values were checked against groff 1.22.4 with -Tps, whose units
+// these are (1i = 72000, 1p = 1000, 1m = 10000). Bodies, scopes, .ie/.el
+// and loops are golden cases (tests/groff/regress/roff).
 #include <gtest/gtest.h>
 
 #include "groff_support.h"
@@ -34,70 +36,6 @@ TEST(RoffConditions, ConditionsOnATypesetter) {
     }
 }
 
-// A name asked for ends at an escape, which starts the body.
-TEST(RoffConditions, ANameEndsAtAnEscape) {
-    expect_lines({
-        {".ds s v\n.ie d s\\(enyes\n.el no\n", "Text \"\\\\(enyes\"\n", {}},
-        {".ds . v\n.if d \\. yes\n", "Text \"yes\"\n", {}},
-    });
-}
-
-TEST(RoffConditions, BodiesAndScopes) {
-    expect_lines({
-        // A blank ends a numeric condition outside parentheses: "> 2 P2" is
-        // the body, as groff prints it.
-        {".if ( 1 + 2 ) > 2 P2\n", "Text \"> 2 P2\"\n", {}},
-        // A body that is not taken is never interpolated.
-        {".nr x 0 1\n.if 0 \\n+x\n.if 1 \\n+x\n\\nx\n", "Text \"1\"\nText \"1\"\n", {}},
-        {".if t \\{\\\na\n\\}\nb\n", "Text \"a\"\nText \"b\"\n", {}},
-        {".if t \\{   sp\nx \\}\n.if t \\{\\\n.nop  nop \\\" c\n\\}\n", "Text \"sp\"\nText \"x \"\nText \"nop \"\n", {}},
-        {".if 0 \\{\nhidden\n.if 1 \\{\nstill hidden\n.\\}\n\\}\nshown\n", "Text \"shown\"\n", {}},
-        {".if t   .if t    text\n", "Text \"text\"\n", {}},
-        // A .ds in a body reads its value in copy mode.
-        {".if t .ds s \\\\fB\n\\*s\n", "Text \"\\\\fB\"\n", {}},
-        // \} alone (with blanks or a comment) is no text line.
-        {".if t \\{\\\ne\n\\} \nf\n\\}\\\" c\ng\n", "Text \"e\"\nText \"f\"\nText \"g\"\n", {}},
-    });
-}
-
-TEST(RoffConditions, ScopeNeverClosedInABodyNotTaken) {
-    // The rest of the input is skipped, as troff skips it, and the place
-    // where the scope opened is told once.
-    const std::string skipped = " opened here is never closed; the rest of the input is skipped";
-    expect_lines({
-        {"a\n.if 0 \\{\nhidden\n.if 1 \\{\nstill hidden\n\\}\nmore\n", "Text \"a\"\n",
-         {"kwilt: in:2: \\{" + skipped}},
-        {".ie 1 shown\n.el \\{\nnot shown\n", "Text \"shown\"\n", {"kwilt: in:2: \\{" + skipped}},
-        {".ec !\n.if 0 !{\nhidden\n", "", {"kwilt: in:2: !{" + skipped}},
-        // Closed in the last line: nothing to tell.
-        {".if 0 \\{\nhidden\n\\}", "", {}},
-    });
-}
-
-TEST(RoffConditions, IfElseStack) {
-    expect_lines({
-        {".ie 0 no\n.el yes\n", "Text \"yes\"\n", {}},
-        // Nested .ie/.el inside a taken scope keep their own results.
-        {".ie 1 \\{\\\none\n.  ie 0 x\n.  el y\n.\\}\n.el zzz\n.el unbalanced\n",
-         "Text \"one\"\nText \"y\"\n", {}},
-        {".ie 0 \\{\\\n.  ie 1 skipped\n.\\}\n.el \\{\\\nelse\n.\\}\n", "Text \"else\"\n", {}},
-        {".el alone\n", "", {}},
-    });
-}
-
-TEST(RoffConditions, Loops) {
-    expect_lines({
-        // The body is read again on each pass: \ni is 1, 2, 3.
-        {".nr i 0\n.while \\ni<3 \\{\\\n.nr i +1\n[\\ni]\n.\\}\n", "Text \"[1]\"\nText \"[2]\"\nText \"[3]\"\n", {}},
-        {".nr j 0\n.while \\nj<5 \\{ .nr j +1\n.if \\nj=2 .continue\n.if \\nj=4 .break\n<\\nj>\n.\\}\n",
-         "Text \"<1>\"\nText \"<3>\"\n", {}},
-        {".nr k 3\n.while \\nk .nr k -1\n\\nk\n", "Text \"0\"\n", {}},
-        // A loop in a macro sees its arguments; .break ends the loop only.
-        {".de M\n.nr n 0\n.while 1 \\{\\\n.nr n +1\n.if \\\\nn>\\\\$1 .break\n\\\\nn\n.\\}\ndone\n..\n.M 2\n",
-         "Text \"1\"\nText \"2\"\nText \"done\"\n", {}},
-    });
-}
-
 TEST(RoffConditions, NumericExpressions) {
     // .nr x EXPR, then \nx.
     struct Expression {
@@ -120,13 +58,6 @@ TEST(RoffConditions, NumericExpressions) {
         EXPECT_EQ(o.text, "Text \"" + std::string(e.value) + "\"\n");
         EXPECT_TRUE(o.messages.empty());
     }
-    // Overflow (troff computes in 32 bits) and division by zero leave the
-    // register as it was.
-    expect_lines({
-        {".nr x 4\n.nr x 99999999999\n.nr x 5%0\n.nr x 1/0\n\\nx\n", "Text \"4\"\n",
-         {"kwilt: in:2: .nr x: no numeric expression", "kwilt: in:3: .nr x: no numeric expression",
-          "kwilt: in:4: .nr x: no numeric expression"}},
-    });
 }
 
 TEST(RoffConditions, EvaluateForTheMacroPackages) {

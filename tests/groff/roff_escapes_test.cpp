@@ -195,7 +195,8 @@ TEST(RoffEscapes, SinkTakesTheTokensOfTheList) {
             if (line.kind != roff::LineKind::Text) continue;
             Collect sink;
             reader.tokens(line.text, line.pos, sink);
-            EXPECT_EQ(token_dump(sink.tokens), token_dump(reader.tokens(line.text, line.pos))) << line.text;
+            EXPECT_EQ(roff::dump_tokens(sink.tokens), roff::dump_tokens(reader.tokens(line.text, line.pos)))
+                << line.text;
         }
     }
 }

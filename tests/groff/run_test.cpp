@@ -108,11 +108,54 @@ TEST(GroffRun, FailuresGiveTheirReasonAndStatus) {
 TEST(GroffRun, UsageOfTheGroffReading) {
     auto r = run_cli({"-g", "-h"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("usage: kwilt -g [-m] [-j] [--sandbox] [file ...]\n")) << r.out;
+    EXPECT_TRUE(r.out.starts_with("usage: kwilt -g [-m] [-j] [--sandbox] [-T latex|tree|lines] [file ...]\n"))
+        << r.out;
     EXPECT_NE(r.out.find("--sandbox   for documents you did not write"), std::string::npos);
     r = run_cli({"-h"});
     EXPECT_TRUE(r.out.starts_with(" SYNTAX\n")) << r.out;
     EXPECT_EQ(r.out.find("--sandbox"), std::string::npos);
+}
+
+// -T writes what a layer made instead of the LaTeX: the document tree, or
+// the roff layer's lines (with only the roff layer's messages, as no
+// package reads them). A value it does not know stops the run before any
+// reading.
+TEST(GroffRun, WhatTheLayersMade) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const std::map<std::string, std::string> files = {
+        {"page.1", ".TH A 1\n.de Q\n\\\\$1!\n..\n.SH N\n.Q hi\n.XY\n"}};
+    const std::string tree = "Document\n  Heading 1 sp4\n    Text \"N\"\n  Paragraph\n    Text \"hi!\"\n"
+                             "    Comment 7 /1 \".XY\"\n";
+    const std::string lines = "Call TH \"A\" \"1\"\nCall SH \"N\"\nText \"hi!\"\nCall XY\n";
+    const std::string unknown = "kwilt: page.1:7: unknown request .XY\n";
+    const Case cases[] = {
+        {"tree", {"-g", "-m", "-T", "tree", "page.1"}, 0, tree, unknown},
+        {"tree joined to its letter", {"-gmTtree", "page.1"}, 0, tree, unknown},
+        {"lines", {"-g", "-T", "lines", "page.1"}, 0, lines, ""},
+        {"the last -T wins", {"-g", "-T", "lines", "-T", "tree", "page.1"}, 0, tree, unknown},
+        {"unknown value", {"-g", "-T", "pdf", "page.1"}, 1, "",
+         "kwilt: unknown -T value pdf: latex, tree or lines\n"},
+        {"no value", {"-g", "page.1", "-T"}, 1, "", "kwilt: -T without a value: latex, tree or lines\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = run_cli(c.args, files);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    // -T latex is the default; a value as the last argument leaves
+    // standard input to be read, as an option there does.
+    EXPECT_EQ(run_cli({"-g", "-m", "-T", "latex", "page.1"}, files).out,
+              run_cli({"-g", "-m", "page.1"}, files).out);
+    std::string input = "text\n";
+    auto r = run_cli({"-g", "-T", "lines"}, {}, &input);
+    EXPECT_EQ(r.out, "Text \"text\"\n");
 }
 
 // The sandbox from the command line: the document's folder is the one it

@@ -1,7 +1,7 @@
-// tbl in the -g reading: regions as tbl reads them (options, format, data,
-// text blocks, requests between rows) pinned as tree dumps, then tables as
-// LaTeX, from sources and from a tree made by hand, and the limits that keep
-// hostile tables bounded.
+// tbl in the -g reading: tables as LaTeX, from sources and from a tree made
+// by hand, and the limits that keep hostile tables bounded. The trees of
+// regions as tbl reads them (options, format, data, text blocks, requests
+// between rows) are golden cases (tests/groff/regress/tbl).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,15 +19,6 @@ struct Case {
     std::vector<std::string> messages = {};
 };
 
-void expect_trees(const std::vector<Case>& cases, format::Package package = format::Package::Ms) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        Output o = tree_of(c.input, package);
-        EXPECT_EQ(o.text, c.expected);
-        EXPECT_EQ(o.messages, c.messages);
-    }
-}
-
 // The names of measured widths depend on where the table falls in the
 // output; the tests read that part as ID.
 std::string named_columns(const std::string& latex) {
@@ -42,175 +33,6 @@ void expect_latex(const std::vector<Case>& cases) {
         EXPECT_EQ(named_columns(o.text), c.expected);
         EXPECT_EQ(o.messages, c.messages);
     }
-}
-
-// Cell values read: span, then /format in decimal digits from the right:
-// alignment (0 l, 1 r, 2 c, 3 n, 4 a), content (1 _, 2 =, 3 \_, 4 \=, 5 \R,
-// 6 spanned down, 7 text block), rules left, rules right, flags in two
-// digits (1 e, 2 x, 4 z, 8 u), gap + 1.
-TEST(TblTree, OptionsFormatLinesAndModifiers) {
-    expect_trees({
-        {".TS\ncenter, box, tab(;);\nc s s\nl | n || r.\nTitle\na;1.5;x\n.TE\n",
-         "Document\n  Table 3 /5 sp8\n    Row\n      Cell 3 /2\n        Text \"Title\"\n    Row\n"
-         "      Cell 1 /1000\n        Text \"a\"\n      Cell 1 /2103\n        Cell\n"
-         "          Text \"1\"\n        Cell\n          Text \".5\"\n      Cell 1 /201\n"
-         "        Text \"x\"\n"},
-        // Modifiers belong to the key letter before them, f takes two
-        // capitals, a number is the gap after the column; items beyond the
-        // columns are left out.
-        {".TS\nlb ci fCW p-2 w(1i) 4 l.\na\tb\tc\td\n.TE\n",
-         "Document\n  Table 3 sp8\n    Row\n      Cell 1\n        Text B \"a\"\n"
-         "      Cell 1 /5000002 \"72\"\n        Text C-2 \"b\"\n      Cell 1\n        Text \"c\"\n",
-         {"kwilt: in:3: more items than the table has cells; the extra ones are left out"}},
-        {".TS\ntab(;) allbox doublebox expand;\nl f(BI) | l x.\na;b\n.TE\n",
-         "Document\n  Table 2 /26 sp8\n    Row\n      Cell 1 /1000\n        Text BI \"a\"\n"
-         "      Cell 1 /20100\n        Text \"b\"\n"},
-        // A backslash at the end joins the next line; nospaces trims items.
-        {".TS\ntab(;) nospaces;\nl l.\n a ; b \\\nc\n.TE\n",
-         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1\n"
-         "        Text \"b c\"\n"},
-        // troff evaluates widths: registers may be in them.
-        {".nr W 2\n.TS\nlw(\\nWi).\na\n.TE\n",
-         "Document\n  Table 1 sp8\n    Row\n      Cell 1 \"144\"\n        Text \"a\"\n"},
-        {".TS\nnonsense(1) box;\nl.\na\n.TE\n",
-         "Document\n  Table 1 /4 sp8\n    Row\n      Cell 1\n        Text \"a\"\n",
-         {"kwilt: in:2: unknown table option 'nonsense' left out"}},
-    });
-}
-
-TEST(TblTree, NumericItemsSplitWhereTheyAlign) {
-    expect_trees({
-        // The last point next to a digit, the first \&, the last digit
-        // (eqn text left out with delim), or none: centred.
-        {".TS\nl n.\na\t12.5\nb\t1.5.3\nc\tabc\nd\ta\\&bc\ne\t$1.5$x7\n.TE\n"
-         ".TS\ndelim($$) decimalpoint(,);\nn.\n$1.5$x7\n3,25\n.TE\n",
-         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1 /3\n"
-         "        Cell\n          Text \"12\"\n        Cell\n          Text \".5\"\n    Row\n"
-         "      Cell 1\n        Text \"b\"\n      Cell 1 /3\n        Cell\n          Text \"1.5\"\n"
-         "        Cell\n          Text \".3\"\n    Row\n      Cell 1\n        Text \"c\"\n"
-         "      Cell 1 /2\n        Text \"abc\"\n    Row\n      Cell 1\n        Text \"d\"\n"
-         "      Cell 1 /3\n        Cell\n          Text \"a\"\n        Cell\n"
-         "          Text \"bc\"\n    Row\n      Cell 1\n        Text \"e\"\n      Cell 1 /3\n"
-         "        Cell\n          Text \"$1\"\n        Cell\n          Text \".5$x7\"\n"
-         "  Table 1 sp13\n    Row\n      Cell 1 /3\n        Cell\n          Text \"$1.5$x7\"\n"
-         "        Cell\n    Row\n      Cell 1 /3\n        Cell\n          Text \"3\"\n"
-         "        Cell\n          Text \",25\"\n"},
-        // Escapes are not digits: the size in \s-2 does not align.
-        {".TS\nn.\n\\s-2x\\s0\n.TE\n",
-         "Document\n  Table 1 sp8\n    Row\n      Cell 1 /2\n        Text -2 \"x\"\n"},
-    });
-}
-
-TEST(TblTree, RulesRepeatsAndSpansDown) {
-    expect_trees({
-        {".TS\nl l l.\n_\na\tb\tc\n=\n_\t\\_\t\\=\n\\Rx\t=\td\n\\^\te\t^\n.TE\n",
-         "Document\n  Table 3 sp8\n    Row 1\n    Row\n      Cell 1\n        Text \"a\"\n"
-         "      Cell 1\n        Text \"b\"\n      Cell 1\n        Text \"c\"\n    Row 2\n    Row\n"
-         "      Cell 1 /10\n      Cell 1 /30\n      Cell 1 /40\n    Row\n      Cell 1 /50\n"
-         "        Text \"x\"\n      Cell 1 /20\n      Cell 1\n        Text \"d\"\n    Row\n"
-         "      Cell 1 /60\n      Cell 1\n        Text \"e\"\n      Cell 1\n        Text \"^\"\n"},
-        // Format lines of rules only are rules that take no data line; ^ in
-        // the format continues the cell above.
-        {".TS\nc c\n_ _\n= =\nl ^.\nA\tB\nC\tD\n.TE\n",
-         "Document\n  Table 2 sp8\n    Row\n      Cell 1 /2\n        Text \"A\"\n      Cell 1 /2\n"
-         "        Text \"B\"\n    Row 1\n    Row 2\n    Row\n      Cell 1\n        Text \"C\"\n"
-         "      Cell 1 /60\n"},
-        // Nothing above the first row to continue.
-        {".TS\nl.\n\\^\n.TE\n",
-         "Document\n  Table 1 sp8\n    Row\n      Cell 1\n"},
-    });
-}
-
-// t and d place a vertical span's text (flags 16 and 32, the last one
-// given wins); v gives a text block its own line spacing in points, the
-// sign changing the table's 12; leading blanks are kept as no-break spaces.
-TEST(TblTree, SpanPlacementLineSpacingAndLeadingBlanks) {
-    expect_trees({
-        {".TS\ntab(;);\nlt ld ltd ldt.\na;b;c;d\n\\^;\\^;\\^;\\^\n.TE\n",
-         "Document\n  Table 4 sp8\n    Row\n      Cell 1 /160000\n        Text \"a\"\n"
-         "      Cell 1 /320000\n        Text \"b\"\n      Cell 1 /320000\n        Text \"c\"\n"
-         "      Cell 1 /160000\n        Text \"d\"\n    Row\n      Cell 1 /160060\n"
-         "      Cell 1 /320060\n      Cell 1 /320060\n      Cell 1 /160060\n"},
-        // v: absolute, relative, too large; none for an item that is not
-        // a text block.
-        {".TS\ntab(;);\nlv14 lv-2 lv9999 lv20.\nT{\nx\nT};T{\ny\nT};T{\nz\nT};w\n.TE\n",
-         "Document\n  Table 4 sp8\n    Row\n      Cell 1 /70 \"14\"\n        Paragraph\n"
-         "          Text \"x\"\n      Cell 1 /70 \"10\"\n        Paragraph\n          Text \"y\"\n"
-         "      Cell 1 /70 \"100\"\n        Paragraph\n          Text \"z\"\n      Cell 1\n"
-         "        Text \"w\"\n"},
-        // Blanks before an item's text, in any column; a numeric item keeps
-        // them before its point. Blanks inside and after stay plain.
-        {".TS\ntab(;);\nl r n.\n  in dent ;  r;  1.5\n.TE\n",
-         "Document\n  Table 3 sp8\n    Row\n      Cell 1\n        Text \"\u00a0\u00a0in dent \"\n"
-         "      Cell 1 /1\n        Text \"\u00a0\u00a0r\"\n      Cell 1 /3\n        Cell\n"
-         "          Text \"\u00a0\u00a01\"\n        Cell\n          Text \".5\"\n"},
-        // An item of blanks alone shows nothing.
-        {".TS\ntab(;);\nl l.\n   ;x\n.TE\n",
-         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"   \"\n      Cell 1\n"
-         "        Text \"x\"\n"},
-    });
-}
-
-TEST(TblTree, TextBlocksAreReadAsTheDocumentsOwnLines) {
-    expect_trees({
-        {".LP\n.TS\nl lw(2i).\nT{\nOne\n.I two\nthree\nT}\tT{\nfour\nT}\tlost\nx\tT{\n.br\nT}\n.TE\n",
-         "Document\n  Table 2 sp8\n    Row\n      Cell 1 /70\n        Paragraph\n"
-         "          Text \"One \"\n          Text I \"two\"\n          Text \" three\"\n"
-         "      Cell 1 /70 \"144\"\n        Paragraph\n          Text \"four\"\n    Row\n"
-         "      Cell 1\n        Text \"x\"\n      Cell 1 /70 \"144\"\n",
-         {"kwilt: in:4: more items than the table has cells; the extra ones are left out"}},
-        // m: a macro called at the start of each text block of the column.
-        {".de X\n.ft B\n..\n.TS\nl lmX.\na\tT{\nblock\nT}\n.TE\n",
-         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1 /70\n"
-         "        Paragraph\n          Text B \"block\"\n"},
-        {".TS\nl l.\na\tT{\nnever closed\n.TE\nafter\n",
-         "Document\n  Table 2 sp8\n    Row\n      Cell 1\n        Text \"a\"\n      Cell 1 /70\n"
-         "        Paragraph\n          Text \"never closed\"\n  Paragraph sp5\n    Text \"after\"\n",
-         {"kwilt: in:3: text block without T}: it runs to the end of the table"}},
-    });
-}
-
-TEST(TblTree, FormatChangesHeadsAndRequestsBetweenRows) {
-    // .T& starts a new format; rows before .TH are the head; .sp is space
-    // between rows; .ft changes the cells after it, not the text after
-    // the table.
-    expect_trees({
-        {".TS H\nc s\nl n.\nHead\n.TH\n.T&\nc c.\nA\tB\n.sp .5\n.ft B\nC\tD\n.TE\nafter\n",
-         "Document\n  Table 2 /32 sp8\n    Row /1\n      Cell 2 /2\n        Text \"Head\"\n"
-         "    Row\n      Cell 1 /2\n        Text \"A\"\n      Cell 1 /2\n        Text \"B\"\n"
-         "    Row 3 /5\n    Row\n      Cell 1 /2\n        Text B \"C\"\n      Cell 1 /2\n"
-         "        Text B \"D\"\n  Paragraph sp5\n    Text \"after\"\n"},
-    });
-    // Strings and registers set between rows reach the cells; a macro that
-    // makes a heading stands between two parts of the table, as in troff.
-    expect_trees({{".TH T 1\n.TS\nl l.\na\tb\n.ds s string\n.nr n 42\n.SH NOTES\nc\t\\*s \\nn\n.TE\n",
-                   "Document\n  Table 2 sp4\n    Row\n      Cell 1\n        Text \"a\"\n"
-                   "      Cell 1\n        Text \"b\"\n  Heading 1 sp4\n    Text \"NOTES\"\n"
-                   "  Table 2\n    Row\n      Cell 1\n        Text \"c\"\n      Cell 1\n"
-                   "        Text \"string 42\"\n"}},
-                 format::Package::Man);
-}
-
-TEST(TblTree, TablesThatCannotBeReadAreKeptAsText) {
-    expect_trees({
-        {".TS\nl q.\na\tb\n.TE\nafter\n",
-         "Document\n  LineBlock 1 sp8\n    Text C \"l q.\"\n    LineBreak\n"
-         "    Text C \"a\u2002\u2002\u2002\u2002b\"\n    LineBreak\n  Paragraph sp5\n"
-         "    Text \"after\"\n",
-         {"kwilt: in:2: unknown format 'q'; the table is kept as text"}},
-        {".TS\nl l\na\tb\n.TE\n",
-         "Document\n  LineBlock 1 sp8\n    Text C \"l l\"\n    LineBreak\n"
-         "    Text C \"a\u2002\u2002\u2002\u2002b\"\n    LineBreak\n",
-         {"kwilt: in:2: table format without its closing period; the table is kept as text"}},
-        // tbl's own lines show as text, not as unknown requests.
-        {".TS\nl.\na\n.T&\nb\n.TE\n",
-         "Document\n  LineBlock 1 sp8\n    Text C \"l.\"\n    LineBreak\n    Text C \"a\"\n"
-         "    LineBreak\n    Text C \".T&\"\n    LineBreak\n    Text C \"b\"\n    LineBreak\n",
-         {"kwilt: in:5: format 'b' before any key letter; the table is kept as text"}},
-        {".TS\ncenter;\n.TE\n",
-         "Document\n  LineBlock 1 sp8\n    Text C \"center;\"\n    LineBreak\n",
-         {"kwilt: in:3: table without a format; the table is kept as text"}},
-    });
 }
 
 TEST(TblLatex, TablesAsTabulars) {

@@ -1,5 +1,7 @@
-// The LaTeX writer pinned on what it makes of manual pages: plain
-// environments a person would edit, and text that never becomes a command.
+// The LaTeX writer: nesting within what LaTeX allows, text that never
+// becomes a command, the preamble and a paper's page. What it makes of
+// manual pages (plain environments a person would edit) is pinned by golden
+// cases (tests/groff/regress/latex).
 #include <gtest/gtest.h>
 
 #include "groff/latex/latex.h"
@@ -7,118 +9,6 @@
 
 namespace kwilt::groff::test {
 namespace {
-
-struct Case {
-    const char* what;
-    const char* input;
-    const char* latex;
-};
-
-void expect_latex(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Output o = latex_body(std::string(".TH T 1\n") + c.input);
-        EXPECT_EQ(o.text, c.latex);
-        EXPECT_TRUE(o.messages.empty());
-    }
-}
-
-TEST(LatexWriter, ListsAsTheirEnvironments) {
-    expect_latex({
-        {"tags with their indent", ".TP 12\n.B \\-a\nall\n",
-         "\\kwiltskip{0.4}\n\\begin{description}[6.0em]\n\\item[{\\textbf{-a}}]\nall\n\n"
-         "\\end{description}\n"},
-        {"several tags for one body", ".TP\n.B \\-a\n.TQ\n.B \\-\\-all\nall\n",
-         "\\kwiltskip{0.4}\n\\begin{description}\n\\item[{\\textbf{-a}}]\n"
-         "\\item[{\\textbf{-{}-all}}]\nall\n\n\\end{description}\n"},
-        {"bullets", ".IP \\(bu 2\none\n.IP \\(bu 2\ntwo\n",
-         "\\kwiltskip{0.4}\n\\begin{description}[1.0em]\n\\item[{\\textbullet{}}]\none\n\n"
-         "\\kwiltskip{0.4}\n\\item[{\\textbullet{}}]\ntwo\n\n\\end{description}\n"},
-        {"dashes as the page set them, bullets within bullets still bullets",
-         ".IP \\(em 2\none\n.RS\n.IP \\(bu 2\ntwo\n",
-         "\\kwiltskip{0.4}\n\\begin{description}[1.0em]\n\\item[{\\textemdash{}}]\none\n\n"
-         "\\kwiltskip{0.4}\n\\begin{description}[1.0em]\n\\item[{\\textbullet{}}]\ntwo\n\n"
-         "\\end{description}\n\\end{description}\n"},
-        {"numbers", ".IP 1. 4\none\n.IP 2. 4\ntwo\n",
-         "\\kwiltskip{0.4}\n\\begin{description}[2.0em]\n\\item[1.]\none\n\n\\kwiltskip{0.4}\n"
-         "\\item[2.]\ntwo\n\n\\end{description}\n"},
-        {"indented paragraphs without tags", ".IP \"\" 4\nin\n",
-         "\\kwiltskip{0.4}\n\\begin{indented}{2.0em}\nin\n\n\\end{indented}\n"},
-        {".PD 0 and back", ".PD 0\n.TP\na\nA\n.PD\n.TP\nb\nB\n",
-         "\\begin{description}\n\\item[{a}]\nA\n\n\\kwiltskip{0.4}\n\\item[{b}]\nB\n\n"
-         "\\end{description}\n"},
-        {"a page number between packed blocks does not unpack them", ".PD 0\n.PP\na\n.RS\n.pn 4\n.PP\nb\n",
-         "a\n\n\\begin{indented}{\\tagwidth}\n\\kwiltnextpage{4}\nb\n\n\\end{indented}\n"},
-    });
-}
-
-TEST(LatexWriter, IndentsParagraphsAndHeadings) {
-    expect_latex({
-        {".RS at the default indent, .HP with its own", ".RS\n.HP 5\nhang\n.RE\n",
-         "\\begin{indented}{\\tagwidth}\n\\kwiltskip{0.4}\n\\begin{hangpar}[2.5em]\nhang\n"
-         "\\end{hangpar}\n\\end{indented}\n"},
-        // A paragraph break gives the first line of a .sp, except after an
-        // indent, whose end gives no space.
-        {".sp after a paragraph and after .RE", "a\n.sp 2\nb\n.RS\nc\n.RE\n.sp\nd\n",
-         "a\n\n\\kwiltskip{2.0}\nb\n\n\\begin{indented}{\\tagwidth}\nc\n\n\\end{indented}\n"
-         "\\kwiltskip{1.0}\nd\n\n"},
-        {"in an item after .RE, .sp after a paragraph is the paragraph break's",
-         ".RS\nb\n.RE\n.TP\nt\nc\n.sp\nd\n",
-         "\\begin{indented}{\\tagwidth}\nb\n\n\\end{indented}\n\\kwiltskip{0.4}\n"
-         "\\begin{description}\n\\item[{t}]\nc\n\n\\kwiltskip{1.0}\nd\n\n\\end{description}\n"},
-        {"indents leave the text half the line", ".RS 30\n.RS 30\ntext\n.RS 30\nmore\n",
-         "\\begin{indented}{15.0em}\n\\begin{indented}{10.0em}\ntext\n\nmore\n\n"
-         "\\end{indented}\n\\end{indented}\n"},
-        {"a synopsis", ".SY cmd\n.OP \\-x\n.YS\n",
-         "\\kwiltskip{0.4}\n\\begin{synopsis}{cmd}\n[\\textbf{-x}]\n\\end{synopsis}\n"},
-        {"centred lines", ".ce 2\none\ntwo\nthree\n",
-         "\\begin{center}\none\\\\\ntwo\n\\end{center}\nthree\n\n"},
-        {"headings", ".SH \"SEE ALSO\"\n.SS Sub_sections\n",
-         "\\kwiltskip{0.4}\n\\section*{SEE ALSO}\n\\subsection*{Sub\\_sections}\n"},
-        {"text after \\\\, \\item or hangpar is never their optional argument",
-         "line\n.br\n[opt]\n.br\n*star\n.HP\n[x]\n.IP \\(bu 2\n[a]\n",
-         "line\\\\\n{}[opt]\\\\\n{}*star\n\n\\kwiltskip{0.4}\n\\begin{hangpar}\n{}[x]\n"
-         "\\end{hangpar}\n\\kwiltskip{0.4}\n\\begin{description}[1.0em]\n\\item[{\\textbullet{}}]\n"
-         "[a]\n\n\\end{description}\n"},
-    });
-}
-
-// No-fill text keeps its lines and blanks in the fonts the text uses, as
-// troff sets it; typewriter as a whole only where every text is in a
-// constant-width font.
-TEST(LatexWriter, NoFillTextIsKeptLines) {
-    expect_latex({
-        {"kept lines in their fonts, quotes as typed",
-         ".nf\n\\fBbold\\fP \\f(CWmono\\fP\n\\-\\-all  'q' `c`\n.fi\n",
-         "\\begin{kwiltlines}\n\\textbf{bold} {\\ttfamily{}mono}\n--all  \\textquotesingle{}q"
-         "\\textquotesingle{} \\textasciigrave{}c\\textasciigrave{}\n\\end{kwiltlines}\n"},
-        {"an example in typewriter, specials escaped", ".EX\n$x{1}\\e%\n.EE\n",
-         "\\begin{alltt}\n\\$x\\{1\\}\\textbackslash{}\\%\n\\end{alltt}\n"},
-        {"every text constant-width", ".nf\n.ft CW\na  b\n\\f(CBc\n.ft R\n",
-         "\\begin{alltt}\na  b\n\\textbf{c}\n\\end{alltt}\n"},
-        // Nothing may widen a cell: no thin spaces, no italic correction,
-        // no blank after a command (alltt sets every blank).
-        {"the grid of columns kept", ".nf\n.ta 4n\n\\fIx\\fP\\|\\^\tA\n\\s-1xy\\s0\tB\n",
-         "\\begin{kwiltlines}\n{\\itshape{}x}\\hspace*{1.5em}A\n{\\small{}xy}\\hspace*{1.0em}B\n"
-         "\\end{kwiltlines}\n"},
-    });
-}
-
-TEST(LatexWriter, LinksShowTheirTargets) {
-    expect_latex({
-        {"text, then the target in angle brackets", ".UR http://a.b/c\nthe site\n.UE .\n",
-         "\\href{http://a.b/c}{the site}~\\textlangle{}http://\\allowbreak{}a.\\allowbreak{}b/"
-         "\\allowbreak{}c\\textrangle{}.\n\n"},
-        {"no text: the target alone", ".UR http://a.b\n.UE\n",
-         "\\href{http://a.b}{http://\\allowbreak{}a.\\allowbreak{}b}\n\n"},
-        {"mail addresses without their scheme", ".MT me@x.y\nMe\n.ME\n",
-         "\\href{mailto:me@x.y}{Me}~\\textlangle{}me@x.\\allowbreak{}y\\textrangle{}\n\n"},
-        {"targets percent-encoded where \\href would read a command",
-         ".UR http://a.b/{x}\\e\\(rs%20#f\n.UE\n",
-         "\\href{http://a.b/%7Bx%7D%5C%5C\\%20\\#f}{http://\\allowbreak{}a.\\allowbreak{}b/"
-         "\\allowbreak{}\\{x\\}\\textbackslash{}\\textbackslash{}\\%20\\#f}\n\n"},
-    });
-}
 
 TEST(LatexWriter, NestingStaysWithinWhatLatexAllows) {
     // Lists within lists nine deep: LaTeX takes six lists in each other and

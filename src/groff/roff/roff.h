@@ -239,4 +239,14 @@ const char* glyph_text(std::string_view name);
 // separate, double quotes group ("" inside quotes is one quote).
 std::vector<std::string> split_args(std::string_view text);
 
+// The debug dump of a line, as `kwilt -g -T lines` prints it, with its
+// newline: Text "...", Call NAME "arg" ... (Call 'NAME when made with the
+// no-break control character), Block TS 3 (the number of body lines).
+// Quotes and backslashes in the text are escaped with a backslash.
+std::string dump_line(const Line& line);
+// The tokens of a text on one line, quoted as dump_line quotes: "text"
+// \f[B] \s[+2] <~> <0> <|> <^> <h:N> <tab> <c> <up> <down> <br> <eqn:...>
+// <l:LENGTH:CHARACTER>.
+std::string dump_tokens(const std::vector<Token>& tokens);
+
 }  // namespace kwilt::groff::roff
