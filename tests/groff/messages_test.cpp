@@ -55,5 +55,16 @@ TEST(MessageTable, MissingArgumentsStandForNothing) {
     EXPECT_EQ(format_message(Message::MacroNotEnded, all), "macro .x is not ended by .y");
 }
 
+// A byte pic cannot read is named by its code in hexadecimal.
+TEST(Messages, PicShowsAByteItCannotReadInHexadecimal) {
+    const std::pair<const char*, const char*> cases[] = {{"\x01", "\\x01"}, {"\xC8", "\\xC8"}};
+    for (const auto& [byte, shown] : cases) {
+        Output o = tree_of(std::string(".PS\nbox ") + byte + "\n.PE\n", format::Package::Ms);
+        EXPECT_EQ(o.messages, (std::vector<std::string>{"kwilt: in:2: pic: unexpected character " +
+                                                        std::string(shown) +
+                                                        "; the picture is kept as a comment"}));
+    }
+}
+
 }  // namespace
 }  // namespace kwilt::groff::test
