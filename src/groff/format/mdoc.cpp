@@ -590,8 +590,7 @@ void MdocMacros::begin_list(const roff::Line& line) {
     }
     f_.end_paragraph();
     if (lists_.size() + displays_.size() >= MAX_BLOCK_DEPTH) {
-        f_.reader.diagnostics().report(line.pos,
-                                       ".Bl nested too deeply: its items go on in the list outside");
+        f_.reader.diagnostics().report(Message::ListNesting, line.pos);
         return;
     }
     if (offset > 0) f_.open(Kind::Indent, offset);
@@ -626,7 +625,7 @@ void MdocMacros::next_cell() {
 void MdocMacros::list_item(const roff::Line& line) {
     end_head();
     if (lists_.empty()) {
-        f_.reader.diagnostics().report(line.pos, ".It outside a list");
+        f_.reader.diagnostics().report(Message::ItemOutsideList, line.pos);
         f_.end_paragraph();
         if (!line.args.empty()) in_line(line);
         return;
@@ -710,7 +709,7 @@ void MdocMacros::begin_display(const roff::Line& line) {
     f_.end_paragraph();
     if (!compact) f_.vertical_space(f_.paragraph_distance());
     if (lists_.size() + displays_.size() >= MAX_BLOCK_DEPTH) {
-        f_.reader.diagnostics().report(line.pos, ".Bd nested too deeply: its lines go on outside");
+        f_.reader.diagnostics().report(Message::DisplayNesting, line.pos);
         return;
     }
     Node* d = f_.open(Kind::Display, centered ? tree::DISPLAY_CENTER
