@@ -184,7 +184,7 @@ GroffOptions parse_options(int argc, char** argv, groff::Diagnostics& diag) {
         if (!arg.starts_with('-')) continue;
         if (arg.starts_with("--")) {
             if (arg == "--sandbox") o.sandbox = true;
-            else diag.report("unknown option " + std::string(arg));
+            else diag.report(groff::Message::UnknownOption, arg);
             continue;
         }
         for (char c : arg.substr(1)) {
@@ -194,7 +194,7 @@ GroffOptions parse_options(int argc, char** argv, groff::Diagnostics& diag) {
             case 'j': o.japanese = true; break;
             case 'h':
             case '?': o.usage = true; break;
-            default: diag.report("unknown flag -" + std::string(1, c)); break;
+            default: diag.report(groff::Message::UnknownFlag, c); break;
             }
         }
     }
@@ -247,12 +247,12 @@ bool load_input(groff::roff::Reader& reader, groff::Diagnostics& diag, const cha
         if (name) std::fclose(f);
     }
     if (loaded == Loaded::TooLarge) {
-        diag.report(shown + ": larger than 64 MB, not read");
+        diag.report(groff::Message::InputTooLarge, shown);
         return false;
     }
     if (loaded == Loaded::Failed) {
-        diag.report(name ? shown + ": " + std::strerror(error)
-                         : "cannot read standard input: " + std::string(std::strerror(error)));
+        if (name) diag.report(groff::Message::InputUnreadable, shown, std::strerror(error));
+        else diag.report(groff::Message::StdinUnreadable, std::strerror(error));
         return false;
     }
     input_bytes += text.size();
@@ -290,7 +290,7 @@ int run_groff_reading(int argc, char** argv) {
     bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
     if (!written) {
-        diag.report("cannot write output: " + std::string(std::strerror(errno ? errno : EIO)));
+        diag.report(groff::Message::OutputNotWritten, std::strerror(errno ? errno : EIO));
         return 255;
     }
     return status;

@@ -45,14 +45,6 @@ void Diagnostics::report(const HeldMessage& message, Position at) {
     write(message.id, at, args);
 }
 
-// Through the row that writes its one argument as it stands.
-void Diagnostics::report(Position at, std::string_view text) {
-    const MessageArg args[] = {text};
-    write(Message::PicPrint, at, args);
-}
-
-void Diagnostics::report(std::string_view text) { report(no_place(), text); }
-
 void Diagnostics::write(Message id, Position at, std::span<const MessageArg> args) {
     std::string text = "kwilt: ";
     if (at.file < files_.size()) {

@@ -50,10 +50,6 @@ public:
         write(id.id(), no_place(), list);
     }
     void report(const HeldMessage& message, Position at);
-    // The same with a text of the caller's, for what is not yet in the
-    // table.
-    void report(Position at, std::string_view text);
-    void report(std::string_view text);
 
     std::size_t count() const { return count_; }
     // Messages are also kept here when a test asks for them: their texts
