@@ -38,9 +38,14 @@ const std::string& Diagnostics::file_name(std::uint32_t index) const {
     return index < files_.size() ? files_[index] : no_name;
 }
 
-void Diagnostics::report(std::string_view message) { report({NO_FILE, 0}, message); }
+Position Diagnostics::no_place() { return {NO_FILE, 0}; }
 
-void Diagnostics::report(Position at, std::string_view message) {
+void Diagnostics::report(const HeldMessage& message, Position at) {
+    std::vector<MessageArg> args(message.args.begin(), message.args.end());
+    write(message.id, at, args);
+}
+
+void Diagnostics::write(Message id, Position at, std::span<const MessageArg> args) {
     std::string text = "kwilt: ";
     if (at.file < files_.size()) {
         append_shown(text, files_[at.file]);
@@ -48,14 +53,17 @@ void Diagnostics::report(Position at, std::string_view message) {
         text += std::to_string(at.line);
         text += ": ";
     }
-    append_shown(text, message);
+    append_shown(text, format_message(id, args));
     // Past this many different messages repeats are written again rather
     // than remembered without end.
     constexpr std::size_t MAX_REMEMBERED_MESSAGES = 100000;
     if (written_.count(text)) return;
     if (written_.size() < MAX_REMEMBERED_MESSAGES) written_.insert(text);
     ++count_;
-    if (keep_) kept_.push_back(text);
+    if (keep_) {
+        kept_.push_back(text);
+        kept_ids_.push_back(id);
+    }
     text += '\n';
     if (stream_) std::fwrite(text.data(), 1, text.size(), stream_);
 }

@@ -218,12 +218,12 @@ bool load_input(roff::Reader& reader, Diagnostics& diag, const char* name,
         if (name) std::fclose(f);
     }
     if (loaded == Loaded::TooLarge) {
-        diag.report(shown + ": larger than 64 MB, not read");
+        diag.report(Message::InputTooLarge, shown);
         return false;
     }
     if (loaded == Loaded::Failed) {
-        diag.report(name ? shown + ": " + std::strerror(error)
-                         : "cannot read standard input: " + std::string(std::strerror(error)));
+        if (name) diag.report(Message::InputUnreadable, shown, std::strerror(error));
+        else diag.report(Message::StdinUnreadable, std::strerror(error));
         return false;
     }
     input_bytes += text.size();
@@ -235,16 +235,16 @@ bool load_input(roff::Reader& reader, Diagnostics& diag, const char* name,
 int read_and_write(const Options& options) {
     Diagnostics diag;
     for (const UnknownOption& unknown : options.unknown)
-        diag.report((unknown.letter ? "unknown flag " : "unknown option ") + unknown.spelled);
+        if (unknown.letter) diag.report(Message::UnknownFlag, unknown.spelled.substr(1));
+        else diag.report(Message::UnknownOption, unknown.spelled);
     if (options.help) {
         std::fputs(usage_text, stdout);
         return std::fflush(stdout) == 0 ? 0 : 255;
     }
     // Writing something other than what was asked would only mislead.
     if (!options.groff.bad_written.empty()) {
-        diag.report(options.groff.bad_written == "-T" ? std::string("-T without a value: latex, tree or lines")
-                                                      : "unknown -T value " + options.groff.bad_written +
-                                                            ": latex, tree or lines");
+        if (options.groff.bad_written == "-T") diag.report(Message::WrittenWithoutValue);
+        else diag.report(Message::UnknownWritten, options.groff.bad_written);
         return 1;
     }
     roff::Options reading;
@@ -278,7 +278,7 @@ int read_and_write(const Options& options) {
     bool written = std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     written = std::fflush(stdout) == 0 && written && !std::ferror(stdout);
     if (!written) {
-        diag.report("cannot write output: " + std::string(std::strerror(errno ? errno : EIO)));
+        diag.report(Message::OutputNotWritten, std::strerror(errno ? errno : EIO));
         return 255;
     }
     return status;

@@ -24,6 +24,7 @@ Output read_lines(const std::string& input, const roff::Options& options, bool t
             o.text += roff::dump_line(line);
     }
     o.messages = diag.messages();
+    o.ids = diag.ids();
     return o;
 }
 
@@ -52,7 +53,7 @@ tree::Document built(const std::string& input, format::Package package, Diagnost
 Output tree_of(const std::string& input, format::Package package) {
     Diagnostics diag(nullptr);
     tree::Document doc = built(input, package, diag);
-    return {tree::dump(*doc.root), diag.messages()};
+    return {tree::dump(*doc.root), diag.messages(), diag.ids()};
 }
 
 Output picture_dumps(const std::string& input, const roff::Options& options, const std::string& dir) {
@@ -64,6 +65,7 @@ Output picture_dumps(const std::string& input, const roff::Options& options, con
     Output o;
     for (const tree::Picture& p : doc.pictures) o.text += tree::dump_picture(p);
     o.messages = diag.messages();
+    o.ids = diag.ids();
     return o;
 }
 
@@ -75,6 +77,7 @@ Output whole_latex(const std::string& input, format::Package package, bool japan
     options.japanese = japanese;
     latex::write_document(doc, options, o.text);
     o.messages = diag.messages();
+    o.ids = diag.ids();
     return o;
 }
 

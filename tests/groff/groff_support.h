@@ -2,6 +2,7 @@
 // so that each test is a table of { input, expected dump }.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,19 @@
 #include "groff/roff/roff.h"
 #include "groff/tree/node.h"
 
+namespace kwilt::groff {
+
+// A message in a test's failure, by its text.
+inline void PrintTo(Message id, std::ostream* out) { *out << '"' << message_row(id).text << '"'; }
+
+}  // namespace kwilt::groff
+
 namespace kwilt::groff::test {
 
 struct Output {
     std::string text;                   // the dump or the LaTeX
     std::vector<std::string> messages;  // "kwilt: FILE:LINE: ..." without the newline
+    std::vector<Message> ids;           // the same messages by name
 };
 
 // The roff layer's lines, as roff::dump_line prints them.

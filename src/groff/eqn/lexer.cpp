@@ -66,10 +66,6 @@ Lexer::Lexer(EqnState& st, roff::Reader& rd, Position at, std::string_view text)
     frames_.push_back({std::string(text), 0, {}});
 }
 
-void Lexer::report(std::string_view message) const {
-    reader.diagnostics().report(position(), "eqn: " + std::string(message));
-}
-
 void Lexer::leave_finished_frames() {
     // A define's body read to its end is left, so that a define met again
     // later is no use of itself.
@@ -210,18 +206,17 @@ std::string Lexer::raw_word() {
 }
 
 // A define's body: between the first character met and its next repeat.
-std::string Lexer::delimited_body(std::string_view what) {
+std::string Lexer::delimited_body(std::string_view word, std::string_view name) {
     while (blank(peek_char()) || peek_char() == '\t') get_char();
     int d = get_char();
     std::string body;
     if (d < 0) {
-        report(std::string(what) + " without a body");
+        report(Message::EqnBodyMissing, word, name);
         return body;
     }
     while (peek_char() >= 0 && peek_char() != d) body += static_cast<char>(get_char());
     if (get_char() != d)
-        report(std::string(what) + ": no closing " + std::string(1, static_cast<char>(d)) +
-               "; the body runs to the end of the equation");
+        report(Message::EqnBodyNotEnded, word, name, static_cast<char>(d));
     return body;
 }
 
@@ -264,10 +259,10 @@ bool Lexer::statement(const std::string& w) {
     if (s == Statement::Define) {
         std::string name = raw_word();
         if (name.empty()) {
-            report(w + " without a name");
+            report(Message::EqnDefineWithoutName, w);
             return true;
         }
-        std::string body = delimited_body(w + " " + name);
+        std::string body = delimited_body(w, name);
         // ndefine is for terminals only; this is typesetting.
         if (w != "ndefine") state.defines[name] = Define{std::move(body), w != "sdefine"};
         return true;
@@ -280,7 +275,7 @@ bool Lexer::statement(const std::string& w) {
     }
     if (s == Statement::Ifdef) {
         std::string name = raw_word();
-        std::string body = delimited_body("ifdef " + name);
+        std::string body = delimited_body("ifdef", name);
         // Its body is input of the equation itself: no expansion to count.
         if (state.defines.count(name)) frames_.push_back({std::move(body), 0, {}});
         return true;
@@ -300,7 +295,7 @@ bool Lexer::statement(const std::string& w) {
         std::string arg = raw_word();
         int v = 0;
         if (!parse_int(arg, v)) {
-            report("gsize needs a number, not \"" + arg + "\"");
+            report(Message::EqnNeedsNumber, "gsize", arg);
         } else if (arg[0] == '+' || arg[0] == '-') {
             state.gsize = (state.gsize ? state.gsize : 10) + v;
         } else {
@@ -314,7 +309,7 @@ bool Lexer::statement(const std::string& w) {
     }
     if (s == Statement::File) {
         std::string file = raw_word();
-        report(w + " \"" + file + "\" not read: equations take no files");
+        report(Message::EqnFileNotRead, w, file);
         return true;
     }
     return false;
@@ -329,7 +324,7 @@ bool Lexer::call_arguments(std::vector<std::string>& args) {
     for (;;) {
         int c = get_char();
         if (c < 0) {
-            report("missing ) after the arguments of a define");
+            report(Message::EqnCallNotClosed);
             return false;
         }
         if (c == '(') ++depth;
@@ -353,7 +348,7 @@ bool Lexer::expand(const std::string& name, const std::vector<std::string>* args
     if (!args) {
         for (const Frame& f : frames_) {
             if (std::find(f.defines.begin(), f.defines.end(), name) != f.defines.end()) {
-                report("define " + name + " uses itself; the word is kept as it is");
+                report(Message::EqnDefineUsesItself, name);
                 return false;
             }
         }
@@ -385,16 +380,12 @@ bool Lexer::expand(const std::string& name, const std::vector<std::string>* args
     expanded_bytes_ += text.size();
     state.expanded_bytes += text.size();
     if (state.expanded_bytes > EQN_MAX_DOCUMENT_EXPANSION_BYTES) {
-        report("defines have brought in more than " +
-               std::to_string(EQN_MAX_DOCUMENT_EXPANSION_BYTES >> 20) +
-               " MB in this document; from here on they are not expanded");
+        report(Message::EqnDocumentExpansionLimit, EQN_MAX_DOCUMENT_EXPANSION_BYTES >> 20);
         state.expansion_exhausted = true;
         return false;
     }
     if (expansions_ > EQN_MAX_EXPANSIONS || expanded_bytes_ > EQN_MAX_EXPANSION_BYTES) {
-        report("defines expand more than " + std::to_string(EQN_MAX_EXPANSIONS) + " times or " +
-               std::to_string(EQN_MAX_EXPANSION_BYTES >> 10) +
-               " KB in one equation; the rest is read without expanding them");
+        report(Message::EqnExpansionLimit, EQN_MAX_EXPANSIONS, EQN_MAX_EXPANSION_BYTES >> 10);
         expansion_stopped_ = true;
         return false;
     }
@@ -428,7 +419,7 @@ Token Lexer::lex() {
             for (;;) {
                 int d = get_char();
                 if (d < 0) {
-                    report("quoted text without its closing quote");
+                    report(Message::EqnQuoteNotClosed);
                     break;
                 }
                 if (d == '"') break;

@@ -60,7 +60,10 @@ public:
     }
     // Where the last token read came from.
     Position position() const { return {file_, line_}; }
-    void report(std::string_view message) const;
+    template <class... Args>
+    void report(MessageWith<sizeof...(Args)> id, const Args&... args) const {
+        reader.diagnostics().report(id, position(), args...);
+    }
     // The input not yet read, as it stands, for text kept after an error.
     std::string rest_as_text();
 
@@ -83,7 +86,7 @@ private:
     void skip_blanks();
     Token lex();
     std::string raw_word();
-    std::string delimited_body(std::string_view what);
+    std::string delimited_body(std::string_view word, std::string_view name);
     void read_escape(std::string& word);
     bool statement(const std::string& word);
     bool expand(const std::string& name, const std::vector<std::string>* args);

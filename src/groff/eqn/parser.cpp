@@ -163,8 +163,7 @@ private:
     bool enter() {
         if (stopped_) return false;
         if (depth_ >= EQN_MAX_NESTING) {
-            lex.report("constructs nested deeper than " + std::to_string(EQN_MAX_NESTING) +
-                       "; the rest of the equation is kept as text");
+            lex.report(Message::EqnNestingLimit, EQN_MAX_NESTING);
             stopped_ = true;
             kept_ = lex.rest_as_text();
             return false;
@@ -173,8 +172,9 @@ private:
         return true;
     }
 
-    void report(const std::string& message) {
-        if (!stopped_) lex.report(message);
+    template <class... Args>
+    void report(MessageWith<sizeof...(Args)> id, const Args&... args) {
+        if (!stopped_) lex.report(id, args...);
     }
 
     // True once the equation stopped: nested too deep, or grown past
@@ -182,8 +182,7 @@ private:
     bool stopped() {
         if (stopped_ || tree::live_nodes() - std::min(tree::live_nodes(), nodes_before_) <= EQN_MAX_NODES)
             return stopped_;
-        lex.report("equation of more than " + std::to_string(EQN_MAX_NODES) +
-                   " nodes; the rest of the equation is kept as text");
+        lex.report(Message::EqnSizeLimit, EQN_MAX_NODES);
         stopped_ = true;
         kept_ = lex.rest_as_text();
         return true;
@@ -218,7 +217,7 @@ private:
         if (!at_stop() && !(t.kind == TokenKind::Word && needs_something_before(t.text)) &&
             !(t.kind == TokenKind::Close))
             return true;
-        report("nothing after " + std::string(after));
+        report(Message::EqnNothingAfter, after);
         return false;
     }
 
@@ -365,7 +364,7 @@ private:
     std::string argument(std::string_view of) {
         const Token& t = lex.peek();
         if (t.kind != TokenKind::Word && t.kind != TokenKind::Quoted) {
-            report(std::string(of) + " without its argument");
+            report(Message::EqnArgumentMissing, of);
             return {};
         }
         return lex.next().text;
@@ -380,13 +379,13 @@ private:
         else if (keyword == "fat") f->value = 1;
         else if (keyword == "font") {
             std::string name = argument("font");
-            if (!font_of(name, f->style)) report("font " + name + " unknown: set in roman");
+            if (!font_of(name, f->style)) report(Message::EqnUnknownFont, name);
         } else if (keyword == "size") {
             int base = lex.state.gsize ? lex.state.gsize : 10;
             int size = base;
             std::string arg = argument("size");
             if (!parse_number(arg, size)) {
-                report("size needs a number, not \"" + arg + "\"");
+                report(Message::EqnNeedsNumber, "size", arg);
                 size = base;
             } else if (arg[0] == '+' || arg[0] == '-') {
                 size += base;
@@ -403,7 +402,7 @@ private:
         if (!nest.ok) return nullptr;
         std::string arg = argument(keyword);
         int amount = 0;
-        if (!parse_number(arg, amount)) report(std::string(keyword) + " needs a number, not \"" + arg + "\"");
+        if (!parse_number(arg, amount)) report(Message::EqnNeedsNumber, keyword, arg);
         amount = std::clamp(amount, -10000, 10000);
         if (keyword == "back" || keyword == "down") amount = -amount;
         if (keyword == "up" || keyword == "down") {
@@ -436,7 +435,7 @@ private:
         }
         default: break;
         }
-        report(std::string(of) + " without its delimiter");
+        report(Message::EqnDelimiterMissing, of);
         return {};
     }
 
@@ -469,13 +468,13 @@ private:
             lex.next();
             return true;
         }
-        report(std::string(of) + " without its {");
+        report(Message::EqnBraceMissing, of);
         return false;
     }
 
     void close_brace(std::string_view of) {
         if (lex.peek().kind == TokenKind::Close) lex.next();
-        else report("missing } to close " + std::string(of));
+        else report(Message::EqnBraceNotClosed, of);
     }
 
     // pile { a above b above c }, and a matrix column's entries.
@@ -512,7 +511,7 @@ private:
                 if (NodePtr c = pile(Kind::MathColumn, keyword)) m->add(std::move(c));
                 continue;
             }
-            report("matrix holds columns (col, lcol, ccol, rcol), not \"" + t.text + "\"");
+            report(Message::EqnMatrixColumn, t.text);
             // Kept as a column of its own.
             auto c = make(Kind::MathColumn);
             c->add(or_empty(item()));
@@ -622,7 +621,7 @@ private:
             return postfix(or_empty(std::move(body)));
         }
         case TokenKind::Close:
-            report("} without {: kept as text");
+            report(Message::EqnCloseWithoutOpen);
             return kept_text("}");
         case TokenKind::Quoted: return postfix(quoted(t.text));
         case TokenKind::Space:
@@ -639,7 +638,7 @@ private:
             return motion(w);
         case Keyword::Type: case Keyword::Special: {
             std::string arg = argument(w);
-            if (k == Keyword::Special) report("special " + arg + ": its troff macro is not run");
+            if (k == Keyword::Special) report(Message::EqnSpecial, arg);
             return operand(w);
         }
         case Keyword::Vcenter: return operand(w);
@@ -655,7 +654,7 @@ private:
         case Keyword::Left: return postfix(fence());
         case Keyword::Right: {
             std::string d = delimiter("right", false);
-            report("right without left: its delimiter is kept as text");
+            report(Message::EqnRightWithoutLeft);
             return d.empty() ? nullptr : text_atoms(d);
         }
         case Keyword::Pile: case Keyword::Lpile: case Keyword::Cpile: case Keyword::Rpile:
@@ -665,11 +664,11 @@ private:
         case Keyword::Mark: case Keyword::Lineup:
             return make(Kind::MathMark, k == Keyword::Lineup ? 1 : 0);
         case Keyword::Above:
-            report("above outside a pile or column: kept as text");
+            report(Message::EqnAboveOutside);
             return kept_text(w);
         case Keyword::None: break;
         default:  // sub, over, from, the marks: nothing before them here
-            report(w + " with nothing before it: kept as text");
+            report(Message::EqnNothingBefore, w);
             return kept_text(w);
         }
         return postfix(word(w));

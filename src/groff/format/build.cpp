@@ -40,7 +40,7 @@ roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const ro
             block.body.insert(block.body.end(), line.body.begin(), line.body.end());
         }
     }
-    reader.diagnostics().report(start.pos, "." + start.name + " without ." + std::string(region.end));
+    reader.diagnostics().report(Message::RegionNotEnded, start.pos, start.name, region.end);
     return block;
 }
 
@@ -95,9 +95,10 @@ tree::Document build_document(roff::Reader& reader, Package package) {
     macros->finish();
     tree::repair(*doc.root);
     const std::vector<tree::Problem> problems = tree::validate(doc);
-    for (const tree::Problem& p : problems)
-        reader.diagnostics().report("the tree holds a " + p.node + ", which cannot be set there: " +
-                                    (p.kept ? "set outside it" : "left out"));
+    for (const tree::Problem& p : problems) {
+        if (p.kept) reader.diagnostics().report(Message::NodeSetOutside, p.node);
+        else reader.diagnostics().report(Message::NodeLeftOut, p.node);
+    }
     // What moved may leave a container empty, or texts side by side.
     if (!problems.empty()) tree::repair(*doc.root);
     return doc;

@@ -410,10 +410,7 @@ bool Formatter::tree_full(Position at) {
     const std::size_t limit = MAX_TREE_NODES + reader.input_bytes() / INPUT_BYTES_PER_NODE;
     const std::size_t made = tree::live_nodes() - std::min(tree::live_nodes(), nodes_before_);
     if (made <= limit) return false;
-    reader.diagnostics().report(at, "the document's tree grew past " + std::to_string(limit) + " nodes (" +
-                                        std::to_string(MAX_TREE_NODES) + " and one for every " +
-                                        std::to_string(INPUT_BYTES_PER_NODE) +
-                                        " bytes of input); the rest of the input is left out");
+    reader.diagnostics().report(Message::TreeFull, at, limit, MAX_TREE_NODES, INPUT_BYTES_PER_NODE);
     tree_full_ = true;
     return true;
 }
@@ -1039,7 +1036,7 @@ void Formatter::picture_request(const std::string& text, Position at) {
 }
 
 void Formatter::unknown(const roff::Line& line) {
-    reader.diagnostics().report(line.pos, "unknown request ." + line.name);
+    reader.diagnostics().report(Message::UnknownRequest, line.pos, line.name);
     // groff sets nothing for a request or macro nobody defined: the line
     // stays in the LaTeX as a comment, where it stood, and off the page.
     std::string text = "." + line.name;

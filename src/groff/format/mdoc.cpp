@@ -402,7 +402,7 @@ void MdocMacros::run(std::string_view macro, const Args& args, std::size_t i, st
             // An unknown flag prints nothing, as in mdoc; the message names it.
             if (k < end) {
                 std::string_view text = mdoc::standard(args[k]);
-                if (text.empty()) f_.reader.diagnostics().report(at_, ".St: unknown standard " + args[k]);
+                if (text.empty()) f_.reader.diagnostics().report(Message::UnknownStandard, at_, args[k]);
                 else emit(std::string(text), "R");
                 ++k;
             }
@@ -603,8 +603,7 @@ void MdocMacros::begin_list(const roff::Line& line) {
     }
     f_.end_paragraph();
     if (lists_.size() + displays_.size() >= MAX_BLOCK_DEPTH) {
-        f_.reader.diagnostics().report(line.pos,
-                                       ".Bl nested too deeply: its items go on in the list outside");
+        f_.reader.diagnostics().report(Message::ListNesting, line.pos);
         return;
     }
     if (offset > 0) f_.open(Kind::Indent, offset);
@@ -639,7 +638,7 @@ void MdocMacros::next_cell() {
 void MdocMacros::list_item(const roff::Line& line) {
     end_head();
     if (lists_.empty()) {
-        f_.reader.diagnostics().report(line.pos, ".It outside a list");
+        f_.reader.diagnostics().report(Message::ItemOutsideList, line.pos);
         f_.end_paragraph();
         if (!line.args.empty()) in_line(line);
         return;
@@ -723,7 +722,7 @@ void MdocMacros::begin_display(const roff::Line& line) {
     f_.end_paragraph();
     if (!compact) f_.vertical_space(f_.paragraph_distance());
     if (lists_.size() + displays_.size() >= MAX_BLOCK_DEPTH) {
-        f_.reader.diagnostics().report(line.pos, ".Bd nested too deeply: its lines go on outside");
+        f_.reader.diagnostics().report(Message::DisplayNesting, line.pos);
         return;
     }
     Node* d = f_.open(Kind::Display, centered ? tree::DISPLAY_CENTER

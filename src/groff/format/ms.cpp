@@ -394,9 +394,7 @@ void MsMacros::numbered_label(const roff::Line& line, int& level, std::string& l
             v = 1;
         }
         if (v > static_cast<std::int64_t>(MAX_HEADING_LEVEL)) {
-            f_.reader.diagnostics().report(line.pos, "heading level " + std::to_string(v) +
-                                                         " numbered as level " +
-                                                         std::to_string(MAX_HEADING_LEVEL));
+            f_.reader.diagnostics().report(Message::HeadingLevel, line.pos, v, MAX_HEADING_LEVEL);
             v = MAX_HEADING_LEVEL;
         }
         level = static_cast<int>(v);
@@ -710,7 +708,7 @@ void MsMacros::begin_note(const roff::Line& line) {
         note->node->value = 1;  // the mark, if any, is in the note's text
     }
     if (!f_.begin_aside(note->node.get())) {
-        f_.reader.diagnostics().report(line.pos, "footnotes nested too deeply: this one is left out");
+        f_.reader.diagnostics().report(Message::FootnoteNesting, line.pos);
         return;
     }
     note->aside_depth = f_.aside_depth();
@@ -780,9 +778,7 @@ void MsMacros::print_contents(const roff::Line& line, bool new_page) {
     if (new_page) f_.add_block(Kind::PageBreak);
     if (contents_printed_ + contents_.size() > MAX_CONTENTS_PRINTED) {
         if (!contents_limit_reported_)
-            f_.reader.diagnostics().report(line.pos, "contents printed more than " +
-                                                         std::to_string(MAX_CONTENTS_PRINTED) +
-                                                         " entries in all: this and later tables are left out");
+            f_.reader.diagnostics().report(Message::ContentsLimit, line.pos, MAX_CONTENTS_PRINTED);
         contents_limit_reported_ = true;
         return;
     }

@@ -87,7 +87,7 @@ Place Interpreter::place() {
             expect_op("'th");
             n = std::isfinite(v) ? static_cast<long>(std::clamp(v, -1.0, 1e9)) : -1;
         } else if (!(w.kind == TokenKind::Word && w.text == "last")) {
-            lx_.fail("syntax error before " + shown(w));
+            lx_.fail(Message::PicSyntaxError, shown(w));
         }
         if (w.kind != TokenKind::Word) {
             if (lx_.at_word("last")) {
@@ -107,7 +107,7 @@ Place Interpreter::place() {
         } else if (type.kind == TokenKind::Word && object_type(type.text)) {
             ot = *object_type(type.text);
         } else {
-            lx_.fail("syntax error before " + shown(type));
+            lx_.fail(Message::PicSyntaxError, shown(type));
         }
         p.is_object = true;
         p.object = nth_object(ot, n, from_last);
@@ -118,9 +118,9 @@ Place Interpreter::place() {
         if (is_label_name(name)) {
             lx_.next();
             const Scope* scope = p.is_object ? objects_[p.object].scope.get() : nullptr;
-            if (!scope) lx_.fail("." + name + ": not inside a block");
+            if (!scope) lx_.fail(Message::PicNotInBlock, name);
             auto it = scope->labels.find(name);
-            if (it == scope->labels.end()) lx_.fail("." + name + ": no such label in the block");
+            if (it == scope->labels.end()) lx_.fail(Message::PicNoLabelInBlock, name);
             p = {it->second.is_object, it->second.object, it->second.place};
             continue;
         }
@@ -147,19 +147,19 @@ Value Interpreter::place_value(Place p) {
         Point q = place_point(p);
         return Value::number(name == "x" ? q.x : q.y);
     }
-    if (!p.is_object) lx_.fail("." + attribute.text + " of a place that is no object");
+    if (!p.is_object) lx_.fail(Message::PicAttributeOfPlace, attribute.text);
     const Object& o = objects_[p.object];
     // Lines and arcs have no size of their own.
     if (name == "ht" || name == "height") return Value::number(is_open(o.type) ? 0 : o.height);
     if (name == "wid" || name == "width") return Value::number(is_open(o.type) ? 0 : o.width);
     if (name == "rad" || name == "radius") return Value::number(o.radius);
     if (name == "diam" || name == "diameter") return Value::number(2 * o.radius);
-    lx_.fail("syntax error before " + shown(attribute));
+    lx_.fail(Message::PicSyntaxError, shown(attribute));
 }
 
 Point Interpreter::position() {
     Value v = pos_expr();
-    if (v.kind != Value::POINT) lx_.fail("a position is needed here");
+    if (v.kind != Value::POINT) lx_.fail(Message::PicPositionNeeded);
     return v.as_point();
 }
 
@@ -195,7 +195,7 @@ Value Interpreter::pos_expr() {
             while (angle && (lx_.at_op("+") || lx_.at_op("-"))) {
                 const double sign = lx_.next().text == "+" ? 1 : -1;
                 Value w = binary(6);
-                if (w.kind != Value::POINT) lx_.fail("a position is needed here");
+                if (w.kind != Value::POINT) lx_.fail(Message::PicPositionNeeded);
                 v = Value::point({v.x + sign * w.x, v.y + sign * w.y});
             }
         }
@@ -213,8 +213,8 @@ Value Interpreter::any_expr() {
 }
 
 double Interpreter::number_of(const Value& v) {
-    if (v.kind != Value::NUMBER)
-        lx_.fail(v.kind == Value::POINT ? "a position where a number is needed" : "a text where a number is needed");
+    if (v.kind == Value::POINT) lx_.fail(Message::PicPositionForNumber);
+    if (v.kind != Value::NUMBER) lx_.fail(Message::PicTextForNumber);
     return v.x;
 }
 
@@ -244,7 +244,7 @@ Value Interpreter::binary(int min_prec) {
             else if (op == "-") r = a - b;
             else if (op == "*") r = a * b;
             else if (op == "/" || op == "%") {
-                if (b == 0) lx_.fail("division by zero");
+                if (b == 0) lx_.fail(Message::PicDivisionByZero);
                 r = op == "/" ? a / b : std::fmod(a, b);
             } else if (op == "==") r = a == b;
             else if (op == "!=") r = a != b;
@@ -335,8 +335,10 @@ Value Interpreter::function(const std::string& name) {
     expect_op(")");
     const bool two = name == "atan2" || name == "max" || name == "min";
     const bool none = name == "rand" && args.empty();
-    if (!none && args.size() != (two ? 2u : 1u))
-        lx_.fail(name + " takes " + (two ? "two numbers" : "one number"));
+    if (!none && args.size() != (two ? 2u : 1u)) {
+        if (two) lx_.fail(Message::PicTakesTwoNumbers, name);
+        lx_.fail(Message::PicTakesOneNumber, name);
+    }
     const double a = args.empty() ? 0 : args[0], b = two ? args[1] : 0;
     // rand(): a small generator of its own, so a document gives the same
     // picture each time.
@@ -354,11 +356,11 @@ Value Interpreter::function(const std::string& name) {
     if (name == "int") return Value::number(std::trunc(a));
     if (name == "exp") return Value::number(std::pow(10.0, a));
     if (name == "log") {
-        if (!(a > 0)) lx_.fail("log of a number that is not above 0");
+        if (!(a > 0)) lx_.fail(Message::PicLogDomain);
         return Value::number(std::log10(a));
     }
     if (name == "sqrt") {
-        if (a < 0) lx_.fail("sqrt of a negative number");
+        if (a < 0) lx_.fail(Message::PicSqrtDomain);
         return Value::number(std::sqrt(a));
     }
     if (name == "srand") {
@@ -380,8 +382,16 @@ std::string Interpreter::sprintf_text() {
         args.push_back(expr());
     }
     expect_op(")");
-    std::string text, error;
-    if (!format_text(format, args, text, error)) lx_.fail(error);
+    return formatted(format, args);
+}
+
+std::string Interpreter::formatted(std::string_view format, std::span<const double> args) {
+    std::string text;
+    switch (format_text(format, args, text)) {
+    case FormatResult::Done: break;
+    case FormatResult::BadConversion: lx_.fail(Message::PicSprintfFormat);
+    case FormatResult::TooFewNumbers: lx_.fail(Message::PicSprintfArguments);
+    }
     return text;
 }
 

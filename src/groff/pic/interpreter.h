@@ -100,15 +100,14 @@ private:
         Interpreter& in;
         explicit Nest(Interpreter& i) : in(i) {
             if (++in.depth_ > PIC_MAX_NESTING)
-                in.lx_.fail("blocks, groups, bodies or parentheses nested more than " +
-                            std::to_string(PIC_MAX_NESTING) + " deep");
+                in.lx_.fail(Message::PicNesting, PIC_MAX_NESTING);
         }
         ~Nest() { --in.depth_; }
     };
 
     [[noreturn]] void syntax_error() {
         Token t = lx_.next();
-        lx_.fail("syntax error before " + shown(t));
+        lx_.fail(Message::PicSyntaxError, shown(t));
     }
     void expect_op(std::string_view op) {
         if (!lx_.at_op(op)) syntax_error();
@@ -125,8 +124,7 @@ private:
     }
     void count_pass() {
         if (++state_.passes > PIC_MAX_PASSES)
-            lx_.fail("loops and copies in the document's pictures run more than " +
-                     std::to_string(PIC_MAX_PASSES) + " times");
+            lx_.fail(Message::PicPassLimit, PIC_MAX_PASSES);
     }
 
     // Variables and labels.
@@ -176,6 +174,8 @@ private:
     Value primary();
     Value function(const std::string& name);
     std::string sprintf_text();
+    // format_text's text; gives up on a format it cannot fill.
+    std::string formatted(std::string_view format, std::span<const double> args);
     double number_of(const Value& v);
 
     void lay_out(const roff::Line& region);

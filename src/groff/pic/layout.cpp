@@ -78,9 +78,7 @@ std::uint32_t Interpreter::object() {
         double v = expr();
         std::string format = "%g";
         if (lx_.at(TokenKind::String)) format = lx_.next().text;
-        std::string text, error;
-        if (!format_text(format, std::span<const double>(&v, 1), text, error)) lx_.fail(error);
-        a.texts.push_back({std::move(text), lx_.position()});
+        a.texts.push_back({formatted(format, std::span<const double>(&v, 1)), lx_.position()});
     } else {
         lx_.next();
         type = *object_type(t.text);
@@ -197,14 +195,14 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
                     continue;
                 }
                 std::optional<Corner> c = dot_corner(name);
-                if (!c) lx_.fail("with ." + name + ": no such corner");
+                if (!c) lx_.fail(Message::PicWithNoCorner, name);
                 a.with_corner = *c;
                 break;
             }
             if (a.with_path.empty() && a.with_corner == Corner::Center && !lx_.at_word("at")) syntax_error();
         } else if (w == "by") {
             Value p = pos_expr();
-            if (p.kind != Value::POINT) lx_.fail("by needs a pair of numbers");
+            if (p.kind != Value::POINT) lx_.fail(Message::PicByNeedsPair);
             add_motion(type, a, p.as_point());
         } else if (w == "then") {
             if (a.current.empty()) a.current = default_segment(type, current_direction());
@@ -233,7 +231,7 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
             else syntax_error();
             std::uint32_t rgb = 0;
             if (!colour_value(name, rgb)) {
-                lx_.warn("pic: unknown colour " + name.substr(0, 40) + "; black instead");
+                lx_.warn(Message::PicUnknownColour, name.substr(0, 40));
                 rgb = 0;
             }
             if (w[0] != 's') a.outline = rgb;
@@ -250,7 +248,7 @@ void Interpreter::attributes(ObjectType type, Attributes& a) {
         } else if (w == "aligned") {
             a.aligned = true;
         } else {
-            lx_.fail("syntax error before '" + w + "'");
+            lx_.fail(Message::PicSyntaxError, "'" + w + "'");
         }
     }
 }
@@ -265,7 +263,7 @@ const Object* Interpreter::last_of(ObjectType type) {
 
 std::uint32_t Interpreter::make_object(ObjectType type, Attributes& a, Object o) {
     if (++state_.objects > PIC_MAX_OBJECTS)
-        lx_.fail("the document's pictures make more than " + std::to_string(PIC_MAX_OBJECTS) + " objects");
+        lx_.fail(Message::PicObjectLimit, PIC_MAX_OBJECTS);
     o.type = type;
     o.line = a.invisible ? tree::PicLine::Invisible : a.line.value_or(tree::PicLine::Solid);
     o.dash = a.dash.value_or(variable("dashwid"));
@@ -350,10 +348,10 @@ void Interpreter::place_closed(Object& o, const Attributes& a) {
             Place p;
             const Scope* scope = o.scope.get();
             for (std::size_t k = 0; k < a.with_path.size(); ++k) {
-                if (!scope) lx_.fail("with ." + a.with_path[k] + ": not inside a block");
+                if (!scope) lx_.fail(Message::PicWithNotInBlock, a.with_path[k]);
                 auto it = scope->labels.find(a.with_path[k]);
                 if (it == scope->labels.end())
-                    lx_.fail("with ." + a.with_path[k] + ": no such label in the block");
+                    lx_.fail(Message::PicWithNoLabelInBlock, a.with_path[k]);
                 p = {it->second.is_object, it->second.object, it->second.place};
                 scope = p.is_object ? objects_[p.object].scope.get() : nullptr;
             }
@@ -457,9 +455,8 @@ std::uint32_t Interpreter::nth_object(ObjectType type, long n, bool from_last) {
         }
     }
     std::string what = type_name(type) == "\"\"" ? "text" : std::string(type_name(type));
-    lx_.fail("there is no " +
-             (n == 1 && from_last ? std::string("last") : ordinal_text(n) + (from_last ? " last" : "")) +
-             " " + what);
+    lx_.fail(Message::PicNoSuchObject,
+             n == 1 && from_last ? std::string("last") : ordinal_text(n) + (from_last ? " last" : ""), what);
 }
 
 // The objects as shapes and texts: sizes divided by scale, the picture
@@ -467,7 +464,7 @@ std::uint32_t Interpreter::nth_object(ObjectType type, long n, bool from_last) {
 void Interpreter::lay_out(const roff::Line& region) {
     tree::Picture& g = out_.geometry;
     const double scale = variable("scale");
-    if (!(scale > 0) || !std::isfinite(scale)) lx_.fail("scale is not a positive number");
+    if (!(scale > 0) || !std::isfinite(scale)) lx_.fail(Message::PicScaleNotPositive);
     Point lo, hi;
     for (std::size_t k = 0; k < objects_.size(); ++k) {
         Point min, max;
@@ -484,7 +481,7 @@ void Interpreter::lay_out(const roff::Line& region) {
     g.max_x = hi.x / scale;
     g.max_y = hi.y / scale;
     const double width = g.max_x - g.min_x, height = g.max_y - g.min_y;
-    if (!std::isfinite(width) || !std::isfinite(height)) lx_.fail("the picture is larger than numbers go");
+    if (!std::isfinite(width) || !std::isfinite(height)) lx_.fail(Message::PicTooLarge);
     auto argument = [&](std::size_t k) {
         if (k >= region.args.size()) return 0.0;
         char* end = nullptr;
@@ -530,10 +527,10 @@ void Interpreter::lay_out(const roff::Line& region) {
                   std::isfinite(s.radius) && std::isfinite(s.start_angle) && std::isfinite(s.end_angle) &&
                   std::isfinite(s.dash) && std::isfinite(s.thickness);
         for (Point p : s.points) ok = ok && finite(p);
-        if (!ok) lx_.fail("a place or size that is no finite number");
+        if (!ok) lx_.fail(Message::PicNotFinite);
     }
     for (const tree::PicText& t : g.texts)
-        if (!finite(t.at)) lx_.fail("a place or size that is no finite number");
+        if (!finite(t.at)) lx_.fail(Message::PicNotFinite);
 }
 
 }  // namespace kwilt::groff::pic

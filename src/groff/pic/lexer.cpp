@@ -50,19 +50,10 @@ void Lexer::set_input(std::string text) {
     sources_.push_back({std::move(text), 0, line_, SourceKind::Input, true, {}});
 }
 
-void Lexer::fail(std::string_view message) {
-    reader.diagnostics().report(position(),
-                                "pic: " + std::string(message) + "; the picture is kept as a comment");
-    throw GiveUp{};
-}
-
-void Lexer::warn(std::string_view message) { reader.diagnostics().report(position(), message); }
-
 void Lexer::charge(std::size_t bytes) {
     state.expanded_bytes += bytes;
     if (state.expanded_bytes > PIC_MAX_EXPANSION_BYTES)
-        fail("macros, loops and copies in the document's pictures bring in more than " +
-             std::to_string(PIC_MAX_EXPANSION_BYTES >> 20) + " MB");
+        fail(Message::PicExpansionLimit, PIC_MAX_EXPANSION_BYTES >> 20);
 }
 
 void Lexer::push(std::string text, std::uint32_t line, SourceKind kind) {
@@ -72,7 +63,7 @@ void Lexer::push(std::string text, std::uint32_t line, SourceKind kind) {
            sources_.back().at >= sources_.back().text.size())
         sources_.pop_back();
     if (sources_.size() >= MAX_SOURCES)
-        fail("macros nested more than " + std::to_string(MAX_SOURCES) + " deep");
+        fail(Message::PicMacroNesting, MAX_SOURCES);
     sources_.push_back({std::move(text), 0, line, kind, kind != SourceKind::Expansion, {}});
 }
 
@@ -211,7 +202,7 @@ Token Lexer::lex() {
                 int d = get_char();
                 if (d == -1 || d == '\n') {
                     line_ = t.line;
-                    fail("a string without its closing quote");
+                    fail(Message::PicStringNotClosed);
                 }
                 if (d == '"') break;
                 if (d == '\\' && peek_char() == '"') {
@@ -235,7 +226,7 @@ Token Lexer::lex() {
                 skip_blanks();
                 std::string name = word();
                 line_ = t.line;
-                if (name.empty()) fail("undef without a name");
+                if (name.empty()) fail(Message::PicUndefWithoutName);
                 auto it = state.macros.find(name);
                 if (it != state.macros.end()) state.macros.erase(it);
                 continue;
@@ -277,34 +268,38 @@ Token Lexer::lex() {
             return t;
         }
         line_ = t.line;
-        if (c == '$') fail("$ outside a macro");
-        std::string shown = c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c))
-                                                   : "\\x" + std::to_string(c);
-        fail("unexpected character " + shown);
+        if (c == '$') fail(Message::PicDollarOutsideMacro);
+        // Other bytes as \x and two hexadecimal digits.
+        std::string shown(1, static_cast<char>(c));
+        if (c < 0x20 || c >= 0x7F) {
+            constexpr char hex[] = "0123456789ABCDEF";
+            shown = {'\\', 'x', hex[(c >> 4) & 15], hex[c & 15]};
+        }
+        fail(Message::PicUnexpectedCharacter, shown);
     }
 }
 
 void Lexer::define() {
     skip_blanks();
     std::string name = word();
-    if (name.empty()) fail("define without a name");
+    if (name.empty()) fail(Message::PicDefineWithoutName);
     state.macros[name] = body("define");
 }
 
 std::string Lexer::body(std::string_view what) {
     if (!ahead_.empty() || !pending_.empty())
-        fail(std::string(what) + ": its body must follow on the same line");
+        fail(Message::PicBodyNotOnLine, what);
     // A body may start on the next line (for ... do, then a brace below).
     for (int c = peek_char(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = peek_char()) get_char();
     int open = get_char();
-    if (open == -1) fail(std::string(what) + " without its body");
+    if (open == -1) fail(Message::PicBodyMissing, what);
     const int close = open == '{' ? '}' : open;
     std::string text;
     int depth = 0;
     bool quoted = false;
     for (;;) {
         int c = get_char();
-        if (c == -1) fail(std::string(what) + ": a body without its end");
+        if (c == -1) fail(Message::PicBodyNotEnded, what);
         if (c == '"') quoted = !quoted;
         if (!quoted && close == '}' && c == '{') ++depth;
         if ((!quoted || close != '}') && c == close) {
@@ -321,12 +316,12 @@ std::string Lexer::body(std::string_view what) {
 }
 
 std::string Lexer::thru_body() {
-    if (!ahead_.empty() || !pending_.empty()) fail("copy thru: its body must follow on the same line");
+    if (!ahead_.empty() || !pending_.empty()) fail(Message::PicBodyNotOnLine, "copy thru");
     skip_blanks();
     if (is_letter(peek_char())) {
         std::string name = word();
         auto it = state.macros.find(name);
-        if (it == state.macros.end()) fail("copy thru " + name + ": no such macro");
+        if (it == state.macros.end()) fail(Message::PicCopyNoSuchMacro, name);
         return it->second;
     }
     return body("copy thru");
@@ -349,7 +344,7 @@ bool Lexer::raw_line(std::string& line) {
     // The end of the statement before may have been read: it is behind.
     for (const auto* tokens : {&ahead_, &pending_})
         for (const Token& t : *tokens)
-            if (t.kind != TokenKind::Separator) fail("copy thru: its data must start on the next line");
+            if (t.kind != TokenKind::Separator) fail(Message::PicCopyDataLine);
     while (sources_.size() > 1 && sources_.back().kind == SourceKind::Expansion &&
            sources_.back().at >= sources_.back().text.size())
         sources_.pop_back();
@@ -376,14 +371,14 @@ std::vector<std::string> Lexer::call_arguments() {
     bool quoted = false;
     for (;;) {
         int c = get_char();
-        if (c == -1) fail("a macro call without its closing parenthesis");
+        if (c == -1) fail(Message::PicCallNotClosed);
         if (c == '"') quoted = !quoted;
         if (!quoted) {
             if (c == '(') ++depth;
             if (c == ')' && depth-- == 0) break;
             if (c == ',' && depth == 0) {
                 if (args.size() >= MAX_ARGUMENTS)
-                    fail("a macro call with more than " + std::to_string(MAX_ARGUMENTS) + " arguments");
+                    fail(Message::PicCallArguments, MAX_ARGUMENTS);
                 args.emplace_back();
                 continue;
             }

@@ -66,9 +66,16 @@ public:
     bool raw_line(std::string& line);
 
     // Reports at the line of the last token read and gives up.
-    [[noreturn]] void fail(std::string_view message);
+    template <class... Args>
+    [[noreturn]] void fail(MessageWith<sizeof...(Args)> id, const Args&... args) {
+        reader.diagnostics().report(id, position(), args...);
+        throw GiveUp{};
+    }
     // Reports at the line of the last token read and goes on.
-    void warn(std::string_view message);
+    template <class... Args>
+    void warn(MessageWith<sizeof...(Args)> id, const Args&... args) {
+        reader.diagnostics().report(id, position(), args...);
+    }
     Position position() const { return {file_, line_}; }
 
     PicState& state;

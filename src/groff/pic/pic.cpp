@@ -3,6 +3,8 @@
 // the first time, and what lasts from picture to picture in PicState.
 #include "groff/pic/pic.h"
 
+#include <cstring>
+
 #include "groff/pic/interpreter.h"
 
 namespace kwilt::groff::pic {
@@ -20,10 +22,20 @@ bool read_picture(PicState& state, const roff::Line& region, roff::Reader& reade
             std::string name = region.args[0].size() > 1 ? region.args[0].substr(1)
                                : region.args.size() > 1  ? region.args[1]
                                                          : std::string();
-            std::string error;
+            roff::FileError error;
             Lexer at_ps(state, reader, region.pos);
-            if (name.empty()) at_ps.fail(".PS < without a file name");
-            if (!reader.read_file(name, text, error)) at_ps.fail(".PS <" + name + ": " + error);
+            if (name.empty()) at_ps.fail(Message::PicFileNameMissing);
+            if (!reader.read_file(name, text, error)) {
+                switch (error.problem) {
+                case roff::FileProblem::None: break;
+                case roff::FileProblem::NotAllowed: at_ps.fail(Message::PicFileNotAllowed, name);
+                case roff::FileProblem::NotRegular: at_ps.fail(Message::PicFileNotRegular, name);
+                case roff::FileProblem::TooLarge: at_ps.fail(Message::PicFileTooLarge, name);
+                case roff::FileProblem::OutsideFolder: at_ps.fail(Message::PicFileOutsideFolder, name);
+                case roff::FileProblem::System:
+                    at_ps.fail(Message::PicFileUnreadable, name, std::strerror(error.code));
+                }
+            }
             if (!text.empty() && text.back() != '\n') text += '\n';
         }
         for (const std::string& l : region.body) {

@@ -2,6 +2,7 @@
 // object (direction, assignment, for, if, copy, reset, print, command, sh),
 // and the picture as a whole.
 #include <algorithm>
+#include <cstring>
 
 #include "groff/pic/interpreter.h"
 
@@ -48,7 +49,7 @@ double* Interpreter::find_variable(const std::string& name) {
 
 double Interpreter::variable(const std::string& name) {
     double* v = find_variable(name);
-    if (!v) lx_.fail("there is no variable " + name);
+    if (!v) lx_.fail(Message::PicNoVariable, name);
     return *v;
 }
 
@@ -57,7 +58,7 @@ double Interpreter::variable(const std::string& name) {
 void Interpreter::set_variable(const std::string& name, double value, bool existing) {
     double* v = find_variable(name);
     if (existing) {
-        if (!v) lx_.fail("there is no variable " + name + " to change");
+        if (!v) lx_.fail(Message::PicNoVariableToChange, name);
     } else if (scopes_.size() > 1) {
         v = &scopes_.back()->variables[name];
     } else {
@@ -82,7 +83,7 @@ Place Interpreter::label(const std::string& name) {
         if (it != scopes_[i]->labels.end())
             return {it->second.is_object, it->second.object, it->second.place};
     }
-    lx_.fail("there is no label " + name);
+    lx_.fail(Message::PicNoLabel, name);
 }
 
 // --- statements -------------------------------------------------------------
@@ -159,7 +160,7 @@ void Interpreter::statement() {
     if (w == "print") {
         lx_.next();
         std::string text = print_arguments();
-        lx_.reader.diagnostics().report(lx_.position(), text);
+        lx_.warn(Message::PicPrint, text);
         return;
     }
     if (w == "command") {
@@ -171,7 +172,7 @@ void Interpreter::statement() {
     if (w == "sh") {
         lx_.next();
         lx_.body("sh");
-        lx_.warn("pic: sh runs nothing: kwilt never runs a command from its input");
+        lx_.warn(Message::PicShell);
         return;
     }
     if (w == "figname") {
@@ -265,8 +266,19 @@ void Interpreter::copy_statement() {
     std::optional<std::string> file;
     if (lx_.at(TokenKind::String)) {
         std::string name = lx_.next().text;
-        std::string text, error;
-        if (!lx_.reader.read_file(name, text, error)) lx_.fail("copy \"" + name + "\": " + error);
+        std::string text;
+        roff::FileError error;
+        if (!lx_.reader.read_file(name, text, error)) {
+            switch (error.problem) {
+            case roff::FileProblem::None: break;
+            case roff::FileProblem::NotAllowed: lx_.fail(Message::PicCopyNotAllowed, name);
+            case roff::FileProblem::NotRegular: lx_.fail(Message::PicCopyNotRegular, name);
+            case roff::FileProblem::TooLarge: lx_.fail(Message::PicCopyTooLarge, name);
+            case roff::FileProblem::OutsideFolder: lx_.fail(Message::PicCopyOutsideFolder, name);
+            case roff::FileProblem::System:
+                lx_.fail(Message::PicCopyUnreadable, name, std::strerror(error.code));
+            }
+        }
         file = std::move(text);
     }
     if (!lx_.at_word("thru")) {
@@ -339,7 +351,7 @@ void Interpreter::reset_statement() {
         if (!lx_.at(TokenKind::Word)) syntax_error();
         std::string name = lx_.next().text;
         const StyleVariable* v = style_variable(name);
-        if (!v) lx_.fail("reset " + name + ": no such style variable");
+        if (!v) lx_.fail(Message::PicNoStyleVariable, name);
         reset_variable(*v);
         named = true;
     }

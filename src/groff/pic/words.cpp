@@ -189,8 +189,7 @@ std::string number_text(double value) {
     return buf;
 }
 
-bool format_text(std::string_view format, std::span<const double> args, std::string& out,
-                 std::string& error) {
+FormatResult format_text(std::string_view format, std::span<const double> args, std::string& out) {
     std::size_t next_arg = 0;
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') {
@@ -217,20 +216,18 @@ bool format_text(std::string_view format, std::span<const double> args, std::str
                 spec += format[j++];
         }
         if (j >= format.size() || std::string_view("eEfgG").find(format[j]) == std::string_view::npos) {
-            error = "sprintf takes only %e, %f and %g (with a width of two digits at most)";
-            return false;
+            return FormatResult::BadConversion;
         }
         spec += format[j];
         if (next_arg >= args.size()) {
-            error = "sprintf has fewer numbers than its format asks for";
-            return false;
+            return FormatResult::TooFewNumbers;
         }
         char buf[512];
         int n = std::snprintf(buf, sizeof buf, spec.c_str(), args[next_arg++]);
         if (n > 0) out.append(buf, std::min(static_cast<std::size_t>(n), sizeof buf - 1));
         i = j;
     }
-    return true;
+    return FormatResult::Done;
 }
 
 }  // namespace kwilt::groff::pic

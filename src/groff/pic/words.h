@@ -41,8 +41,8 @@ bool colour_value(std::string_view name, std::uint32_t& rgb);
 std::string number_text(double value);
 
 // sprintf's text: format with its %e %f %g (flags, width and precision
-// allowed) and %% filled from args. False with what is wrong in error.
-bool format_text(std::string_view format, std::span<const double> args, std::string& out,
-                 std::string& error);
+// allowed) and %% filled from args, or what is wrong with the format.
+enum class FormatResult : std::uint8_t { Done, BadConversion, TooFewNumbers };
+FormatResult format_text(std::string_view format, std::span<const double> args, std::string& out);
 
 }  // namespace kwilt::groff::pic

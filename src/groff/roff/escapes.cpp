@@ -106,10 +106,12 @@ struct Tokenizer {
 
     // Reports a problem once for this text, however often definitions
     // repeat it.
-    void report(std::string message) {
-        if (std::find(reported.begin(), reported.end(), message) != reported.end()) return;
-        st.report(message);
-        reported.push_back(std::move(message));
+    template <class... Args>
+    void report(MessageWith<sizeof...(Args)> id, const Args&... args) {
+        std::string text = format_message(id, args...);
+        if (std::find(reported.begin(), reported.end(), text) != reported.end()) return;
+        st.report(id, args...);
+        reported.push_back(std::move(text));
     }
 
     void text(std::string_view s) {
@@ -137,8 +139,7 @@ struct Tokenizer {
         expanded += s.size() + 1;
         if (expanded > MAX_GLYPH_EXPANSION) {
             if (!st.glyph_limit_reported)
-                st.report("characters defined by each other (.char, .tr) expand past 64 KB on one line; "
-                          "the rest is left out");
+                st.report(Message::GlyphExpansion);
             st.glyph_limit_reported = true;
             return;
         }
@@ -302,13 +303,13 @@ void Tokenizer::glyph(const std::string& name, std::string_view written) {
         return;
     }
     // As troff does, an unknown glyph sets nothing; the message names it.
-    report("unknown glyph " + std::string(written));
+    report(Message::UnknownGlyph, written);
 }
 
 std::size_t Tokenizer::unknown(std::string_view s, std::size_t i) {
     std::size_t end = i + length_at(s, i, st.escape, MAX_ESCAPE_NESTING);
     std::string_view what = s.substr(i + 1, end - i - 1);
-    report("unknown escape \\" + std::string(what));
+    report(Message::UnknownEscape, what);
     nested(what, false);  // a tab stays a tab
     return end;
 }
@@ -378,7 +379,7 @@ std::size_t Tokenizer::escape(std::string_view s, std::size_t i) {
     case 's': {
         std::size_t used = read_size(s, at, st.escape, arg);
         if (!used) {
-            report("\\s without a size");
+            report(Message::SizeWithoutValue);
             return at;
         }
         token(TokenKind::Size, 0, arg);

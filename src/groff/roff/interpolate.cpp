@@ -124,8 +124,7 @@ std::size_t Interpolator::string_escape(std::string_view text, std::size_t at, s
     auto it = st.defs.find(name);
     if (it == st.defs.end() || st.stopped) return end;
     if (nesting >= MAX_STRING_NESTING) {
-        st.stop("strings nested more than " + std::to_string(MAX_STRING_NESTING) + " deep at \\*[" +
-                name + "] (a string that names itself?); macros are no longer expanded");
+        st.stop(Message::StringNesting, MAX_STRING_NESTING, name);
         return end;
     }
     const Definition& def = *it->second;

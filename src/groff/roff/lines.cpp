@@ -219,8 +219,7 @@ void call_macro(Reader::State& st, const std::string& name, std::shared_ptr<cons
                 std::vector<std::string> args) {
     if (st.stopped) return;
     if (st.stack.size() >= st.options.max_macro_depth) {
-        st.stop("macros nested more than " + std::to_string(st.options.max_macro_depth) +
-                " deep at ." + name + " (a macro that calls itself?); macros are no longer expanded");
+        st.stop(Message::MacroNesting, st.options.max_macro_depth, name);
         return;
     }
     if (!st.charge(CALL_COST)) return;
@@ -235,8 +234,7 @@ void call_macro(Reader::State& st, const std::string& name, std::shared_ptr<cons
 
 bool process_line(Reader::State& st, std::string_view raw, Line& out, int depth) {
     if (depth > MAX_LINE_DEPTH) {
-        st.report("conditions nested more than " + std::to_string(MAX_LINE_DEPTH) +
-                  " deep on one line; the rest is left out");
+        st.report(Message::ConditionNesting, MAX_LINE_DEPTH);
         return false;
     }
     if (!raw.empty() && (raw[0] == st.control || raw[0] == st.no_break_control))

@@ -138,17 +138,8 @@ bool Reader::State::charge(std::size_t bytes) {
 bool Reader::State::charge_text(std::size_t bytes) {
     expanded_bytes += bytes;
     if (expanded_bytes <= expansion_limit) return true;
-    stop("macros and strings expanded to more than " + std::to_string(expansion_limit >> 20) +
-         " MB (runaway recursion?); macros are no longer expanded");
+    stop(Message::ExpansionLimit, expansion_limit >> 20);
     return false;
-}
-
-void Reader::State::stop(std::string_view message) {
-    if (stopped) return;
-    report(message);
-    // Macro and loop frames go when the next line is read (the line being
-    // run may still refer to them); the files are read on.
-    stopped = true;
 }
 
 const std::vector<std::string>* Reader::State::current_args() const {
@@ -237,8 +228,7 @@ bool read_raw_line(Reader::State& st, std::string& line, bool& from_file) {
             if (f.kind == FrameKind::Loop) {
                 if (++f.passes >= st.options.max_loop_iterations) {
                     st.pos = f.call;
-                    st.stop("a .while loop ran " + std::to_string(f.passes) +
-                            " times (an endless loop?); macros are no longer expanded");
+                    st.stop(Message::LoopLimit, f.passes);
                     continue;
                 }
                 if (!st.charge(PASS_COST)) continue;
@@ -342,12 +332,11 @@ namespace {
 
 // Finds and reads the file that a request names, by .so's rules: the name
 // as it stands, then from the including file's folder; with the sandbox only
-// below the document's folder. Returns what went wrong, as .so's message
-// says it, or an empty string with the file's bytes, its path and its
-// identity (device and inode).
-std::string read_named_file(Reader::State& st, const std::string& name, std::string& text,
-                            std::string& path, std::pair<std::uint64_t, std::uint64_t>& identity) {
-    if (!st.options.read_files) return "files are not read here";
+// below the document's folder. Returns what went wrong, or no problem with
+// the file's bytes, its path and its identity (device and inode).
+FileError read_named_file(Reader::State& st, const std::string& name, std::string& text, std::string& path,
+                          std::pair<std::uint64_t, std::uint64_t>& identity) {
+    if (!st.options.read_files) return {FileProblem::NotAllowed};
     std::string dir = ".";
     for (auto it = st.stack.rbegin(); it != st.stack.rend(); ++it)
         if (it->kind == FrameKind::File) {
@@ -357,7 +346,7 @@ std::string read_named_file(Reader::State& st, const std::string& name, std::str
     std::vector<std::string> candidates;
     if (st.options.sandbox) {
         // Only below the document's own folder, whatever the current one.
-        if (!stays_below(name)) return "not below the document's folder; not read (--sandbox)";
+        if (!stays_below(name)) return {FileProblem::OutsideFolder};
         candidates.push_back(st.document_dir + "/" + name);
     } else {
         // The current folder, then the including file's; a name with a
@@ -373,23 +362,22 @@ std::string read_named_file(Reader::State& st, const std::string& name, std::str
     for (const std::string& candidate : candidates) {
         FileRead r = read_regular_file(candidate, text, error, identity);
         if (r == FileRead::Missing) continue;
-        if (r == FileRead::NotRegular) return "not a regular file; not read";
-        if (r == FileRead::TooLarge) return "file larger than 64 MB not read";
-        if (r == FileRead::Unreadable) return std::strerror(error);
+        if (r == FileRead::NotRegular) return {FileProblem::NotRegular};
+        if (r == FileRead::TooLarge) return {FileProblem::TooLarge};
+        if (r == FileRead::Unreadable) return {FileProblem::System, error};
         if (st.options.sandbox && !resolves_below(candidate, st.document_dir))
-            return "not below the document's folder; not read (--sandbox)";
+            return {FileProblem::OutsideFolder};
         path = candidate;
         return {};
     }
-    return std::strerror(error);
+    return {FileProblem::System, error};
 }
 
 }  // namespace
 
 void push_sourced_file(Reader::State& st, std::string_view request, const std::string& name) {
-    const std::string what = "." + std::string(request) + " " + name + ": ";
     if (!st.options.read_files) {
-        st.report(what + "files are not read here");
+        st.report(Message::SourceNotAllowed, request, name);
         return;
     }
     std::string dir = ".";
@@ -399,15 +387,19 @@ void push_sourced_file(Reader::State& st, std::string_view request, const std::s
             if (files++ == 0) dir = it->dir;
         }
     if (files >= MAX_SOURCE_DEPTH) {
-        st.report(what + "files sourced more than " + std::to_string(MAX_SOURCE_DEPTH) + " deep; not read");
+        st.report(Message::SourceNesting, request, name, MAX_SOURCE_DEPTH);
         return;
     }
     std::string text, path;
     std::pair<std::uint64_t, std::uint64_t> identity;
-    std::string error = read_named_file(st, name, text, path, identity);
-    if (!error.empty()) {
-        st.report(what + error);
-        return;
+    switch (FileError error = read_named_file(st, name, text, path, identity); error.problem) {
+    case FileProblem::None: break;
+    case FileProblem::NotAllowed: return st.report(Message::SourceNotAllowed, request, name);
+    case FileProblem::NotRegular: return st.report(Message::SourceNotRegular, request, name);
+    case FileProblem::TooLarge: return st.report(Message::SourceTooLarge, request, name);
+    case FileProblem::OutsideFolder: return st.report(Message::SourceOutsideFolder, request, name);
+    case FileProblem::System:
+        return st.report(Message::SourceUnreadable, request, name, std::strerror(error.code));
     }
     // A file read again (by itself, or in a loop) is expansion; its
     // first reading gives it room for its own macros, as a document's
@@ -426,12 +418,12 @@ void push_sourced_file(Reader::State& st, std::string_view request, const std::s
     st.stack.push_back(std::move(f));
 }
 
-bool Reader::read_file(const std::string& name, std::string& text, std::string& error) {
+bool Reader::read_file(const std::string& name, std::string& text, FileError& error) {
     std::string path;
     std::pair<std::uint64_t, std::uint64_t> identity;
     std::string bytes;
     error = read_named_file(*st_, name, bytes, path, identity);
-    if (!error.empty()) return false;
+    if (error.problem != FileProblem::None) return false;
     text = as_utf8(bytes);
     return true;
 }
@@ -490,7 +482,7 @@ bool next_line(Reader::State& st, Line& out) {
                 if (!closed) {
                     Position at = st.pos;
                     st.pos = block.pos;
-                    st.report("." + block.name + " without ." + std::string(region->end));
+                    st.report(Message::RegionNotEnded, block.name, region->end);
                     st.pos = at;
                 }
                 if (block.name == "EQ") note_eqn_delims(st, block.body);
@@ -570,7 +562,7 @@ bool Reader::next(Line& out) {
     for (;;) {
         if (!next_line(st, out)) {
             if (!st.diversions.empty()) {
-                st.report("diversion ." + st.diversions.back() + " not ended by .di: its text is not printed");
+                st.report(Message::DiversionNotEnded, st.diversions.back());
                 st.diversions.clear();
             }
             return false;

@@ -113,7 +113,7 @@ std::vector<std::string> collect_until(Reader::State& st, const std::string& end
 void define_macro(Reader::State& st, std::string_view rest, bool append, bool indirect) {
     std::vector<std::string> a = names_of(st, rest);
     if (a.empty()) {
-        st.report("a macro definition without a name");
+        st.report(Message::DefinitionWithoutName);
         return;
     }
     std::string name = a[0];
@@ -136,7 +136,7 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
     if (!ended) {
         Position at = st.pos;
         st.pos = start;
-        st.report("macro ." + name + " is not ended by ." + end);
+        st.report(Message::MacroNotEnded, name, end);
         st.pos = at;
     }
     // The package's own macros are not lines to append to: a definition
@@ -144,7 +144,7 @@ void define_macro(Reader::State& st, std::string_view rest, bool append, bool in
     if (append && !st.defs.count(name) && st.package_macros.count(name)) {
         Position at = st.pos;
         st.pos = start;
-        st.report(".am " + name + ": the macro package's ." + name + " is kept as it is");
+        st.report(Message::PackageMacroKept, name);
         st.pos = at;
         return;
     }
@@ -231,7 +231,7 @@ void divert(Reader::State& st, std::string_view rest, bool append) {
         return;
     }
     if (st.diversions.size() >= MAX_DIVERSION_DEPTH) {
-        st.report(".di " + name + ": diversions nested more than 32 deep; its lines are printed");
+        st.report(Message::DiversionNesting, name);
         return;
     }
     auto it = st.defs.find(name);
@@ -265,7 +265,7 @@ void req_nr(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     }
     std::int64_t v;
     if (!evaluate_expression(src, i, 'u', v)) {
-        if (src.at(0)) st.report(".nr " + name + ": no numeric expression");
+        if (src.at(0)) st.report(Message::RegisterWithoutExpression, name);
         return;
     }
     Register& r = st.registers[name];
@@ -374,7 +374,7 @@ void skip_body(Reader::State& st, std::string_view body) {
         // document would just be missing.
         Position at = st.pos;
         st.pos = opened;
-        st.report(std::string{st.escape, '{'} + " opened here is never closed; the rest of the input is skipped");
+        st.report(Message::BraceNotClosed, st.escape);
         st.pos = at;
     }
 }
@@ -451,8 +451,7 @@ void req_while(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     }
     if (!first || st.stopped) return;
     if (st.stack.size() >= st.options.max_macro_depth) {
-        st.stop("loops and macros nested more than " + std::to_string(st.options.max_macro_depth) +
-                " deep; macros are no longer expanded");
+        st.stop(Message::LoopNesting, st.options.max_macro_depth);
         return;
     }
     Frame f;
@@ -529,7 +528,8 @@ void req_ex(Reader::State& st, std::string_view, Line&, bool&, int) {
 
 void req_ab(Reader::State& st, std::string_view rest, Line& out, bool& produced, int depth) {
     std::string text = interpolate(st, skip_blanks(rest), Mode::Copy, st.current_args());
-    st.report(".ab: the document stops here" + (text.empty() ? std::string() : ": " + text));
+    if (text.empty()) st.report(Message::Abort);
+    else st.report(Message::AbortWithText, text);
     req_ex(st, rest, out, produced, depth);
 }
 
@@ -543,7 +543,7 @@ void req_ig(Reader::State& st, std::string_view rest, Line&, bool&, int) {
     if (!ended) {
         Position at = st.pos;
         st.pos = start;
-        st.report(".ig is not ended by ." + end);
+        st.report(Message::IgnoreNotEnded, end);
         st.pos = at;
     }
 }
@@ -767,7 +767,7 @@ void req_lf(Reader::State& st, std::string_view rest, Line&, bool&, int) {
 // Requests that would run a program, read a terminal or write files:
 // reading a document must never do any of that.
 void req_refused(Reader::State& st, std::string_view, Line&, bool&, int) {
-    st.report("a request that runs programs or reads or writes files is not run");
+    st.report(Message::RequestRefused);
 }
 
 void req_ignored(Reader::State&, std::string_view, Line&, bool&, int) {}

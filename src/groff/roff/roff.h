@@ -100,6 +100,20 @@ struct Options {
     bool sandbox = false;
 };
 
+// Why a file that a request or a region names was not read.
+enum class FileProblem : std::uint8_t {
+    None,
+    NotAllowed,     // Options::read_files is off
+    NotRegular,     // a folder, a device, a FIFO
+    TooLarge,       // over 64 MB
+    OutsideFolder,  // the sandbox keeps it out
+    System,         // the system's error, in code
+};
+struct FileError {
+    FileProblem problem = FileProblem::None;
+    int code = 0;  // errno, for FileProblem::System
+};
+
 class Reader {
 public:
     Reader(Diagnostics& diag, Options options = {});
@@ -154,8 +168,8 @@ public:
     // Reads a file that a preprocessor's region names (pic's copy "file")
     // as .so would read it: by the same names, only regular files of a
     // bounded size, and with the sandbox only below the document's folder.
-    // False with what went wrong in error, as .so's message says it.
-    bool read_file(const std::string& name, std::string& text, std::string& error);
+    // False with what went wrong in error.
+    bool read_file(const std::string& name, std::string& text, FileError& error);
 
     // Registers and strings that macro packages read or set (ms's PS, LH ...).
     bool has_string(std::string_view name) const;

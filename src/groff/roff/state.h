@@ -150,7 +150,10 @@ struct Reader::State {
 
     State(Diagnostics& d, Options o) : diag(d), options(o), expansion_limit(o.max_expansion_bytes) {}
 
-    void report(std::string_view message) { diag.report(pos, message); }
+    template <class... Args>
+    void report(MessageWith<sizeof...(Args)> id, const Args&... args) {
+        diag.report(id, pos, args...);
+    }
     // Notes a change of a definition (removing one only counts).
     void changed(Definition& def) { def.version = ++defs_changes; }
     // Counts text produced by expansion; ends the input past the limit.
@@ -161,7 +164,14 @@ struct Reader::State {
     // limit refuses: the line that stopped expansion still has them.
     bool charge_text(std::size_t bytes);
     // Ends all input after a limit was hit.
-    void stop(std::string_view message);
+    template <class... Args>
+    void stop(MessageWith<sizeof...(Args)> id, const Args&... args) {
+        if (stopped) return;
+        report(id, args...);
+        // Macro and loop frames go when the next line is read (the line
+        // being run may still refer to them); the files are read on.
+        stopped = true;
+    }
     const std::vector<std::string>* current_args() const;
     const Frame* current_macro() const;
     bool has_translations() const { return !translation_targets.empty(); }

@@ -95,7 +95,7 @@ void apply_option(const OptionWord& w, Options& o, roff::Reader& reader, Positio
         std::string a = w.arg;
         a.erase(std::remove_if(a.begin(), a.end(), blank), a.end());
         if (a.size() >= 2) o.delim = a.substr(0, 2);
-        else reader.diagnostics().report(at, "table option delim needs two characters");
+        else reader.diagnostics().report(Message::TableDelimiter, at);
     } else if (n == "decimalpoint") {
         std::string c = first_character(w.arg);
         if (!c.empty()) o.decimal_point = c;
@@ -104,7 +104,7 @@ void apply_option(const OptionWord& w, Options& o, roff::Reader& reader, Positio
     } else if (n == "linesize" || n == "nokeep" || n == "nowarn" || n == "experimental") {
         // Rule thickness, page keeping and warnings are the typesetter's.
     } else {
-        reader.diagnostics().report(at, "unknown table option '" + n + "' left out");
+        reader.diagnostics().report(Message::TableUnknownOption, at, n);
     }
 }
 
@@ -147,7 +147,7 @@ struct FormatReader {
     std::size_t i = 0;
     roff::Reader& reader;
     Position at;
-    std::string error;
+    std::optional<HeldMessage> error;
 
     bool at_end() const { return i >= s.size(); }
     char peek() const { return i < s.size() ? s[i] : '\0'; }
@@ -165,7 +165,7 @@ struct FormatReader {
         if (peek() == '(') {
             std::size_t close = s.find(')', i + 1);
             if (close == std::string_view::npos) {
-                error = "no ')' after a font or macro name";
+                error = HeldMessage(Message::TableNameNotClosed);
                 i = s.size();
                 return n;
             }
@@ -190,21 +190,21 @@ struct FormatReader {
                 else if (s[i] == ')' && --depth == 0) break;
             }
             if (i >= s.size()) {
-                error = "no ')' after a width";
+                error = HeldMessage(Message::TableWidthNotClosed);
                 return -1;
             }
             // troff evaluates the width: registers and strings may be in it.
             std::string expr = reader.interpolate(s.substr(start, i - start), at);
             ++i;
             if (!reader.evaluate(expr, 'n', v) || v < 0) {
-                error = "width '" + expr + "' is no length";
+                error = HeldMessage(Message::TableWidthNotLength, expr);
                 return -1;
             }
             return v;
         }
         std::string n = number();
         if (n.empty() || n[0] == '+' || n[0] == '-') {
-            error = "w without a width";
+            error = HeldMessage(Message::TableWidthMissing);
             return -1;
         }
         reader.evaluate(n, 'n', v);
@@ -228,7 +228,7 @@ LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from
     for (std::size_t li = from; li < lines.size(); ++li) {
         if (is_comment(lines[li])) continue;
         FormatReader f{lines[li], 0, reader, {at.file, at.line + static_cast<std::uint32_t>(li)}, {}};
-        auto fail = [&](std::string message) {
+        auto fail = [&](HeldMessage message) {
             r.error = std::move(message);
             r.error_line = li;
             r.next_line = li + 1;
@@ -270,11 +270,11 @@ LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from
                 row.entries.emplace_back();
                 row.entries.back().key = key;
                 if (row.entries.size() > MAX_COLUMNS)
-                    return fail("table has more than " + std::to_string(MAX_COLUMNS) + " columns");
+                    return fail({Message::TableColumnLimit, MAX_COLUMNS});
                 continue;
             }
             if (row.entries.empty())
-                return fail(std::string("format '") + c + "' before any key letter");
+                return fail({Message::TableFormatBeforeKey, c});
             Entry& e = row.entries.back();
             if (std::isdigit(static_cast<unsigned char>(c))) {
                 --f.i;
@@ -304,13 +304,14 @@ LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from
             case 't': e.flags = (e.flags | tree::CELL_TOP) & ~tree::CELL_BOTTOM; break;
             case 'd': e.flags = (e.flags | tree::CELL_BOTTOM) & ~tree::CELL_TOP; break;
             default:
-                return fail(std::string("unknown format '") + c + "'");
+                return fail({Message::TableUnknownFormat, c});
             }
-            if (!f.error.empty()) return fail(f.error);
+            if (f.error) return fail(*f.error);
         }
         end_row();
     }
-    r.error = rows.empty() ? "table without a format" : "table format without its closing period";
+    if (rows.empty()) r.error = HeldMessage(Message::TableNoFormat);
+    else r.error = HeldMessage(Message::TableFormatNotEnded);
     r.error_line = from;
     r.next_line = lines.size();
     return r;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,9 @@ struct FormatRow {
 
 // Where reading the first lines of a region ended, and what went wrong.
 struct LayoutResult {
-    std::size_t next_line = 0;   // index of the first line after the part read
-    std::string error;           // empty when the part was read
-    std::size_t error_line = 0;  // index of the line the error is on
+    std::size_t next_line = 0;          // index of the first line after the part read
+    std::optional<HeldMessage> error;   // none when the part was read
+    std::size_t error_line = 0;         // index of the line the error is on
 };
 
 // Reads the options line(s) at lines[from] if there are any (they end with

@@ -183,8 +183,9 @@ private:
     Position at(std::size_t index) const {
         return {region_.pos.file, region_.pos.line + 1 + static_cast<std::uint32_t>(index)};
     }
-    void report(std::size_t index, const std::string& message) {
-        f_.reader.diagnostics().report(at(index), message);
+    template <class... Args>
+    void report(MessageWith<sizeof...(Args)> id, std::size_t index, const Args&... args) {
+        f_.reader.diagnostics().report(id, at(index), args...);
     }
     template <class Visit>
     bool walk(std::size_t from, bool first, Visit visit);
@@ -236,12 +237,12 @@ bool TableBuilder::walk(std::size_t i, bool first, Visit visit) {
             if (first) {
                 std::vector<FormatRow> format;
                 LayoutResult r = read_format(body_, i + 1, format, f_.reader, at(0));
-                if (!r.error.empty()) {
-                    report(r.error_line, r.error + "; the table is kept as text");
+                if (r.error) {
+                    f_.reader.diagnostics().report(*r.error, at(r.error_line));
                     return false;
                 }
                 if (format.empty()) {
-                    report(i, ".T& without a format; the table is kept as text");
+                    report(Message::TableContinuedWithoutFormat, i);
                     return false;
                 }
                 formats_.emplace_back(std::move(format), r.next_line);
@@ -298,13 +299,13 @@ void TableBuilder::read_data_line(std::size_t& i, std::vector<Item>& items, Even
         std::size_t opened = i - 1;
         while (i < body_.size() && !body_[i].starts_with("T}")) last.lines.push_back(body_[i++]);
         if (i >= body_.size()) {
-            if (report_problems) report(opened, "text block without T}: it runs to the end of the table");
+            if (report_problems) report(Message::TextBlockNotEnded, opened);
             break;
         }
         // What follows T} is the rest of the data line.
         std::string rest = body_[i++].substr(2);
         if (!rest.starts_with(options_.tab)) {
-            if (report_problems && !trim(rest).empty()) report(i - 1, "text after T} left out: no tab before it");
+            if (report_problems && !trim(rest).empty()) report(Message::TextAfterBlock, i - 1);
             break;
         }
         line = rest.substr(options_.tab.size());
@@ -323,7 +324,7 @@ void TableBuilder::keep_as_text(std::size_t from) {
     f_.set_fill(false);
     f_.set_font("CW");
     if (!f_.read_inset(lines, at(from), f_.container()))
-        report(0, "tables nested too deeply in text blocks; this one is left out");
+        report(Message::TableNesting, 0);
     f_.set_fill(fill);
     f_.set_font_state(font);
 }
@@ -423,7 +424,7 @@ void TableBuilder::fill_cell(Node* cell, const Entry& entry, tree::CellFormat& f
         lines.insert(lines.end(), item->lines.begin(), item->lines.end());
         start_cell(entry);
         if (!f_.read_inset(lines, at(item->first_line - (entry.macro.empty() ? 0 : 1)), cell))
-            report(item->first_line, "text blocks nested too deeply; this one is left out");
+            report(Message::TextBlockNesting, item->first_line);
         f_.set_font_state(base_font_);
         return;
     }
@@ -474,7 +475,7 @@ void TableBuilder::data_row(const std::vector<Item>& items, std::size_t line, co
     for (std::size_t i = item_index; i < items.size(); ++i)
         if (items[i].block || !trim(items[i].text).empty()) excess = true;
     if (excess && !excess_reported_) {
-        report(line, "more items than the table has cells; the extra ones are left out");
+        report(Message::TableExtraItems, line);
         excess_reported_ = true;
     }
     has_data_row_ = true;
@@ -514,7 +515,7 @@ void TableBuilder::request(const Event& e) {
         std::end(macros_between_rows))
         return;
     Node made(Kind::Document);
-    if (!f_.read_inset({text}, at(e.line), &made)) report(e.line, "request nested too deeply; left out");
+    if (!f_.read_inset({text}, at(e.line), &made)) report(Message::TableRequestNesting, e.line);
     std::int32_t space = 0;
     bool content = false;
     for (const auto& c : made.children) {
@@ -536,9 +537,9 @@ void TableBuilder::build() {
     const format::Formatter::FontState start_font = base_font_;
     LayoutResult r = read_options(body_, 0, options_, f_.reader, at(0));
     r = read_format(body_, r.next_line, first_format_, f_.reader, at(0));
-    if (!r.error.empty() || first_format_.empty()) {
-        report(r.error_line, (r.error.empty() ? std::string("table without a format") : r.error) +
-                                 "; the table is kept as text");
+    if (r.error || first_format_.empty()) {
+        if (r.error) f_.reader.diagnostics().report(*r.error, at(r.error_line));
+        else report(Message::TableNoFormat, r.error_line);
         keep_as_text();
         return;
     }
@@ -567,7 +568,7 @@ void TableBuilder::build() {
     walk(r.next_line, false, [&](const Event& e) {
         if (f_.tree_full(at(e.line))) return false;
         if (e.kind == Event::Data && cells_ + 2 * columns_ > budget) {
-            report(e.line, "table has more cells than its source can make; the rest of it is kept as text");
+            report(Message::TableCellLimit, e.line);
             keep_as_text(e.line);
             return false;
         }
