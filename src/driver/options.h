@@ -17,9 +17,15 @@ struct UnknownOption {
     std::string spelled;  // "-x" or "--name"
 };
 
+// A macro package named as groff names them (-me, -ms, -man, -mdoc).
+enum class GroffMacros { NONE, MAN, MS, ME };
+
 // The options of the -g reading alone.
 struct GroffOptions {
     bool sandbox = false;  // --sandbox
+    // The package of the last -me, -ms, -man or -mdoc; NONE without one
+    // (then -m alone asks for man).
+    GroffMacros macros = GroffMacros::NONE;
 };
 
 struct Options {

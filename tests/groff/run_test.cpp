@@ -108,7 +108,7 @@ TEST(GroffRun, FailuresGiveTheirReasonAndStatus) {
 TEST(GroffRun, UsageOfTheGroffReading) {
     auto r = run_cli({"-g", "-h"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("usage: kwilt -g [-m] [-j] [--sandbox] [file ...]\n")) << r.out;
+    EXPECT_TRUE(r.out.starts_with("usage: kwilt -g [-m | -me | -ms | -man | -mdoc] [-j] [--sandbox] [file ...]\n")) << r.out;
     EXPECT_NE(r.out.find("--sandbox   for documents you did not write"), std::string::npos);
     r = run_cli({"-h"});
     EXPECT_TRUE(r.out.starts_with(" SYNTAX\n")) << r.out;
