@@ -51,6 +51,11 @@ TEST(MeMacros, ParagraphsAndSectionHeadings) {
         {".sh with _ numbers alone, with numbers after the title sets them; .uh is unnumbered",
          ".sh 2 _ 3 4\n.uh \"Aside\"\n",
          "  Heading 2 sp10 \"3.4.\"\n  Heading 1 sp10\n    Text \"Aside\"\n"},
+        {"a section indent (si) indents each level's text once more",
+         ".nr si 3n\n.sh 1 A\n.pp\nx\n.sh 2 B\n.pp\ny\n",
+         "  Heading 1 sp10 \"1.\"\n    Text \"A\"\n  Indent 3\n    Paragraph 1 sp4\n      Text \"x\"\n"
+         "  Heading 2 sp10 \"1.1.\"\n    Text \"B\"\n  Indent 6\n    Paragraph 1 sp4\n"
+         "      Text \"y\"\n"},
         {"the registers users set: ps and ss",
          ".nr ps 1v\n.nr ss 2v\n.sh 1 A\n.pp\nx\n",
          "  Heading 1 sp20 \"1.\"\n    Text \"A\"\n  Paragraph 1 sp10\n    Text \"x\"\n"},

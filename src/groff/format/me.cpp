@@ -321,6 +321,17 @@ void MeMacros::list_item(const roff::Line& line, ListKind kind) {
 // .sh level "title" [numbers]: a numbered heading (its number in \*($n);
 // a title of "_" gives the number alone). .uh "title": one unnumbered.
 void MeMacros::section(const roff::Line& line, bool numbered) {
+    // With a section indent (si), a section's text is indented by it once
+    // for each level, as .ba sets the base. (me sets the heading once less;
+    // here it stays at the margin, as LaTeX will not start an indented
+    // block with a heading alone.)
+    const std::int64_t si = f_.reader.register_value("si");
+    auto indent_levels = [&](std::int64_t levels) {
+        if (si > 0)
+            base_ens_ = static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(si * levels / EN, 0, Formatter::MAX_INDENT_ENS));
+    };
+    if (numbered) indent_levels(0);
     reset_for_block();
     np_count_ = 0;
     std::string label;
@@ -357,6 +368,7 @@ void MeMacros::section(const roff::Line& line, bool numbered) {
         f_.add_text(title, line.pos);
         f_.set_inline_target(nullptr);
     }
+    if (numbered) indent_levels(level_);
 }
 
 // .ba [+-N]: the base indent of paragraphs and headings from the next one.
