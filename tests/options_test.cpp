@@ -76,4 +76,39 @@ TEST(Options, CommandLines) {
     }
 }
 
+// groff's names of the macro packages are -g's: the rest of the group
+// after -m names the package; any other letters after -m stay letters.
+TEST(Options, GroffPackageNames) {
+    using kwilt::GroffMacros;
+    struct Case {
+        std::vector<std::string> args;
+        GroffMacros macros;
+        bool man_mode, japanese;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {{"-g", "-me"}, GroffMacros::ME, false, false, {}},
+        {{"-gme"}, GroffMacros::ME, false, false, {}},
+        {{"-g", "-ms"}, GroffMacros::MS, false, false, {}},
+        {{"-g", "-man"}, GroffMacros::MAN, false, false, {}},
+        {{"-g", "-mdoc"}, GroffMacros::MAN, false, false, {}},
+        {{"-g", "-me", "-ms"}, GroffMacros::MS, false, false, {}},
+        {{"-g", "-m"}, GroffMacros::NONE, true, false, {}},
+        {{"-g", "-mj"}, GroffMacros::NONE, true, true, {}},
+        {{"-g", "-mex"}, GroffMacros::NONE, true, false, {"-e", "-x"}},
+        // The classic translation has no package names: -me is -m and -e.
+        {{"-me"}, GroffMacros::NONE, true, false, {"-e"}},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        Options o = read(c.args);
+        EXPECT_EQ(o.groff.macros, c.macros);
+        EXPECT_EQ(o.man_mode, c.man_mode);
+        EXPECT_EQ(o.japanese, c.japanese);
+        EXPECT_EQ(unknown_of(o), c.unknown);
+    }
+}
+
 }  // namespace

@@ -21,6 +21,16 @@ bool asks_for_groff_reading(int argc, char** argv) {
 }
 
 // The long options of the -g reading.
+// groff's -m followed by a package's name, the rest of a group: -me, -ms,
+// -man, -mdoc. NONE for any other letters, which stay options of their own
+// (-mj is -m and -j).
+GroffMacros groff_package(std::string_view rest) {
+    if (rest == "e") return GroffMacros::ME;
+    if (rest == "s") return GroffMacros::MS;
+    if (rest == "an" || rest == "doc" || rest == "andoc") return GroffMacros::MAN;
+    return GroffMacros::NONE;
+}
+
 void read_groff_long_option(Options& o, std::string_view arg) {
     if (arg == "--sandbox")
         o.groff.sandbox = true;
@@ -65,9 +75,17 @@ Options read_command_line(int argc, char** argv) {
             read_groff_long_option(o, arg);
             continue;
         }
-        for (char c : arg.substr(1)) {
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const char c = arg[k];
             switch (c) {
-            case 'm': o.man_mode = true; break;
+            case 'm':
+                if (groff && groff_package(arg.substr(k + 1)) != GroffMacros::NONE) {
+                    o.groff.macros = groff_package(arg.substr(k + 1));
+                    k = arg.size();
+                    break;
+                }
+                o.man_mode = true;
+                break;
             case 'j': o.japanese = true; break;
             case 'h':
             case '?':

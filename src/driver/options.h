@@ -19,6 +19,8 @@ struct UnknownOption {
 
 // What a -g run writes: the LaTeX, or what one of its layers made (-T).
 enum class Written { LATEX, TREE, LINES };
+// A macro package named as groff names them (-me, -ms, -man, -mdoc).
+enum class GroffMacros { NONE, MAN, MS, ME };
 
 // The options of the -g reading alone.
 struct GroffOptions {
@@ -26,6 +28,9 @@ struct GroffOptions {
     Written written = Written::LATEX;  // -T latex|tree|lines
     // A -T value that names nothing written ("-T" itself when none came).
     std::string bad_written;
+    // The package of the last -me, -ms, -man or -mdoc; NONE without one
+    // (then -m alone asks for man).
+    GroffMacros macros = GroffMacros::NONE;
 };
 
 struct Options {

@@ -81,6 +81,7 @@ enum class Message : std::uint16_t {
     DisplayNesting,
     ItemOutsideList,
     UnknownStandard,
+    AsideNesting,
     // The command line's -T.
     WrittenWithoutValue,
     UnknownWritten,
@@ -269,6 +270,7 @@ inline constexpr MessageRow message_table[] = {
     {Message::DisplayNesting, Level::Error, ".Bd nested too deeply: its lines go on outside"},
     {Message::ItemOutsideList, Level::Warning, ".It outside a list"},
     {Message::UnknownStandard, Level::Warning, ".St: unknown standard %1"},
+    {Message::AsideNesting, Level::Error, ".%1 nested too deeply: its text is left out"},
     {Message::WrittenWithoutValue, Level::Error, "-T without a value: latex, tree or lines"},
     {Message::UnknownWritten, Level::Error, "unknown -T value %1: latex, tree or lines"},
 

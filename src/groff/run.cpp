@@ -151,7 +151,8 @@ std::string input_text(std::string text) {
 namespace {
 
 const char* const usage_text =
-    "usage: kwilt -g [-m] [-j] [--sandbox] [-T latex|tree|lines] [file ...]\n"
+    "usage: kwilt -g [-m | -me | -ms | -man | -mdoc] [-j] [--sandbox] [-T latex|tree|lines]\n"
+    "       [file ...]\n"
     "\n"
     "Reads troff documents as groff reads them and writes one LaTeX2e document\n"
     "on standard output. Standard input is read first when no file is named or\n"
@@ -159,6 +160,10 @@ const char* const usage_text =
     "\n"
     "  -m          manual pages: the man macros (a page that starts with .Dd is\n"
     "              read with the mdoc macros); without it, the ms macros\n"
+    "  -me, -ms    the me or the ms macros; -man and -mdoc are -m\n"
+    "              (without any of these, a document whose first macro is\n"
+    "              .TH is a manual page, one that starts with me's .pp, .sh,\n"
+    "              .(l ... an me paper)\n"
     "  -j          Japanese: LaTeX for upLaTeX (ujarticle)\n"
     "  --sandbox   for documents you did not write: .so reads only regular files\n"
     "              below the folder of the document that names them, by a\n"
@@ -255,6 +260,13 @@ int read_and_write(const Options& options) {
     if (options.read_stdin && !load_input(reader, diag, nullptr, input_bytes)) status = 1;
     for (const std::string& name : options.files)
         if (!load_input(reader, diag, name.c_str(), input_bytes)) status = 1;
+    format::Package package = options.man_mode ? format::Package::Man : format::Package::Ms;
+    switch (options.groff.macros) {
+    case GroffMacros::NONE: break;
+    case GroffMacros::MAN: package = format::Package::Man; break;
+    case GroffMacros::MS: package = format::Package::Ms; break;
+    case GroffMacros::ME: package = format::Package::Me; break;
+    }
     std::string out;
     if (options.groff.written == Written::LINES) {
         // The roff layer alone: no macro package reads the lines, or tells
@@ -262,8 +274,7 @@ int read_and_write(const Options& options) {
         roff::Line line;
         while (reader.next(line)) out += roff::dump_line(line);
     } else {
-        tree::Document doc = format::build_document(
-            reader, options.man_mode ? format::Package::Man : format::Package::Ms);
+        tree::Document doc = format::build_document(reader, package);
         if (options.groff.written == Written::TREE) {
             out = tree::dump(*doc.root);
         } else {

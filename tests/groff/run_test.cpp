@@ -108,7 +108,8 @@ TEST(GroffRun, FailuresGiveTheirReasonAndStatus) {
 TEST(GroffRun, UsageOfTheGroffReading) {
     auto r = run_cli({"-g", "-h"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("usage: kwilt -g [-m] [-j] [--sandbox] [-T latex|tree|lines] [file ...]\n"))
+    EXPECT_TRUE(r.out.starts_with("usage: kwilt -g [-m | -me | -ms | -man | -mdoc] [-j] [--sandbox] "
+                                  "[-T latex|tree|lines]\n       [file ...]\n"))
         << r.out;
     EXPECT_NE(r.out.find("--sandbox   for documents you did not write"), std::string::npos);
     r = run_cli({"-h"});

@@ -1,7 +1,10 @@
 // The loop of the macro-package layer: every line of the roff layer goes
 // to the package's macros, the shared layout requests, or the text filler.
 // The package is the one asked for, unless the document's first macro says
-// plainly that it is the other kind; a first .Dd chooses the mdoc macros.
+// plainly that it is another kind; a first .Dd chooses the mdoc macros.
+// With me asked for, me is kept, as groff -me keeps it.
+#include <optional>
+
 #include "groff/format/format.h"
 #include "groff/format/packages.h"
 
@@ -23,6 +26,9 @@ roff::Line gather_region(roff::Reader& reader, const roff::Line& start, const ro
     block.name = start.name;
     block.args = start.args;
     roff::Line line;
+    // The last line length set before the first macro: the package's pages
+    // may take it.
+    std::optional<roff::Line> early_ll;
     while (reader.next(line)) {
         if (line.kind == roff::LineKind::Call && region.ends_with(line.name)) {
             block.flyback = line.name == region.other_end;
@@ -52,7 +58,10 @@ tree::Document build_document(roff::Reader& reader, Package package) {
     std::unique_ptr<MacroPackage> macros;
     bool mdoc = false;  // the first macro was .Dd: a BSD manual page
     auto start = [&](Package p) {
-        macros = mdoc ? make_mdoc_macros(f) : p == Package::Man ? make_man_macros(f) : make_ms_macros(f);
+        macros = mdoc                ? make_mdoc_macros(f)
+                 : p == Package::Man ? make_man_macros(f)
+                 : p == Package::Me  ? make_me_macros(f)
+                                     : make_ms_macros(f);
         doc.info.manual_page = p == Package::Man;
         f.dispatch = [&f, &reader, m = macros.get()](const roff::Line& l) {
             switch (l.kind) {
@@ -72,23 +81,40 @@ tree::Document build_document(roff::Reader& reader, Package package) {
     // that turns out to be of the other kind has that one's names from its
     // first macro on.
     auto load_names = [&] {
-        reader.set_package_macros(mdoc ? mdoc_macro_names()
-                                  : package == Package::Man ? man_macro_names() : ms_macro_names());
+        reader.set_package_macros(mdoc                      ? mdoc_macro_names()
+                                  : package == Package::Man ? man_macro_names()
+                                  : package == Package::Me  ? me_macro_names()
+                                                            : ms_macro_names());
     };
     load_names();
     roff::Line line;
+    // The last line length set before the first macro: the package's pages
+    // may take it.
+    std::optional<roff::Line> early_ll;
     while (reader.next(line) && !f.tree_full(line.pos)) {
         if (!macros && line.kind == roff::LineKind::Call && !f.layout_request(line)) {
-            if (line.name == "Dd") {
+            if (package == Package::Me) {
+                // groff -me reads every document with me.
+            } else if (line.name == "Dd") {
                 mdoc = true;
                 package = Package::Man;
-            } else if (package == Package::Ms && line.name == "TH") package = Package::Man;
-            else if (package == Package::Man && is_ms_only(line.name)) package = Package::Ms;
+            } else if (package == Package::Ms && line.name == "TH") {
+                package = Package::Man;
+            } else if (package == Package::Man && is_ms_only(line.name)) {
+                package = Package::Ms;
+            } else if (starts_me_document(line.name)) {
+                package = Package::Me;
+            }
             load_names();
         } else if (!macros && line.kind == roff::LineKind::Call) {
-            continue;  // a layout request before the first macro has been run
+            // A layout request before the first macro has been run.
+            if (line.name == "ll") early_ll = line;
+            continue;
         }
-        if (!macros) start(package);
+        if (!macros) {
+            start(package);
+            if (early_ll) macros->before_start(*early_ll);
+        }
         f.dispatch(line);
     }
     if (!macros) start(package);

@@ -25,12 +25,14 @@ struct PicState;
 
 namespace kwilt::groff::format {
 
-enum class Package { Man, Ms };
+enum class Package { Man, Ms, Me };
 
-// Builds the whole document from the reader's lines with the man or ms
-// macros. With Man the package may also be chosen by the document: a
-// document whose first macro is .TH is read as a manual page, and one that
-// starts with ms macros as a paper.
+// Builds the whole document from the reader's lines with the man, ms or me
+// macros. With Man or Ms the package may also be chosen by the document: a
+// document whose first macro is .TH is read as a manual page, one that
+// starts with ms macros as an ms paper, one that starts with me macros
+// (.pp, .sh, .(l ...) as an me paper. Me is kept whatever the document
+// starts with.
 tree::Document build_document(roff::Reader& reader, Package package);
 
 class Formatter {
