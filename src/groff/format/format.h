@@ -199,6 +199,9 @@ private:
     tree::Node* new_block(tree::Kind kind);
     void line_end();
     void tab();
+    // A tbl region: the table tbl reads, made into nodes (table.cpp), or
+    // its lines as text when it cannot be read.
+    void table(const roff::Line& line);
     // A pic region: its picture with its labels as inlines, or its source
     // as a comment when it cannot be read.
     void picture(const roff::Line& line);
