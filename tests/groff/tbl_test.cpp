@@ -1,13 +1,15 @@
-// tbl in the -g reading: tables as LaTeX, from sources and from a tree made
-// by hand, and the limits that keep hostile tables bounded. The trees of
-// regions as tbl reads them (options, format, data, text blocks, requests
-// between rows) are golden cases (tests/groff/regress/tbl).
+// tbl in the -g reading: what tbl reads a region into, before any tree;
+// tables as LaTeX, from sources and from a tree made by hand, and the limits
+// that keep hostile tables bounded. The trees of regions as tbl reads them
+// (options, format, data, text blocks, requests between rows) are golden
+// cases (tests/groff/regress/tbl).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <regex>
 
 #include "groff/latex/latex.h"
+#include "groff/tbl/tbl.h"
 #include "groff_support.h"
 
 namespace kwilt::groff::test {
@@ -231,6 +233,86 @@ TEST(TblLimits, WideFormatsManyCellsAndDeepNesting) {
     nested += "x\ty\n.TE\n";
     o = tree_of(nested, format::Package::Ms);
     EXPECT_TRUE(has_message(o, "text blocks nested too deeply; this one is left out"));
+}
+
+// What tbl reads from the first region of a document, one step a line:
+// "D" data, "_" "=" rules, "F" a format change, "H" the head's end,
+// "R name" a request; each row after it as [cells], each cell as
+// span/rules left and right/alignment/content letters then its text, a
+// block's lines or a numeric item's split. "no table" when it cannot be read.
+std::string tbl_steps(const std::string& input, std::vector<std::string>* messages = nullptr) {
+    Diagnostics diag(nullptr);
+    diag.keep_messages(true);
+    roff::Reader reader(diag);
+    reader.add_document("in", input);
+    roff::Line region;
+    while (reader.next(region) && region.kind != roff::LineKind::Block) {}
+    std::string out;
+    tbl::Table table;
+    if (!tbl::read_table(region, reader, table)) {
+        out = "no table\n";
+    } else {
+        out = std::to_string(table.columns) + " columns, " + std::to_string(table.formats.size()) +
+              " formats, flags " + std::to_string(table.options.flags) + "\n";
+        tbl::read_rows(region, reader, table, [&](const tbl::Step& s) {
+            out += std::string("D_=FHR").substr(s.kind, 1) + (s.request.empty() ? "" : " " + s.request);
+            for (const tbl::Row& r : s.rows) {
+                out += std::string(" ") + "D_="[static_cast<int>(r.kind)] + (r.head ? "h" : "") +
+                       (r.excess ? "+" : "") + "[";
+                for (const tbl::Cell& c : r.cells) {
+                    out += std::to_string(c.span) + "/" + std::to_string(c.rules_left) +
+                           std::to_string(c.rules_right) + "/" + "lrcna"[static_cast<int>(c.align)] +
+                           "t_=-~rvb"[static_cast<int>(c.content)] + "'" + c.text + "'";
+                    if (c.split != std::string::npos) out += "@" + std::to_string(c.split);
+                    for (const std::string& l : c.lines) out += "|" + l;
+                    out += " ";
+                }
+                out += "]";
+            }
+            out += "\n";
+            return true;
+        });
+    }
+    if (messages) *messages = diag.messages();
+    return out;
+}
+
+TEST(TblData, RowsAndCellsAsRead) {
+    struct DataCase {
+        const char* input;
+        const char* expected;
+        std::vector<std::string> messages = {};
+    };
+    const std::vector<DataCase> cases = {
+        // Spans take no item; the rules around a span are its outer ones.
+        {".TS\nbox;\nl | s | r.\na\tb\n_\n.TE\n",
+         "3 columns, 1 formats, flags 4\nD D[2/01/lt'a' 1/10/rt'b' ]\n_ _[]\n"},
+        // A text block's lines, the items after T} on its line, and a line
+        // continued with a backslash.
+        {".TS\nl l l.\nT{\none\n.br\ntwo\nT}\tx\\\ny\tz\n.TE\n",
+         "3 columns, 1 formats, flags 0\n"
+         "D D[1/00/lb''|one|.br|two 1/00/lt'xy' 1/00/lt'z' ]\n"},
+        // Numeric items split where they align; one without digits is
+        // centred; rule items and \^ below a row.
+        {".TS\nn n n.\n1.5\tabc\t_\n\\^\t\\=\t\\Rx\n.TE\n",
+         "3 columns, 1 formats, flags 0\n"
+         "D D[1/00/nt'1.5'@1 1/00/ct'abc' 1/00/n_'' ]\n"
+         "D D[1/00/nv'' 1/00/n~'' 1/00/nr'x' ]\n"},
+        // .TS H: rows before .TH are the head; a format line of rules alone
+        // is a row of its own; .T& changes the format; requests are left to
+        // the caller; items beyond the cells are marked.
+        {".TS H\n_ _\nl l.\na\tb\tc\n.TH\n.sp\n.T&\nc.\nd\n.TE\n",
+         "2 columns, 2 formats, flags 32\n"
+         "D _h[] Dh+[1/00/lt'a' 1/00/lt'b' ]\nH\nR sp\nF\nD D[1/00/ct'd' 1/00/lt'' ]\n"},
+        {".TS\nl l\na\n.TE\n", "no table\n",
+         {"kwilt: in:2: table format without its closing period; the table is kept as text"}},
+    };
+    for (const DataCase& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::vector<std::string> messages;
+        EXPECT_EQ(tbl_steps(c.input, &messages), c.expected);
+        EXPECT_EQ(messages, c.messages);
+    }
 }
 
 }  // namespace

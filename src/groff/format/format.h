@@ -1,9 +1,9 @@
 // The macro-package layer of the -g reading: it takes the roff layer's lines
 // and builds the document tree. The Formatter holds what man and ms share
 // (filling, fonts, paragraphs, the layout requests, the container stack);
-// man.cpp and ms.cpp hold each package's macros. tbl and eqn regions are
-// handed to their own builders. This layer knows neither input bytes nor
-// LaTeX.
+// man.cpp and ms.cpp hold each package's macros. eqn regions are handed to
+// eqn's builder; tbl reads a table into data that table.cpp makes into
+// nodes. This layer knows neither input bytes nor LaTeX.
 #pragma once
 
 #include <cstdint>
@@ -201,6 +201,9 @@ private:
     tree::Node* new_block(tree::Kind kind);
     void line_end();
     void tab();
+    // A tbl region: the table tbl reads, made into nodes (table.cpp), or
+    // its lines as text when it cannot be read.
+    void table(const roff::Line& line);
     // A pic region: its picture with its labels as inlines, or its source
     // as a comment when it cannot be read.
     void picture(const roff::Line& line);

@@ -11,7 +11,6 @@
 #include "groff/eqn/eqn.h"
 #include "groff/name_table.h"
 #include "groff/pic/pic.h"
-#include "groff/tbl/tbl.h"
 
 namespace kwilt::groff::format {
 
@@ -980,7 +979,7 @@ bool Formatter::layout_request(const roff::Line& line) {
 void Formatter::block(const roff::Line& line) {
     if (line.name == "TS") {
         end_paragraph();
-        tbl::build_table(*this, line);
+        table(line);
         return;
     }
     if (line.name == "EQ") {

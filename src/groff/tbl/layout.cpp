@@ -83,11 +83,11 @@ std::string first_character(std::string_view s) {
 
 void apply_option(const OptionWord& w, Options& o, roff::Reader& reader, Position at) {
     const std::string& n = w.name;
-    if (n == "center" || n == "centre") o.flags |= tree::TABLE_CENTER;
-    else if (n == "expand") o.flags |= tree::TABLE_EXPAND;
-    else if (n == "box" || n == "frame") o.flags |= tree::TABLE_BOX;
-    else if (n == "allbox") o.flags |= tree::TABLE_ALLBOX;
-    else if (n == "doublebox" || n == "doubleframe") o.flags |= tree::TABLE_DOUBLEBOX;
+    if (n == "center" || n == "centre") o.flags |= TABLE_CENTER;
+    else if (n == "expand") o.flags |= TABLE_EXPAND;
+    else if (n == "box" || n == "frame") o.flags |= TABLE_BOX;
+    else if (n == "allbox") o.flags |= TABLE_ALLBOX;
+    else if (n == "doublebox" || n == "doubleframe") o.flags |= TABLE_DOUBLEBOX;
     else if (n == "tab") {
         std::string c = first_character(w.arg);
         if (!c.empty()) o.tab = c;
@@ -293,16 +293,16 @@ LayoutResult read_format(const std::vector<std::string>& lines, std::size_t from
                 std::int64_t w = f.width();
                 if (w >= 0) {
                     e.width = w;
-                    e.flags &= ~tree::CELL_EXPAND;
+                    e.flags &= ~ENTRY_EXPAND;
                 }
                 break;
             }
-            case 'e': e.flags |= tree::CELL_EQUAL; break;
-            case 'x': e.flags = (e.flags | tree::CELL_EXPAND) & ~tree::CELL_EQUAL; e.width = -1; break;
-            case 'z': e.flags |= tree::CELL_ZERO_WIDTH; break;
-            case 'u': e.flags |= tree::CELL_UP; break;
-            case 't': e.flags = (e.flags | tree::CELL_TOP) & ~tree::CELL_BOTTOM; break;
-            case 'd': e.flags = (e.flags | tree::CELL_BOTTOM) & ~tree::CELL_TOP; break;
+            case 'e': e.flags |= ENTRY_EQUAL; break;
+            case 'x': e.flags = (e.flags | ENTRY_EXPAND) & ~ENTRY_EQUAL; e.width = -1; break;
+            case 'z': e.flags |= ENTRY_ZERO_WIDTH; break;
+            case 'u': e.flags |= ENTRY_UP; break;
+            case 't': e.flags = (e.flags | ENTRY_TOP) & ~ENTRY_BOTTOM; break;
+            case 'd': e.flags = (e.flags | ENTRY_BOTTOM) & ~ENTRY_TOP; break;
             default:
                 return fail({Message::TableUnknownFormat, c});
             }

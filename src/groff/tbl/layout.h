@@ -1,5 +1,5 @@
-// What the tbl files share: a table's options and format as read from the
-// region's first lines, before any data. Internal to tbl/.
+// The reading of a table's options and format from the region's first
+// lines, before any data. Internal to tbl/.
 #pragma once
 
 #include <cstdint>
@@ -9,42 +9,9 @@
 #include <vector>
 
 #include "groff/roff/roff.h"
-#include "groff/tree/node.h"
+#include "groff/tbl/tbl.h"
 
 namespace kwilt::groff::tbl {
-
-// Tables wider than this are kept as text: no page shows them, and every
-// row is padded to the width.
-constexpr std::size_t MAX_COLUMNS = 256;
-
-struct Options {
-    std::int32_t flags = 0;      // tree::TableFlags
-    std::string tab = "\t";      // what separates the items of a data line
-    std::string delim;           // eqn delimiters, two characters, or empty
-    std::string decimal_point = ".";
-    bool nospaces = false;       // items lose their leading and trailing blanks
-};
-
-enum class Key : std::uint8_t { Left, Right, Center, Numeric, Alpha, Span, Down, Rule, DoubleRule };
-
-// One key letter of a format line with its modifiers.
-struct Entry {
-    Key key = Key::Left;
-    std::string font;            // b, i, f: the font's name
-    std::string size;            // p: "8", "+2", "-1"
-    std::string spacing;         // v: a text block's line spacing, "14", "+2"
-    std::string macro;           // m: called at the start of a text block
-    std::int64_t width = -1;     // w(): basic units
-    std::int32_t flags = 0;      // tree::CellFlags
-    std::int32_t gap = -1;       // column separation in ens after the column
-};
-
-// A format line: its entries, and the vertical rules (0-2) at each position
-// between them, rules[k] before entry k, rules[entries.size()] after the last.
-struct FormatRow {
-    std::vector<Entry> entries;
-    std::vector<std::int32_t> rules;
-};
 
 // Where reading the first lines of a region ended, and what went wrong.
 struct LayoutResult {
