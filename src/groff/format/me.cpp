@@ -70,26 +70,7 @@ std::string join(const std::vector<std::string>& args, std::size_t from = 0) {
     return s;
 }
 
-std::unique_ptr<Node> copy_of(const Node& n, int depth = 0) {
-    auto c = std::make_unique<Node>(n.kind);
-    c->style = n.style;
-    c->value = n.value;
-    c->value2 = n.value2;
-    c->line = n.line;
-    c->text = n.text;
-    c->text2 = n.text2;
-    if (depth < MAX_COPY_DEPTH)
-        for (const auto& child : n.children) c->children.push_back(copy_of(*child, depth + 1));
-    return c;
-}
 
-std::string inline_text(const Node& n, int depth = 0) {
-    std::string s;
-    if (n.kind == Kind::Text) s = n.text;
-    if (depth < MAX_COPY_DEPTH)
-        for (const auto& c : n.children) s += inline_text(*c, depth + 1);
-    return s;
-}
 
 // True once a block that shows on the page is in the document: .tp and
 // .+c start a page after one, not before the first.
@@ -562,7 +543,7 @@ void MeMacros::begin_aside(const roff::Line& line, Aside::What what) {
         for (Node* p : where) {
             for (std::size_t k = p->children.size(); k-- > 0 && !a->place;) {
                 Node* s = p->children[k].get();
-                if (s->kind == Kind::Script && s->value == 1 && inline_text(*s) == a->number) {
+                if (s->kind == Kind::Script && s->value == 1 && tree::inline_text(*s) == a->number) {
                     a->place = s;
                     a->place_parent = p;
                 }
@@ -591,7 +572,7 @@ void drop_leading_mark(Node& note, const std::string& number) {
     Node& first = *note.children.front();
     if (first.children.empty()) return;
     Node& s = *first.children.front();
-    if (s.kind == Kind::Script && inline_text(s) == number) first.children.erase(first.children.begin());
+    if (s.kind == Kind::Script && tree::inline_text(s) == number) first.children.erase(first.children.begin());
 }
 
 void MeMacros::end_aside(const roff::Line& line) {
@@ -648,7 +629,7 @@ void MeMacros::print_index(const roff::Line& line) {
     for (const IndexEntry& e : it->second) {
         Node* p = f_.add_block(Kind::Paragraph, tree::CONTENTS);
         for (const auto& b : e.text->children)
-            for (const auto& c : b->children) p->add(copy_of(*c));
+            for (const auto& c : b->children) p->add(tree::copy(*c));
         p->text = e.page;
     }
 }

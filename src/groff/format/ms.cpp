@@ -55,30 +55,7 @@ std::string plain_text(roff::Reader& reader, std::string_view text, Position at)
     return out;
 }
 
-std::unique_ptr<Node> copy_of(const Node& n, int depth = 0) {
-    auto c = std::make_unique<Node>(n.kind);
-    c->style = n.style;
-    c->value = n.value;
-    c->value2 = n.value2;
-    c->line = n.line;
-    c->space = n.space;
-    c->adjust = n.adjust;
-    c->no_hyphens = n.no_hyphens;
-    c->text = n.text;
-    c->text2 = n.text2;
-    if (depth < MAX_COPY_DEPTH)
-        for (const auto& child : n.children) c->children.push_back(copy_of(*child, depth + 1));
-    return c;
-}
 
-// The text of a node's inlines, for finding a footnote's number.
-std::string inline_text(const Node& n, int depth = 0) {
-    std::string s;
-    if (n.kind == Kind::Text) s = n.text;
-    if (depth < MAX_COPY_DEPTH)
-        for (const auto& c : n.children) s += inline_text(*c, depth + 1);
-    return s;
-}
 
 // What paragraph macros stay inside: the document, or a container a macro
 // opened for the paragraphs in it (.RS, .QS, .AB, .B1, .2C). An .RS in a
@@ -285,7 +262,7 @@ void MsMacros::end_cover() {
     f_.add_block(Kind::PageBreak);
     if (!report_repeats_) return;
     for (const Node* t : titles)
-        if (t->value != tree::ABSTRACT) f_.container()->add(copy_of(*t));
+        if (t->value != tree::ABSTRACT) f_.container()->add(tree::copy(*t));
 }
 
 // --- paragraphs, headings, lists ------------------------------------------
@@ -677,7 +654,7 @@ Node* MsMacros::find_mark(const std::string& number, Node*& parent) {
     for (Node* p : where) {
         for (std::size_t k = p->children.size(); k-- > 0;) {
             Node* s = p->children[k].get();
-            if (s->kind == Kind::Script && s->value == 1 && inline_text(*s) == number) {
+            if (s->kind == Kind::Script && s->value == 1 && tree::inline_text(*s) == number) {
                 parent = p;
                 return s;
             }
@@ -793,7 +770,7 @@ void MsMacros::print_contents(const roff::Line& line, bool new_page) {
         Node* p = f_.add_block(Kind::Paragraph, tree::CONTENTS);
         p->value2 = e.indent;
         for (const auto& b : e.text->children)
-            for (const auto& c : b->children) p->add(copy_of(*c));
+            for (const auto& c : b->children) p->add(tree::copy(*c));
         if (!e.page.empty()) p->text = plain_text(f_.reader, e.page, line.pos);
     }
 }

@@ -211,4 +211,41 @@ CellFormat CellFormat::unpack(std::int32_t packed) {
     return f;
 }
 
+namespace {
+
+// Deeper than any tree a package copies; what lies below is left out.
+constexpr int MAX_COPY_DEPTH = 40;
+
+std::unique_ptr<Node> copy_to(const Node& n, int depth) {
+    auto c = std::make_unique<Node>(n.kind);
+    c->style = n.style;
+    c->value = n.value;
+    c->value2 = n.value2;
+    c->line = n.line;
+    c->space = n.space;
+    c->adjust = n.adjust;
+    c->no_hyphens = n.no_hyphens;
+    c->text = n.text;
+    c->text2 = n.text2;
+    if (depth < MAX_COPY_DEPTH)
+        for (const auto& child : n.children) c->children.push_back(copy_to(*child, depth + 1));
+    return c;
+}
+
+void inline_text_to(const Node& n, int depth, std::string& s) {
+    if (n.kind == Kind::Text) s += n.text;
+    if (depth < MAX_COPY_DEPTH)
+        for (const auto& c : n.children) inline_text_to(*c, depth + 1, s);
+}
+
+}  // namespace
+
+std::unique_ptr<Node> copy(const Node& n) { return copy_to(n, 0); }
+
+std::string inline_text(const Node& n) {
+    std::string s;
+    inline_text_to(n, 0, s);
+    return s;
+}
+
 }  // namespace kwilt::groff::tree

@@ -389,6 +389,11 @@ struct Document {
 
 // The name of a kind, as the dump prints it.
 std::string_view kind_name(Kind k);
+// A copy of a node and what it holds, every field, down to a bounded depth
+// (a package repeats a title or a block of lines with it).
+std::unique_ptr<Node> copy(const Node& n);
+// The text of a node's inlines, its children's in order, to the same depth.
+std::string inline_text(const Node& n);
 // Every node on a line of its own, indented two spaces a level:
 // the kind, then its fields that are set (value, text in quotes, style).
 std::string dump(const Node& node);
