@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace kwilt::groff {
 
@@ -43,6 +44,15 @@ T find_name(const Named<T> (&table)[N], std::string_view name, T none) {
     auto before = [](const Named<T>& e, std::string_view n) { return compare_name(e.name, n) < 0; };
     auto it = std::lower_bound(std::begin(table), std::end(table), name, before);
     return it != std::end(table) && compare_name(it->name, name) == 0 ? it->value : none;
+}
+
+// Every name of a table, in its order (a package's macro names for .if d).
+template <class T, std::size_t N>
+std::vector<std::string_view> names_of(const Named<T> (&table)[N]) {
+    std::vector<std::string_view> names;
+    names.reserve(N);
+    for (const Named<T>& e : table) names.push_back(e.name);
+    return names;
 }
 
 }  // namespace kwilt::groff

@@ -520,11 +520,7 @@ bool ManMacros::call(const roff::Line& line) {
 
 }  // namespace
 
-std::vector<std::string_view> man_macro_names() {
-    std::vector<std::string_view> names;
-    for (const auto& m : man_macros) names.push_back(m.name);
-    return names;
-}
+std::vector<std::string_view> man_macro_names() { return names_of(man_macros); }
 
 std::unique_ptr<MacroPackage> make_man_macros(Formatter& f) { return std::make_unique<ManMacros>(f); }
 

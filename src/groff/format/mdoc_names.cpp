@@ -2,19 +2,14 @@
 // its .St and .Lb print, so that a page reads as it does there.
 #include "groff/format/mdoc_names.h"
 
-#include <algorithm>
-#include <array>
+#include "groff/name_table.h"
 
 namespace kwilt::groff::format::mdoc {
 
 namespace {
 
-struct Name {
-    std::string_view key, text;
-};
-
-// Both sorted by key (byte order) for the binary search.
-constexpr auto standards = std::to_array<Name>({
+// Both sorted by name for the binary search.
+constexpr Named<std::string_view> standards[] = {
     {"-ansiC", "ANSI X3.159-1989 (\\(lqANSI\\~C89\\(rq)"},
     {"-ansiC-89", "ANSI X3.159-1989 (\\(lqANSI\\~C89\\(rq)"},
     {"-ieee1275-94", "IEEE Std 1275-1994 (\\(lqOpen Firmware\\(rq)"},
@@ -46,8 +41,9 @@ constexpr auto standards = std::to_array<Name>({
     {"-p1003.2", "IEEE Std 1003.2 (\\(lqPOSIX.2\\(rq)"},
     {"-p1003.2-92", "IEEE Std 1003.2-1992 (\\(lqPOSIX.2\\(rq)"},
     {"-p1003.2a-92", "IEEE Std 1003.2a-1992 (\\(lqPOSIX.2\\(rq)"},
-    {"-susv2", "Version\\~2 of the Single UNIX Specification (\\(lqSUSv2\\(rq)"},
-    {"-susv3", "Version\\~3 of the Single UNIX Specification (\\(lqSUSv3\\(rq)"},
+    // \& sets nothing: the page reads the standard's name whole.
+    {"-susv2", "Version\\~2 of the Single UNIX Spec\\&ification (\\(lqSUSv2\\(rq)"},
+    {"-susv3", "Version\\~3 of the Single UNIX Spec\\&ification (\\(lqSUSv3\\(rq)"},
     {"-svid4", "System\\~V Interface Definition, Fourth Edition (\\(lqSVID4\\(rq)"},
     {"-xbd5", "X/Open Base Definitions Issue\\~5 (\\(lqXBD5\\(rq)"},
     {"-xcu5", "X/Open Commands and Utilities Issue\\~5 (\\(lqXCU5\\(rq)"},
@@ -58,9 +54,9 @@ constexpr auto standards = std::to_array<Name>({
     {"-xpg4", "X/Open Portability Guide Issue\\~4 (\\(lqXPG4\\(rq)"},
     {"-xpg4.2", "X/Open Portability Guide Issue\\~4, Version\\~2 (\\(lqXPG4.2\\(rq)"},
     {"-xsh5", "X/Open System Interfaces and Headers Issue\\~5 (\\(lqXSH5\\(rq)"},
-});
+};
 
-constexpr auto libraries = std::to_array<Name>({
+constexpr Named<std::string_view> libraries[] = {
     {"libSystem", "System Library (libSystem, \\-lSystem)"},
     {"libarchive", "Reading and Writing Streaming Archives Library (libarchive, \\-larchive)"},
     {"libarm", "ARM Architecture Library (libarm, \\-larm)"},
@@ -131,26 +127,14 @@ constexpr auto libraries = std::to_array<Name>({
     {"libvgl", "Video Graphics Library (libvgl, \\-lvgl)"},
     {"libx86_64", "x86_64 Architecture Library (libx86_64, \\-lx86_64)"},
     {"libz", "Compression Library (libz, \\-lz)"},
-});
+};
 
-template <std::size_t N>
-std::string_view find(const std::array<Name, N>& table, std::string_view key) {
-    auto it = std::lower_bound(table.begin(), table.end(), key,
-                               [](const Name& n, std::string_view k) { return n.key < k; });
-    return it != table.end() && it->key == key ? it->text : std::string_view();
-}
-
-constexpr bool sorted(const auto& table) {
-    for (std::size_t i = 1; i < table.size(); ++i)
-        if (!(table[i - 1].key < table[i].key)) return false;
-    return true;
-}
-static_assert(sorted(standards) && sorted(libraries), "the tables must stay sorted");
+static_assert(sorted_by_name(standards) && sorted_by_name(libraries));
 
 }  // namespace
 
-std::string_view standard(std::string_view flag) { return find(standards, flag); }
+std::string_view standard(std::string_view flag) { return find_name(standards, flag, std::string_view()); }
 
-std::string_view library(std::string_view name) { return find(libraries, name); }
+std::string_view library(std::string_view name) { return find_name(libraries, name, std::string_view()); }
 
 }  // namespace kwilt::groff::format::mdoc

@@ -816,11 +816,7 @@ bool MeMacros::call(const roff::Line& line) {
 
 }  // namespace
 
-std::vector<std::string_view> me_macro_names() {
-    std::vector<std::string_view> names;
-    for (const auto& m : me_macros) names.push_back(m.name);
-    return names;
-}
+std::vector<std::string_view> me_macro_names() { return names_of(me_macros); }
 
 // The macros that, first in a document, say it is written with me: those
 // no manual page or paper starts with.

@@ -1036,11 +1036,7 @@ bool MsMacros::call(const roff::Line& line) {
 
 }  // namespace
 
-std::vector<std::string_view> ms_macro_names() {
-    std::vector<std::string_view> names;
-    for (const auto& m : ms_macros) names.push_back(m.name);
-    return names;
-}
+std::vector<std::string_view> ms_macro_names() { return names_of(ms_macros); }
 
 std::unique_ptr<MacroPackage> make_ms_macros(Formatter& f) { return std::make_unique<MsMacros>(f); }
 
